@@ -119,7 +119,8 @@ namespace Notice {
 std::string dismiss(Language language = currentLanguage());
 std::string allNetworksWarning(Language language = currentLanguage());
 // port: the port as the user typed it; reason: the system's error text.
-std::string portUnavailable(std::string_view port, std::string_view reason, Language language = currentLanguage());
+std::string portUnavailable(std::string_view port, std::string_view reason,
+                            Language language = currentLanguage());
 std::string communicationDisabled(Language language = currentLanguage());
 std::string initiationDisabled(Language language = currentLanguage());
 std::string enable(Language language = currentLanguage());
@@ -166,8 +167,8 @@ std::string saveHelp(Language language = currentLanguage());
 std::string clear(Language language = currentLanguage());
 std::string clearHelp(Language language = currentLanguage());
 std::string communicationLog(Language language = currentLanguage());
-std::string counters(std::int64_t requests, std::int64_t responses, std::int64_t errors, std::int64_t subscriptions,
-                     Language language = currentLanguage());
+std::string counters(std::int64_t requests, std::int64_t responses, std::int64_t errors,
+                     std::int64_t subscriptions, Language language = currentLanguage());
 }  // namespace Footer
 
 namespace Updates {

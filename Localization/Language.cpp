@@ -7,11 +7,16 @@ namespace l10n {
 
 std::string_view rawValue(Language language) {
   switch (language) {
-    case Language::en: return "en";
-    case Language::nl: return "nl";
-    case Language::de: return "de";
-    case Language::fr: return "fr";
-    case Language::es: return "es";
+    case Language::en:
+      return "en";
+    case Language::nl:
+      return "nl";
+    case Language::de:
+      return "de";
+    case Language::fr:
+      return "fr";
+    case Language::es:
+      return "es";
   }
   return "en";
 }
@@ -86,6 +91,8 @@ Language currentLanguage() {
   return chosen;
 }
 
-std::ostream& operator<<(std::ostream& out, Language language) { return out << rawValue(language); }
+std::ostream& operator<<(std::ostream& out, Language language) {
+  return out << rawValue(language);
+}
 
 }  // namespace l10n

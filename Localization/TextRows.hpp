@@ -20,11 +20,16 @@ struct TextRow {
 
   constexpr std::string_view text(Language language) const {
     switch (language) {
-      case Language::en: return en;
-      case Language::nl: return nl;
-      case Language::de: return de;
-      case Language::fr: return fr;
-      case Language::es: return es;
+      case Language::en:
+        return en;
+      case Language::nl:
+        return nl;
+      case Language::de:
+        return de;
+      case Language::fr:
+        return fr;
+      case Language::es:
+        return es;
     }
     return en;
   }

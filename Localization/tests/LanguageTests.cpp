@@ -21,11 +21,12 @@ TEST(Language, CodesInOrderAndExactRawValues) {
     const char* text;
     std::optional<Language> expected;
   } cases[] = {
-      {"en", Language::en}, {"nl", Language::nl}, {"de", Language::de}, {"fr", Language::fr},
-      {"es", Language::es}, {"EN", std::nullopt}, {"en-US", std::nullopt}, {"", std::nullopt},
+      {"en", Language::en},  {"nl", Language::nl},  {"de", Language::de},    {"fr", Language::fr},
+      {"es", Language::es},  {"EN", std::nullopt},  {"en-US", std::nullopt}, {"", std::nullopt},
       {" es", std::nullopt}, {"es ", std::nullopt}, {"pt", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(l10n::languageFromRawValue(c.text), c.expected) << '"' << c.text << '"';
+  for (const auto& c : cases)
+    EXPECT_EQ(l10n::languageFromRawValue(c.text), c.expected) << '"' << c.text << '"';
 }
 
 TEST(Language, ChoiceFromPreferredLanguages) {
@@ -66,9 +67,10 @@ TEST(Language, ChoiceFromPreferredLanguages) {
   const bool chosen = l10n::currentLanguage() == Language::de;
   l10n::setSystemPreferredLanguages({"fr-FR"});  // too late: the choice stands
   const bool kept = l10n::currentLanguage() == Language::de;
-  const bool texts = l10n::Header::start() == "Starten" &&
-                     l10n::Log::started(1234, "127.0.0.1:47809") == "Device 1234 gestartet auf 127.0.0.1:47809" &&
-                     l10n::Header::start(Language::fr) == "Démarrer";
+  const bool texts =
+      l10n::Header::start() == "Starten" &&
+      l10n::Log::started(1234, "127.0.0.1:47809") == "Device 1234 gestartet auf 127.0.0.1:47809" &&
+      l10n::Header::start(Language::fr) == "Démarrer";
   std::exit(chosen && kept && texts ? 0 : 1);
 }
 
