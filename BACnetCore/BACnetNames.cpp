@@ -8,20 +8,36 @@
 #include <unordered_map>
 #include <utility>
 
+#include "BACnetCore/ObjectID.hpp"
+#include "BACnetCore/ObjectType.hpp"
+
 namespace bacnet::BACnetNames {
 namespace {
 
 using Entry = std::pair<std::uint32_t, std::string_view>;
 
-// The number in decimal, written without the C locale so no grouping or other
-// locale habit can creep in.
-std::string fallback(std::string_view prefix, std::uint32_t number) {
+// A text, a separator and a number in decimal, written without the C locale so
+// no grouping or other locale habit can creep in.
+std::string withNumber(std::string_view text, char separator, std::uint32_t number) {
   std::array<char, 10> digits{};
   const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
-  std::string text(prefix);
-  text += '-';
-  text.append(digits.data(), end);
-  return text;
+  std::string result(text);
+  result += separator;
+  result.append(digits.data(), end);
+  return result;
+}
+
+std::string fallback(std::string_view prefix, std::uint32_t number) {
+  return withNumber(prefix, '-', number);
+}
+
+// Every name is ASCII, so folding ASCII letters is all a match needs.
+std::string asciiLowercase(std::string_view text) {
+  std::string lowered(text);
+  for (auto& c : lowered) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lowered;
 }
 
 std::string indexed(std::span<const std::string_view> table, std::uint32_t number, std::string_view prefix) {
@@ -501,6 +517,10 @@ std::string objectTypeShortName(std::uint16_t type) {
   return abbreviation ? std::string(*abbreviation) : objectTypeName(type);
 }
 
+std::string objectShortText(const ObjectID& id) {
+  return withNumber(objectTypeShortName(id.type.rawValue), ' ', id.instance);
+}
+
 std::string propertyName(std::uint32_t property) {
   return keyedOr<properties>(property, property < 512 ? "property" : "proprietary");
 }
@@ -553,6 +573,16 @@ std::string confirmedServiceName(std::uint8_t choice) {
 
 std::string unconfirmedServiceName(std::uint8_t choice) {
   return indexed(unconfirmedServices, choice, "unconfirmed-service");
+}
+
+std::optional<ObjectType> objectType(std::string_view name) {
+  const auto lowered = asciiLowercase(name);
+  if (const auto found = std::ranges::find(objectTypes, lowered); found != std::end(objectTypes))
+    return ObjectType(static_cast<std::uint16_t>(found - std::begin(objectTypes)));
+  for (const auto& [type, abbreviation] : objectTypeAbbreviations) {
+    if (asciiLowercase(abbreviation) == lowered) return ObjectType(static_cast<std::uint16_t>(type));
+  }
+  return std::nullopt;
 }
 
 bool isListProperty(std::uint32_t property) {

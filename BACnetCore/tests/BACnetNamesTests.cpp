@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "BACnetCore/BACnetNames.hpp"
+#include "BACnetCore/ObjectID.hpp"
 
 namespace bacnet {
 namespace {
@@ -58,6 +60,36 @@ TEST(BACnetNames, ObjectTypeAbbreviationsFallBackToTheName) {
   for (std::uint16_t type = 0; type < 60; ++type)
     abbreviated += BACnetNames::objectTypeShortName(type) != BACnetNames::objectTypeName(type);
   EXPECT_EQ(abbreviated, 24);
+}
+
+TEST(BACnetNames, ObjectShortTextUsesAbbreviationOrName) {
+  const std::pair<ObjectID, std::string_view> cases[] = {
+      {ObjectID(ObjectType(9), 4), "event-enrollment 4"},
+      {ObjectID(ObjectType(0), 4), "AI 4"},
+      {ObjectID(ObjectType(8), ObjectID::maxInstance), "DEV 4194303"},
+      {ObjectID(ObjectType(200), 0), "proprietary-200 0"}};
+  for (const auto& [id, text] : cases) EXPECT_EQ(BACnetNames::objectShortText(id), text);
+}
+
+TEST(BACnetNames, ObjectTypeFromNameOrAbbreviation) {
+  const std::pair<std::string_view, std::optional<std::uint16_t>> cases[] = {{"Analog-Input", 0},
+                                                                             {"ai", 0},
+                                                                             {"AI", 0},
+                                                                             {"LIFT", 59},
+                                                                             {"cal", 6},
+                                                                             {"calendar", 6},
+                                                                             {"Np", 56},
+                                                                             {"csv", 40},
+                                                                             {"command", 7},
+                                                                             {"object-type-70", {}},
+                                                                             {" ai", {}},
+                                                                             {"analog input", {}},
+                                                                             {"", {}},
+                                                                             {"proprietary-128", {}}};
+  for (const auto& [name, type] : cases) {
+    const auto found = BACnetNames::objectType(name);
+    EXPECT_EQ(found ? std::optional(found->rawValue) : std::nullopt, type) << "name '" << name << "'";
+  }
 }
 
 TEST(BACnetNames, PropertiesSwitchPrefixAt512) {
