@@ -31,7 +31,8 @@ int hexValue(char c) {
 }
 
 // Exactly `length` octets as hexadecimal text in either case.
-bacnet::Bytes octets(const nlohmann::json& value, std::string_view key, std::size_t length) {
+template <std::size_t length>
+bacnet::Bytes octets(const nlohmann::json& value, std::string_view key) {
   const std::string text = jsonread::string(value, key);
   if (text.size() != length * 2) jsonread::fail(key, "expected " + std::to_string(length) + " octets in hex");
   bacnet::Bytes bytes(length);
@@ -47,12 +48,13 @@ bacnet::Bytes octets(const nlohmann::json& value, std::string_view key, std::siz
 std::optional<PasswordHash> readHash(const nlohmann::json& json) {
   namespace read = jsonread;
   read::object(json, hashKey);
-  return PasswordHash{
-      octets(read::required(json, "salt"), "salt", PasswordHash::saltLength),
-      octets(read::required(json, "digest"), "digest", PasswordHash::digestLength),
-      static_cast<std::uint32_t>(
-          read::integer(read::required(json, "iterations"), "iterations", 1, PasswordHash::maxIterations)),
-  };
+  PasswordHash hash{read::field(json, "salt", octets<PasswordHash::saltLength>),
+                    read::field(json, "digest", octets<PasswordHash::digestLength>),
+                    read::field(json, "iterations", read::uint32)};
+  if (hash.iterations == 0 || hash.iterations > PasswordHash::maxIterations) {
+    read::fail("iterations", "expected an integer from 1 to " + std::to_string(PasswordHash::maxIterations));
+  }
+  return hash;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "BACnetCore/JSONNumber.hpp"
+
 namespace simulator {
 
 nlohmann::json parseJSON(std::string_view text) {
@@ -58,31 +60,12 @@ double number(const json& value, std::string_view key) {
   return result;
 }
 
-std::int64_t integer(const json& value, std::string_view key, std::int64_t minimum, std::int64_t maximum) {
-  const auto outOfRange = [&]() {
-    fail(key, "expected an integer from " + std::to_string(minimum) + " to " + std::to_string(maximum));
-  };
-  if (value.is_number_unsigned()) {
-    const auto n = value.get<std::uint64_t>();
-    if (n > static_cast<std::uint64_t>(maximum)) outOfRange();
-    return static_cast<std::int64_t>(n);
-  }
-  if (value.is_number_integer()) {
-    const auto n = value.get<std::int64_t>();
-    if (n < minimum || n > maximum) outOfRange();
-    return n;
-  }
-  // Compared as doubles before any conversion, so a huge or fractional value never
-  // reaches an integer cast.
-  const double n = number(value, key);
-  if (n != std::floor(n) || n < static_cast<double>(minimum) || n > static_cast<double>(maximum)) {
-    outOfRange();
-  }
-  return static_cast<std::int64_t>(n);
-}
-
 std::uint32_t uint32(const json& value, std::string_view key) {
-  return static_cast<std::uint32_t>(integer(value, key, 0, UINT32_MAX));
+  try {
+    return bacnet::readUnsignedJSON<std::uint32_t>(value);
+  } catch (const json::exception&) {
+    fail(key, "expected an integer from 0 to 4294967295");
+  }
 }
 
 std::vector<std::string> strings(const json& value, std::string_view key) {

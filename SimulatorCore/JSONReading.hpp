@@ -37,9 +37,7 @@ std::string string(const nlohmann::json& value, std::string_view key);
 bool boolean(const nlohmann::json& value, std::string_view key);
 // A finite number.
 double number(const nlohmann::json& value, std::string_view key);
-// An integer in [minimum, maximum]; an integral floating-point number counts as one.
-std::int64_t integer(const nlohmann::json& value, std::string_view key, std::int64_t minimum,
-                     std::int64_t maximum);
+// An integer from 0 to 4294967295; a fraction, even 5.0, is refused.
 std::uint32_t uint32(const nlohmann::json& value, std::string_view key);
 std::vector<std::string> strings(const nlohmann::json& value, std::string_view key);
 

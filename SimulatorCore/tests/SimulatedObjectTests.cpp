@@ -152,6 +152,7 @@ TEST(SimulatedObjectTest, RefusedReads) {
       {"negative instance", "instance", -1},
       {"instance beyond 32 bits", "instance", 4294967296},
       {"fractional instance", "instance", 1.5},
+      {"instance written as a fraction", "instance", 2.0},
       {"units beyond 32 bits", "units", 1e10},
       {"value as text", "value", "21.5"},
       {"value not finite", "value", nan},
@@ -173,15 +174,6 @@ TEST(SimulatedObjectTest, RefusedReads) {
   nlohmann::json nullName = good;
   nullName["name"] = nullptr;
   EXPECT_THROW(nullName.get<SimulatedObject>(), JSONReadError);
-}
-
-TEST(SimulatedObjectTest, LenientNumbersThatStillFit) {
-  nlohmann::json json = sample();
-  json["instance"] = 4194304.0;
-  json["id"] = "3F2504E0-4F89-41D3-9A0C-0305E82C3301";
-  const auto read = json.get<SimulatedObject>();
-  EXPECT_EQ(read.instance, 4194304u);
-  EXPECT_EQ(read.id, sample().id);
 }
 
 TEST(JSONReadingTest, UnparsableTextIsAReadError) {
