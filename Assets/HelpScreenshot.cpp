@@ -9,7 +9,9 @@
 // The resources are compiled into this static library; nothing outside refers to them, so the
 // linker would drop them unless they are registered explicitly. Q_INIT_RESOURCE must be used
 // outside any namespace.
-static void registerAssetResources() { Q_INIT_RESOURCE(Assets); }
+static void registerAssetResources() {
+  Q_INIT_RESOURCE(Assets);
+}
 
 namespace assets {
 

@@ -31,7 +31,9 @@ constexpr int kLogoUnits = 1024;
 
 }  // namespace
 
-std::string_view logoDocument() { return kLogoSVG; }
+std::string_view logoDocument() {
+  return kLogoSVG;
+}
 
 std::optional<QImage> renderLogo(QSize size) {
   if (size.isEmpty()) return std::nullopt;

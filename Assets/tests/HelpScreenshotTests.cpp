@@ -86,8 +86,8 @@ std::optional<QByteArray> heicOfSize(QSize size) {
   return cache[key] = bytes;
 }
 
-#define REQUIRE_HEIC_FIXTURES()                                                                      \
-  if (!heicOfSize(QSize(64, 48))) {                                                                  \
+#define REQUIRE_HEIC_FIXTURES()                                                                       \
+  if (!heicOfSize(QSize(64, 48))) {                                                                   \
     GTEST_SKIP() << "cannot make HEIC fixtures: libheif has no HEVC encoder and heif-enc is missing"; \
   }
 
@@ -116,25 +116,40 @@ const QSize kFrench(80, 40);
 const QSize kOtherScreenshot(32, 32);
 
 const std::vector<LookupCase> kLookupCases = {
-    {"own language first", {{"overview-de", Content::image, kGerman}, {"overview-en", Content::image, kEnglish}},
-     "overview", "de", kGerman},
-    {"missing language falls back to English", {{"overview-en", Content::image, kEnglish}}, "overview", "de",
+    {"own language first",
+     {{"overview-de", Content::image, kGerman}, {"overview-en", Content::image, kEnglish}},
+     "overview",
+     "de",
+     kGerman},
+    {"missing language falls back to English",
+     {{"overview-en", Content::image, kEnglish}},
+     "overview",
+     "de",
      kEnglish},
     {"undecodable own file falls back to English",
-     {{"overview-de", Content::garbage, {}}, {"overview-en", Content::image, kEnglish}}, "overview", "de",
+     {{"overview-de", Content::garbage, {}}, {"overview-en", Content::image, kEnglish}},
+     "overview",
+     "de",
      kEnglish},
     {"empty own file falls back to English",
-     {{"overview-fr", Content::empty, {}}, {"overview-en", Content::image, kEnglish}}, "overview", "fr",
+     {{"overview-fr", Content::empty, {}}, {"overview-en", Content::image, kEnglish}},
+     "overview",
+     "fr",
      kEnglish},
     {"English asked and present", {{"overview-en", Content::image, kEnglish}}, "overview", "en", kEnglish},
     {"English asked and missing", {{"overview-de", Content::image, kGerman}}, "overview", "en", std::nullopt},
     {"English undecodable", {{"overview-en", Content::garbage, {}}}, "overview", "en", std::nullopt},
     {"neither own nor English", {{"overview-fr", Content::image, kFrench}}, "overview", "de", std::nullopt},
     {"own and English both undecodable",
-     {{"overview-de", Content::garbage, {}}, {"overview-en", Content::garbage, {}}}, "overview", "de",
+     {{"overview-de", Content::garbage, {}}, {"overview-en", Content::garbage, {}}},
+     "overview",
+     "de",
      std::nullopt},
-    {"another screenshot's file does not count", {{"settings-en", Content::image, kOtherScreenshot}},
-     "overview", "en", std::nullopt},
+    {"another screenshot's file does not count",
+     {{"settings-en", Content::image, kOtherScreenshot}},
+     "overview",
+     "en",
+     std::nullopt},
     {"folder without files", {}, "overview", "de", std::nullopt},
 };
 
@@ -144,7 +159,10 @@ QByteArray contentBytes(const Fixture& fixture) {
       return *heicOfSize(fixture.size);
     case Content::garbage:
       // Starts like an ISO media file, then nothing sensible follows.
-      return QByteArray("\0\0\0\x18" "ftypheic\0\0\0\0mif1heicnot an image", 36);
+      return QByteArray(
+          "\0\0\0\x18"
+          "ftypheic\0\0\0\0mif1heicnot an image",
+          36);
     case Content::empty:
       return {};
   }
@@ -164,7 +182,8 @@ TEST(HelpScreenshot, LooksUpOwnLanguageThenEnglishThenNone) {
     ASSERT_TRUE(root.isValid());
     ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("HelpScreenshots")));
     for (const auto& fixture : c.files) {
-      QFile file(root.filePath(QStringLiteral("HelpScreenshots/%1.heic").arg(QString::fromStdString(fixture.file))));
+      QFile file(
+          root.filePath(QStringLiteral("HelpScreenshots/%1.heic").arg(QString::fromStdString(fixture.file))));
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
       const QByteArray bytes = contentBytes(fixture);
       ASSERT_EQ(file.write(bytes), bytes.size());
