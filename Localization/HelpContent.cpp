@@ -2,8 +2,6 @@
 // all five languages side by side, so that every language has the same blocks, bullets, rows,
 // table keys and screenshot names by construction; only the texts differ.
 
-#include <array>
-
 #include "Localization/HelpTopic.hpp"
 
 namespace l10n {
@@ -14,9 +12,6 @@ namespace {
 struct Text {
   std::string_view en, nl, de, fr, es;
 };
-
-constexpr std::array<std::string_view, 5> kCodes = {"en", "nl", "de", "fr", "es"};
-constexpr std::size_t kFrench = 3;
 
 // French sets a space before ":", ";", "?" and "!"; in wrapped help text it must not break, so the
 // texts below write an ordinary space and it becomes a no-break space here.
@@ -38,15 +33,22 @@ std::string withNoBreakSpaces(std::string_view text) {
 // Picks the variants of one language.
 class In {
  public:
-  explicit In(std::string_view code) {
-    for (std::size_t i = 0; i < kCodes.size(); ++i)
-      if (kCodes[i] == code) index_ = i;
-  }
+  explicit In(Language language) : language_(language) {}
 
   std::string operator()(const Text& text) const {
-    const std::array<std::string_view, 5> variants{text.en, text.nl, text.de, text.fr, text.es};
-    if (index_ == kFrench) return withNoBreakSpaces(variants[index_]);
-    return std::string(variants[index_]);
+    switch (language_) {
+      case Language::en:
+        return std::string(text.en);
+      case Language::nl:
+        return std::string(text.nl);
+      case Language::de:
+        return std::string(text.de);
+      case Language::fr:
+        return withNoBreakSpaces(text.fr);
+      case Language::es:
+        return std::string(text.es);
+    }
+    return std::string(text.en);
   }
 
   std::vector<std::string> operator()(std::initializer_list<Text> texts) const {
@@ -59,12 +61,12 @@ class In {
   HelpRow row(std::string_view key, const Text& value) const { return {std::string(key), (*this)(value)}; }
 
  private:
-  std::size_t index_ = 0;  // English for a code that is not one of the five
+  Language language_;
 };
 
 }  // namespace
 
-HelpTopic HelpTopic::gettingStarted(std::string_view language) {
+HelpTopic HelpTopic::gettingStarted(Language language) {
   const In in(language);
   return {
       "getting-started",
@@ -75,15 +77,15 @@ HelpTopic HelpTopic::gettingStarted(std::string_view language) {
               "Korvane behaves on the network as a BACnet/IP device whose objects you put together "
               "yourself. That way you can test a building management system, an HMI or your own BACnet "
               "client without the real controller.",
-              "Korvane gedraagt zich op het netwerk als een BACnet/IP-apparaat waarvan u de objecten zelf "
-              "samenstelt. Zo test u een gebouwbeheersysteem, een HMI of uw eigen BACnet-client zonder de "
-              "echte regelaar.",
+              "Korvane gedraagt zich op het netwerk als een BACnet/IP-apparaat waarvan je de objecten zelf "
+              "samenstelt. Zo test je een gebouwbeheersysteem, een HMI of je eigen BACnet-client zonder de "
+              "echte controller.",
               "Korvane verhält sich im Netzwerk wie ein BACnet/IP-Gerät, dessen Objekte Sie selbst "
               "zusammenstellen. So testen Sie eine Gebäudeleittechnik, ein HMI oder Ihren eigenen "
               "BACnet-Client ohne den echten Controller.",
               "Korvane se comporte sur le réseau comme un appareil BACnet/IP dont vous composez vous-même "
               "les objets. Vous pouvez ainsi tester une gestion technique du bâtiment, une IHM ou votre "
-              "propre client BACnet sans le véritable automate.",
+              "propre client BACnet sans le véritable contrôleur.",
               "Korvane se comporta en la red como un dispositivo BACnet/IP cuyos objetos compone usted "
               "mismo. Así puede probar un sistema de gestión de edificios, una HMI o su propio cliente "
               "BACnet sin el controlador real.",
@@ -105,7 +107,7 @@ HelpTopic HelpTopic::gettingStarted(std::string_view language) {
                "Haga clic en **Iniciar** (Ctrl+R)."},
               {"Have your client ask the address shown in the header. The copy button puts it on the "
                "clipboard.",
-               "Laat uw client het adres bevragen dat in de kopbalk staat. De kopieerknop zet het op het "
+               "Laat je client het adres bevragen dat in de kopbalk staat. De kopieerknop zet het op het "
                "klembord.",
                "Lassen Sie Ihren Client die Adresse abfragen, die in der Kopfzeile steht. Die Schaltfläche "
                "zum Kopieren legt sie in die Zwischenablage.",
@@ -114,7 +116,7 @@ HelpTopic HelpTopic::gettingStarted(std::string_view language) {
                "Haga que su cliente consulte la dirección que aparece en la cabecera. El botón de copiar la "
                "pone en el portapapeles."},
               {"Change values in the table and watch in the log what the client asks and writes.",
-               "Wijzig waarden in de tabel en zie in het logboek wat de client vraagt en schrijft.",
+               "Wijzig waarden in de tabel en zie in het log wat de client vraagt en schrijft.",
                "Ändern Sie Werte in der Tabelle und verfolgen Sie im Protokoll, was der Client abfragt und "
                "schreibt.",
                "Modifiez des valeurs dans le tableau et suivez dans le journal ce que le client demande et "
@@ -132,7 +134,7 @@ HelpTopic HelpTopic::gettingStarted(std::string_view language) {
   };
 }
 
-HelpTopic HelpTopic::objects(std::string_view language) {
+HelpTopic HelpTopic::objects(Language language) {
   const In in(language);
   return {
       "objects",
@@ -143,8 +145,7 @@ HelpTopic HelpTopic::objects(std::string_view language) {
               in.row(
                   "AI · BI · MSI",
                   {"Inputs: measured values. A client can only write them while they are out of service.",
-                   "Ingangen: gemeten waarden. Een client kan ze alleen schrijven als ze buiten bedrijf "
-                   "zijn.",
+                   "Ingangen: gemeten waarden. Een client kan ze alleen schrijven als ze buiten dienst zijn.",
                    "Eingänge: Messwerte. Ein Client kann sie nur schreiben, solange sie außer Betrieb sind.",
                    "Entrées : valeurs mesurées. Un client ne peut les écrire que lorsqu'elles sont hors "
                    "service.",
@@ -168,7 +169,7 @@ HelpTopic HelpTopic::objects(std::string_view language) {
               "the **Unit** column.",
               "Analoge objecten hebben een getal en een eenheid, binaire objecten staan uit of aan, en "
               "multistate-objecten hebben een toestand die vanaf 1 genummerd is. De namen van de toestanden "
-              "stelt u in met de knop in de kolom **Eenheid**.",
+              "stel je in met de knop in de kolom **Eenheid**.",
               "Analoge Objekte haben eine Zahl und eine Einheit, binäre Objekte sind aus oder ein, und "
               "Multistate-Objekte haben einen Zustand, der ab 1 nummeriert ist. Die Namen der Zustände legen "
               "Sie mit der Schaltfläche in der Spalte **Einheit** fest.",
@@ -197,7 +198,7 @@ HelpTopic HelpTopic::objects(std::string_view language) {
               "database-revision goes up, also while the simulator is stopped. A building management system "
               "that watches it then reads the object list again. If a client still asks for a deleted "
               "object, it gets `unknown-object`; discover the device again in that client.",
-              "Als u een object toevoegt of verwijdert, of een nummer of naam wijzigt, gaat de "
+              "Als je een object toevoegt of verwijdert, of een nummer of naam wijzigt, gaat de "
               "database-revision van het apparaat omhoog, ook als de simulator gestopt is. Een "
               "gebouwbeheersysteem dat die bewaakt, leest dan de objectlijst opnieuw. Vraagt een client nog "
               "naar een verwijderd object, dan krijgt hij `unknown-object`; zoek het apparaat in die client "
@@ -222,7 +223,7 @@ HelpTopic HelpTopic::objects(std::string_view language) {
   };
 }
 
-HelpTopic HelpTopic::simulation(std::string_view language) {
+HelpTopic HelpTopic::simulation(Language language) {
   const In in(language);
   return {
       "simulation",
@@ -236,7 +237,7 @@ HelpTopic HelpTopic::simulation(std::string_view language) {
               "Met de knop in de kolom **Simulatie** verandert een waarde vanzelf zolang de simulator "
               "draait: "
               "een sinus, een zaagtand, een teller, een willekeurige waarde of wisselen tussen twee waarden. "
-              "U stelt het minimum, het maximum en de periode in.",
+              "Je stelt het minimum, het maximum en de periode in.",
               "Mit der Schaltfläche in der Spalte **Simulation** ändert sich ein Wert von selbst, solange "
               "der "
               "Simulator läuft: als Sinus, Rampe, Zähler, Zufallswert oder im Wechsel zwischen zwei Werten. "
@@ -267,7 +268,7 @@ HelpTopic HelpTopic::simulation(std::string_view language) {
   };
 }
 
-HelpTopic HelpTopic::clients(std::string_view language) {
+HelpTopic HelpTopic::clients(Language language) {
   const In in(language);
   return {
       "clients",
@@ -280,13 +281,14 @@ HelpTopic HelpTopic::clients(std::string_view language) {
               "16), like a real controller. The **Priority** column shows at which priority the value is "
               "commanded now; clicking it releases everything.",
               "Als een client een uitgang of waarde schrijft, onthoudt de simulator dat per prioriteit (1 "
-              "tot 16), net als een echte regelaar. De kolom **Prioriteit** toont met welke prioriteit de "
+              "tot 16), net als een echte controller. De kolom **Prioriteit** toont met welke prioriteit de "
               "waarde nu wordt aangestuurd; erop klikken geeft alles vrij.",
               "Wenn ein Client einen Ausgang oder Wert schreibt, merkt sich der Simulator das je Priorität "
               "(1 bis 16), wie ein echter Controller. Die Spalte **Priorität** zeigt, mit welcher Priorität "
               "der Wert gerade angesteuert wird; ein Klick darauf gibt alles frei.",
               "Lorsqu'un client écrit une sortie ou une valeur, le simulateur la mémorise par priorité (1 à "
-              "16), comme un véritable automate. La colonne **Priorité** indique à quelle priorité la valeur "
+              "16), comme un véritable contrôleur. La colonne **Priorité** indique à quelle priorité la "
+              "valeur "
               "est commandée en ce moment ; un clic dessus libère tout.",
               "Cuando un cliente escribe una salida o un valor, el simulador lo recuerda por prioridad (1 a "
               "16), como un controlador real. La columna **Prioridad** muestra con qué prioridad se comanda "
@@ -295,7 +297,7 @@ HelpTopic HelpTopic::clients(std::string_view language) {
           HelpBlock::paragraph(in({
               "An input refuses a write with `write-access-denied` unless **Out of service** is on. A wrong "
               "type gives `invalid-data-type`, a value outside the range `value-out-of-range`.",
-              "Een ingang weigert een schrijfopdracht met `write-access-denied`, tenzij **Buiten bedrijf** "
+              "Een ingang weigert een schrijfopdracht met `write-access-denied`, tenzij **Buiten dienst** "
               "aan staat. Een verkeerd type geeft `invalid-data-type`, een waarde buiten het bereik "
               "`value-out-of-range`.",
               "Ein Eingang lehnt einen Schreibzugriff mit `write-access-denied` ab, solange **Außer "
@@ -335,7 +337,7 @@ HelpTopic HelpTopic::clients(std::string_view language) {
   };
 }
 
-HelpTopic HelpTopic::password(std::string_view language) {
+HelpTopic HelpTopic::password(Language language) {
   const In in(language);
   return {
       "password",
@@ -348,7 +350,8 @@ HelpTopic HelpTopic::password(std::string_view language) {
               "restart (ReinitializeDevice). As on a real controller, you can set a password for this behind "
               "the **Device** button in the header; empty means that no password is needed.",
               "Een client kan het apparaat zijn communicatie laten uitschakelen (DeviceCommunicationControl) "
-              "of laten herstarten (ReinitializeDevice). Net als bij een echte regelaar stelt u daarvoor een "
+              "of laten herstarten (ReinitializeDevice). Net als bij een echte controller stel je daarvoor "
+              "een "
               "wachtwoord in achter de knop **Device** in de kopbalk; leeg betekent dat er geen wachtwoord "
               "nodig is.",
               "Ein Client kann das Gerät seine Kommunikation abschalten (DeviceCommunicationControl) oder "
@@ -358,7 +361,7 @@ HelpTopic HelpTopic::password(std::string_view language) {
               "Schaltfläche **Device** in der Kopfzeile ein Passwort fest; leer heißt, dass kein Passwort "
               "nötig ist.",
               "Un client peut faire couper la communication de l'appareil (DeviceCommunicationControl) ou le "
-              "faire redémarrer (ReinitializeDevice). Comme sur un véritable automate, vous pouvez définir "
+              "faire redémarrer (ReinitializeDevice). Comme sur un véritable contrôleur, vous pouvez définir "
               "un "
               "mot de passe pour cela derrière le bouton **Device** de l'en-tête ; vide signifie qu'aucun "
               "mot "
@@ -371,10 +374,11 @@ HelpTopic HelpTopic::password(std::string_view language) {
           HelpBlock::bullets(in({
               {"A wrong or missing password gives `password-failure`, as on a real controller.",
                "Een verkeerd of ontbrekend wachtwoord geeft `password-failure`, net als bij een echte "
-               "regelaar.",
+               "controller.",
                "Ein falsches oder fehlendes Passwort ergibt `password-failure`, wie bei einem echten "
                "Controller.",
-               "Un mot de passe erroné ou absent donne `password-failure`, comme sur un véritable automate.",
+               "Un mot de passe erroné ou absent donne `password-failure`, comme sur un véritable "
+               "contrôleur.",
                "Una contraseña incorrecta o ausente da `password-failure`, como en un controlador real."},
               {"When communication is disabled, the device answers nothing except enabling and restarting. A "
                "notice appears with an **Enable** button.",
@@ -398,16 +402,16 @@ HelpTopic HelpTopic::password(std::string_view language) {
           })),
           HelpBlock::tip(in({
               "Reading and writing values has no password in BACnet.",
-              "Waarden lezen en schrijven heeft in BACnet geen wachtwoord.",
-              "Für das Lesen und Schreiben von Werten gibt es in BACnet kein Passwort.",
-              "La lecture et l'écriture des valeurs n'ont pas de mot de passe en BACnet.",
-              "Leer y escribir valores no tiene contraseña en BACnet.",
+              "Voor het lezen en schrijven van waarden kent BACnet geen wachtwoord.",
+              "Für das Lesen und Schreiben von Werten kennt BACnet kein Passwort.",
+              "En BACnet, la lecture et l'écriture des valeurs ne demandent pas de mot de passe.",
+              "En BACnet, leer y escribir valores no requiere contraseña.",
           })),
       },
   };
 }
 
-HelpTopic HelpTopic::networks(std::string_view language) {
+HelpTopic HelpTopic::networks(Language language) {
   const In in(language);
   return {
       "networks",
@@ -433,13 +437,15 @@ HelpTopic HelpTopic::networks(std::string_view language) {
               "For other computers and controllers, choose **All networks** and usually port BAC0 (47808), "
               "the default port on which clients search with Who-Is. The simulator answers straight to "
               "whoever asks.",
-              "Voor andere computers en regelaars kiest u **Alle netwerken** en meestal poort BAC0 (47808), "
+              "Voor andere computers en controllers kies je **Alle netwerken** en meestal poort BAC0 "
+              "(47808), "
               "de standaardpoort waarop clients met Who-Is zoeken. De simulator antwoordt rechtstreeks aan "
               "wie vraagt.",
               "Für andere Computer und Controller wählen Sie **Alle Netzwerke** und meist Port BAC0 (47808), "
               "den Standardport, auf dem Clients mit Who-Is suchen. Der Simulator antwortet direkt dem, der "
               "fragt.",
-              "Pour d'autres ordinateurs et automates, choisissez **Tous les réseaux** et en général le port "
+              "Pour d'autres ordinateurs et contrôleurs, choisissez **Tous les réseaux** et en général le "
+              "port "
               "BAC0 (47808), le port par défaut sur lequel les clients cherchent avec Who-Is. Le simulateur "
               "répond directement à qui l'interroge.",
               "Para otros ordenadores y controladores, elija **Todas las redes** y normalmente el puerto "
@@ -450,7 +456,7 @@ HelpTopic HelpTopic::networks(std::string_view language) {
           HelpBlock::paragraph(in({
               "You write a port as a number or as BAC0 to BACF (47808 is BAC0 in hexadecimal, 47809 is BAC1, "
               "and so on). The menu next to the port field lists them all.",
-              "Een poort schrijft u als getal of als BAC0 tot BACF (47808 is BAC0 in hexadecimaal, 47809 is "
+              "Een poort schrijf je als getal of als BAC0 tot BACF (47808 is BAC0 in hexadecimaal, 47809 is "
               "BAC1, enzovoort). Het menu naast het poortveld toont ze allemaal.",
               "Einen Port schreiben Sie als Zahl oder als BAC0 bis BACF (47808 ist hexadezimal BAC0, 47809 "
               "ist BAC1 und so weiter). Das Menü neben dem Portfeld listet sie alle auf.",
@@ -475,7 +481,7 @@ HelpTopic HelpTopic::networks(std::string_view language) {
   };
 }
 
-HelpTopic HelpTopic::behaviour(std::string_view language) {
+HelpTopic HelpTopic::behaviour(Language language) {
   const In in(language);
   return {
       "behaviour",
@@ -486,14 +492,14 @@ HelpTopic HelpTopic::behaviour(std::string_view language) {
           HelpBlock::paragraph(in({
               "Behind the **Device** button in the header you set how the device behaves. Small controllers "
               "send messages of at most 480 or 206 bytes and do not always know ReadPropertyMultiple or COV.",
-              "Achter de knop **Device** in de kopbalk stelt u in hoe het apparaat zich gedraagt. Kleine "
-              "regelaars versturen berichten van hooguit 480 of 206 bytes en kennen niet altijd "
+              "Achter de knop **Device** in de kopbalk stel je in hoe het apparaat zich gedraagt. Kleine "
+              "controllers versturen berichten van hooguit 480 of 206 bytes en kennen niet altijd "
               "ReadPropertyMultiple of COV.",
               "Hinter der Schaltfläche **Device** in der Kopfzeile legen Sie fest, wie sich das Gerät "
               "verhält. Kleine Controller senden Nachrichten von höchstens 480 oder 206 Bytes und kennen "
               "nicht immer ReadPropertyMultiple oder COV.",
               "Derrière le bouton **Device** de l'en-tête, vous réglez le comportement de l'appareil. Les "
-              "petits automates envoient des messages d'au plus 480 ou 206 octets et ne connaissent pas "
+              "petits contrôleurs envoient des messages d'au plus 480 ou 206 octets et ne connaissent pas "
               "toujours ReadPropertyMultiple ou COV.",
               "Detrás del botón **Device** de la cabecera se ajusta cómo se comporta el dispositivo. Los "
               "controladores pequeños envían mensajes de 480 o 206 bytes como máximo y no siempre conocen "
@@ -520,7 +526,7 @@ HelpTopic HelpTopic::behaviour(std::string_view language) {
   };
 }
 
-HelpTopic HelpTopic::privacy(std::string_view language) {
+HelpTopic HelpTopic::privacy(Language language) {
   const In in(language);
   return {
       "privacy",
@@ -545,7 +551,7 @@ HelpTopic HelpTopic::privacy(std::string_view language) {
                "menu.",
                "Korvane stuurt geen gegevens naar Velquor of iemand anders. Alleen de updatecontrole gaat "
                "naar "
-               "internet: één verzoek per dag naar de updateserver van de maker. U kunt die uitschakelen in "
+               "internet: één verzoek per dag naar de updateserver van de maker. Je kunt die uitschakelen in "
                "het menu **Korvane**.",
                "Korvane sendet keine Daten an Velquor oder sonst jemanden. Nur die Updateprüfung geht ins "
                "Internet: eine Anfrage am Tag an den Updateserver des Herstellers. Sie lässt sich im Menü "
@@ -575,7 +581,7 @@ HelpTopic HelpTopic::privacy(std::string_view language) {
   };
 }
 
-HelpTopic HelpTopic::shortcuts(std::string_view language) {
+HelpTopic HelpTopic::shortcuts(Language language) {
   const In in(language);
   return {
       "shortcuts",
@@ -598,14 +604,13 @@ HelpTopic HelpTopic::shortcuts(std::string_view language) {
               in.row("Ctrl+Shift+E", {"Export the objects as CSV", "De objecten als CSV exporteren",
                                       "Die Objekte als CSV exportieren", "Exporter les objets en CSV",
                                       "Exportar los objetos como CSV"}),
-              in.row("Ctrl+L", {"Show or hide the log", "Het logboek tonen of verbergen",
+              in.row("Ctrl+L", {"Show or hide the log", "Het log tonen of verbergen",
                                 "Das Protokoll ein- oder ausblenden", "Afficher ou masquer le journal",
                                 "Mostrar u ocultar el registro"}),
-              in.row(
-                  "Ctrl+S · Ctrl+K",
-                  {"Save the log, clear the log", "Het logboek opslaan, het logboek wissen",
-                   "Das Protokoll speichern, das Protokoll leeren",
-                   "Enregistrer le journal, effacer le journal", "Guardar el registro, borrar el registro"}),
+              in.row("Ctrl+S · Ctrl+K", {"Save the log, clear the log", "Het log opslaan, het log wissen",
+                                         "Das Protokoll speichern, das Protokoll löschen",
+                                         "Enregistrer le journal, effacer le journal",
+                                         "Guardar el registro, borrar el registro"}),
               in.row("F1", {"This help", "Deze help", "Diese Hilfe", "Cette aide", "Esta ayuda"}),
           }),
       },

@@ -67,10 +67,14 @@ std::string HelpTopic::searchText() const {
   return text;
 }
 
-std::vector<HelpTopic> HelpTopic::all(std::string_view language) {
+std::vector<HelpTopic> HelpTopic::all(Language language) {
   return {gettingStarted(language), objects(language),  simulation(language),
           clients(language),        password(language), networks(language),
           behaviour(language),      privacy(language),  shortcuts(language)};
+}
+
+std::vector<HelpTopic> Help::topics(Language language) {
+  return HelpTopic::all(language);
 }
 
 std::ostream& operator<<(std::ostream& out, const HelpRow& row) {

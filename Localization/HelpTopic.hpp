@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "Localization/Language.hpp"
+
 namespace l10n {
 
 // One row of a two-column help table.
@@ -81,22 +83,28 @@ struct HelpTopic {
   // single spaces. Neither the id nor the symbol is part of it; Markdown markers stay in.
   std::string searchText() const;
 
-  // The nine topics, each built for the language with the given code ("en", "nl", "de", "fr",
-  // "es"). All languages give the same blocks of the same kinds, with the same numbers of bullets
+  // The nine topics, each built in the language given (by default the process's language). All
+  // languages give the same blocks of the same kinds, with the same numbers of bullets
   // and rows, the same table keys and the same screenshot names; only the texts differ.
-  static HelpTopic gettingStarted(std::string_view language);
-  static HelpTopic objects(std::string_view language);
-  static HelpTopic simulation(std::string_view language);
-  static HelpTopic clients(std::string_view language);
-  static HelpTopic password(std::string_view language);
-  static HelpTopic networks(std::string_view language);
-  static HelpTopic behaviour(std::string_view language);
-  static HelpTopic privacy(std::string_view language);
-  static HelpTopic shortcuts(std::string_view language);
+  static HelpTopic gettingStarted(Language language = currentLanguage());
+  static HelpTopic objects(Language language = currentLanguage());
+  static HelpTopic simulation(Language language = currentLanguage());
+  static HelpTopic clients(Language language = currentLanguage());
+  static HelpTopic password(Language language = currentLanguage());
+  static HelpTopic networks(Language language = currentLanguage());
+  static HelpTopic behaviour(Language language = currentLanguage());
+  static HelpTopic privacy(Language language = currentLanguage());
+  static HelpTopic shortcuts(Language language = currentLanguage());
 
   // The nine topics in the order of the help window's list, built afresh on every call.
-  static std::vector<HelpTopic> all(std::string_view language);
+  static std::vector<HelpTopic> all(Language language = currentLanguage());
 };
+
+namespace Help {
+// The help window's list of topics: the nine topics in the current language, built afresh on
+// every call (nothing is cached).
+std::vector<HelpTopic> topics(Language language = currentLanguage());
+}  // namespace Help
 
 std::ostream& operator<<(std::ostream& out, const HelpRow& row);
 std::ostream& operator<<(std::ostream& out, const HelpBlock& block);

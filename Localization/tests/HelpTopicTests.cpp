@@ -2,19 +2,22 @@
 
 #include <algorithm>
 #include <regex>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "Localization/HelpTopic.hpp"
+#include "Localization/L10n.hpp"
 
 namespace {
 
 using l10n::HelpBlock;
 using l10n::HelpRow;
 using l10n::HelpTopic;
+using l10n::Language;
 
-const std::vector<std::string> kLanguages = {"en", "nl", "de", "fr", "es"};
+const auto& kLanguages = l10n::allLanguages;
 
 // What the help window does with a query: trim it, then look for it in the search text without
 // regard to case.
@@ -116,7 +119,7 @@ TEST(HelpTopics, TitlesInEveryLanguage) {
 }
 
 TEST(HelpTopics, EveryLanguageHasTheStructureOfEnglish) {
-  const auto english = HelpTopic::all("en");
+  const auto english = HelpTopic::all(Language::en);
   const std::regex code("`([^`]*)`");
   const std::regex bold("\\*\\*([^*]+)\\*\\*");
   for (const auto& language : kLanguages) {
@@ -187,9 +190,9 @@ TEST(HelpTopics, FrenchKeepsItsSpaceBeforeDoublePunctuation) {
         for (std::size_t i = 0; i < prose.size(); ++i) {
           if (std::string(":;?!").find(prose[i]) == std::string::npos) continue;
           const bool spaced = i >= 2 && prose.compare(i - 2, 2, noBreak) == 0;
-          EXPECT_EQ(spaced, language == "fr") << language << ": " << text;
+          EXPECT_EQ(spaced, language == Language::fr) << language << ": " << text;
         }
-        if (language != "fr") {
+        if (language != Language::fr) {
           EXPECT_EQ(text.find(noBreak), std::string::npos) << text;
         }
       }
@@ -203,7 +206,7 @@ TEST(HelpTopics, PasswordTipIsOneSentenceInEveryLanguage) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '.'), 1) << text;
     EXPECT_EQ(text.back(), '.') << text;
   }
-  EXPECT_EQ(std::get<HelpBlock::Tip>(HelpTopic::password("en").blocks.back().content).text,
+  EXPECT_EQ(std::get<HelpBlock::Tip>(HelpTopic::password(Language::en).blocks.back().content).text,
             "Reading and writing values has no password in BACnet.");
 }
 
@@ -251,7 +254,7 @@ TEST(HelpTopics, FixedEnglishTexts) {
        "assigned; use "
        "the simulator for testing only."},
   };
-  const auto topics = HelpTopic::all("en");
+  const auto topics = HelpTopic::all(Language::en);
   for (const auto& [id, text] : fixed) {
     const auto topic = std::find_if(topics.begin(), topics.end(), [&](const auto& t) { return t.id == id; });
     ASSERT_NE(topic, topics.end());
@@ -259,7 +262,44 @@ TEST(HelpTopics, FixedEnglishTexts) {
   }
 }
 
+TEST(HelpTopics, NameControlsAsTheWindowLabelsThem) {
+  // A name in bold is a control or setting the reader looks for on screen, so it must be that
+  // control's label in the same language.
+  const std::regex bold("\\*\\*([^*]+)\\*\\*");
+  for (const auto language : kLanguages) {
+    const std::set<std::string> labels = {
+        l10n::Header::start(language),
+        l10n::Header::thisMacOnly(language),
+        l10n::Header::allNetworks(language),
+        l10n::Table::unit(language),
+        l10n::Table::simulation(language),
+        l10n::Table::priority(language),
+        l10n::Table::outOfService(language),
+        l10n::Notice::enable(language),
+        l10n::Header::appName(),
+        "Device",  // the device button reads "Device <instance>" in every language
+        "COV"};
+    for (const auto& topic : HelpTopic::all(language))
+      for (const auto& text : allTexts(topic))
+        for (const auto& name : spans(text, bold))
+          EXPECT_TRUE(labels.count(name)) << language << ": " << name;
+  }
+}
+
+TEST(HelpTopics, PasswordTipRepeatsThePasswordFieldsLastSentence) {
+  for (const auto language : kLanguages) {
+    const auto& tip = std::get<HelpBlock::Tip>(HelpTopic::password(language).blocks.back().content).text;
+    const std::string help = l10n::Device::passwordHelp(language);
+    ASSERT_GE(help.size(), tip.size());
+    EXPECT_EQ(help.substr(help.size() - tip.size()), tip) << language;
+  }
+}
+
 // ---- search text ------------------------------------------------------------------------------
+
+TEST(HelpTopics, TopicsKeyUsesTheCurrentLanguage) {
+  EXPECT_EQ(l10n::Help::topics(), HelpTopic::all(l10n::currentLanguage()));
+}
 
 TEST(HelpSearchText, JoinsTitleAndEveryBlockInOrder) {
   const HelpTopic topic{
@@ -275,7 +315,7 @@ TEST(HelpSearchText, JoinsTitleAndEveryBlockInOrder) {
 
 TEST(HelpSearchText, ShortcutsAlternateKeyAndMeaning) {
   EXPECT_EQ(
-      HelpTopic::shortcuts("en").searchText(),
+      HelpTopic::shortcuts(Language::en).searchText(),
       "Keyboard shortcuts Ctrl+R Start or stop Ctrl+Shift+D Add an object Ctrl+Delete Delete the selected "
       "objects Ctrl+N · Ctrl+O · Ctrl+Shift+S New project, open, save as Ctrl+Shift+E Export the objects as "
       "CSV Ctrl+L Show or hide the log Ctrl+S · Ctrl+K Save the log, clear the log F1 This help");
@@ -298,7 +338,7 @@ TEST(HelpSearchText, WhatASearchFinds) {
       {"**Start**", {"getting-started"}},
       {"password-failure", {"password"}},
   };
-  const auto topics = HelpTopic::all("en");
+  const auto topics = HelpTopic::all(Language::en);
   for (const auto& c : cases) EXPECT_EQ(idsMatching(topics, c.query), c.ids) << "query: " << c.query;
   // BACnet names and shortcuts are the same in every language.
   for (const auto& language : kLanguages) {
@@ -312,15 +352,15 @@ TEST(HelpSearchText, WhatASearchFinds) {
 // ---- values -----------------------------------------------------------------------------------
 
 TEST(HelpTopicValue, EqualityAndHashCoverEveryField) {
-  const auto topics = HelpTopic::all("de");
-  EXPECT_EQ(topics, HelpTopic::all("de"));
-  EXPECT_NE(topics, HelpTopic::all("nl"));
+  const auto topics = HelpTopic::all(Language::de);
+  EXPECT_EQ(topics, HelpTopic::all(Language::de));
+  EXPECT_NE(topics, HelpTopic::all(Language::nl));
 
   std::unordered_set<HelpTopic> distinct(topics.begin(), topics.end());
   for (const auto& language : kLanguages)
     for (const auto& topic : HelpTopic::all(language)) distinct.insert(topic);
   EXPECT_EQ(distinct.size(), 9u * 5u);
-  EXPECT_EQ(std::hash<HelpTopic>{}(topics[0]), std::hash<HelpTopic>{}(HelpTopic::all("de")[0]));
+  EXPECT_EQ(std::hash<HelpTopic>{}(topics[0]), std::hash<HelpTopic>{}(HelpTopic::all(Language::de)[0]));
 
   // The same text in blocks of different kinds is not the same block.
   EXPECT_NE(HelpBlock::paragraph("x"), HelpBlock::tip("x"));
