@@ -8,6 +8,8 @@ template <class... F>
 struct Overloaded : F... {
   using F::operator()...;
 };
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;  // clang 14 does not deduce aggregate bases by itself
 
 void appendTexts(const HelpBlock& block, std::vector<const std::string*>& parts) {
   std::visit(Overloaded{

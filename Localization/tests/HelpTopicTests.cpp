@@ -256,7 +256,8 @@ TEST(HelpTopics, FixedEnglishTexts) {
   };
   const auto topics = HelpTopic::all(Language::en);
   for (const auto& [id, text] : fixed) {
-    const auto topic = std::find_if(topics.begin(), topics.end(), [&](const auto& t) { return t.id == id; });
+    const auto topic =
+        std::find_if(topics.begin(), topics.end(), [&id = id](const auto& t) { return t.id == id; });
     ASSERT_NE(topic, topics.end());
     EXPECT_NE(topic->searchText().find(text), std::string::npos) << id << ": " << text;
   }
@@ -288,7 +289,8 @@ TEST(HelpTopics, NameControlsAsTheWindowLabelsThem) {
 
 TEST(HelpTopics, PasswordTipRepeatsThePasswordFieldsLastSentence) {
   for (const auto language : kLanguages) {
-    const auto& tip = std::get<HelpBlock::Tip>(HelpTopic::password(language).blocks.back().content).text;
+    const auto topic = HelpTopic::password(language);
+    const auto& tip = std::get<HelpBlock::Tip>(topic.blocks.back().content).text;
     const std::string help = l10n::Device::passwordHelp(language);
     ASSERT_GE(help.size(), tip.size());
     EXPECT_EQ(help.substr(help.size() - tip.size()), tip) << language;
