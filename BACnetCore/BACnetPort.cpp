@@ -48,7 +48,9 @@ std::optional<std::uint16_t> parse(std::string_view text) {
 
 std::optional<std::string> name(std::uint16_t port) {
   if (!range.contains(port)) return std::nullopt;
-  return std::string("BAC") + upperHexDigits[port & 0xF];
+  // The name is the port itself in hexadecimal.
+  const std::uint8_t octets[] = {static_cast<std::uint8_t>(port >> 8), static_cast<std::uint8_t>(port)};
+  return hexString(octets, "");
 }
 
 std::optional<std::string> alternateText(std::string_view text) {

@@ -13,11 +13,7 @@ std::string NetworkAddress::description() const {
   std::string text = std::to_string(network) + ':';
   if (const auto endpoint = IPEndpoint::fromBytes(mac)) return text + endpoint->description();
   if (mac.size() == 1) return text + std::to_string(mac[0]);
-  for (const auto octet : mac) {
-    text += upperHexDigits[octet >> 4];
-    text += upperHexDigits[octet & 0xF];
-  }
-  return text;
+  return text + hexString(mac, "");
 }
 
 std::ostream& operator<<(std::ostream& os, const NetworkAddress& address) {

@@ -1,10 +1,22 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace bacnet {
 
-inline constexpr char upperHexDigits[] = "0123456789ABCDEF";
+// Octets as uppercase hexadecimal pairs, e.g. "0A 0B" (or "0A0B" with an empty separator).
+inline std::string hexString(std::span<const std::uint8_t> octets, std::string_view separator = " ") {
+  std::string text;
+  for (const auto octet : octets) {
+    if (!text.empty()) text += separator;
+    text += "0123456789ABCDEF"[octet >> 4];
+    text += "0123456789ABCDEF"[octet & 0xF];
+  }
+  return text;
+}
 
 // Typed addresses and ports lose surrounding spaces and tabs only: a line break left in a pasted
 // text keeps it invalid rather than being silently accepted.
