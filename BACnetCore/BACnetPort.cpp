@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "BACnetCore/NumberText.hpp"
 #include "BACnetCore/TextHelpers.hpp"
 
 namespace bacnet::BACnetPort {
@@ -56,7 +57,7 @@ std::optional<std::string> name(std::uint16_t port) {
 std::optional<std::string> alternateText(std::string_view text) {
   const auto port = parse(text);
   if (!port) return std::nullopt;
-  if (normalized(text).starts_with("BAC")) return std::to_string(*port);
+  if (normalized(text).starts_with("BAC")) return decimal(*port);
   return name(*port);
 }
 

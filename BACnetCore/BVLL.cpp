@@ -4,34 +4,38 @@
 #include <stdexcept>
 
 #include "BACnetCore/BACnetDecodingError.hpp"
+#include "BACnetCore/NumberText.hpp"
 #include "BACnetCore/TextHelpers.hpp"
 
 namespace bacnet {
+namespace {
+
+using enum BVLL::Function;
+constexpr BVLL::Function allFunctions[] = {result,
+                                           forwardedNPDU,
+                                           registerForeignDevice,
+                                           distributeBroadcastToNetwork,
+                                           originalUnicastNPDU,
+                                           originalBroadcastNPDU};
+
+}  // namespace
 
 BVLL::BVLL(Function function, std::optional<IPEndpoint> originalSource, Bytes payload)
     : function(rawValue(function)), originalSource(originalSource), payload(std::move(payload)) {}
 
 std::optional<BVLL::Function> bvllFunction(std::uint8_t code) {
-  using enum BVLL::Function;
-  for (const auto f : {result, forwardedNPDU, registerForeignDevice, distributeBroadcastToNetwork,
-                       originalUnicastNPDU, originalBroadcastNPDU}) {
-    if (rawValue(f) == code) return f;
-  }
-  return std::nullopt;
+  return caseWithRawValue(allFunctions, code);
 }
 
 bool BVLL::carriesNPDU() const {
-  using enum Function;
-  for (const auto f :
-       {forwardedNPDU, distributeBroadcastToNetwork, originalUnicastNPDU, originalBroadcastNPDU}) {
-    if (rawValue(f) == function) return true;
-  }
-  return false;
+  const auto known = bvllFunction(function);
+  return known == forwardedNPDU || known == distributeBroadcastToNetwork || known == originalUnicastNPDU ||
+         known == originalBroadcastNPDU;
 }
 
 Bytes BVLL::encoded() const {
   const std::size_t length = 4 + (originalSource ? 6 : 0) + payload.size();
-  if (length > maxLength) throw std::length_error("BACnet/IP frame of " + std::to_string(length) + " octets");
+  if (length > maxLength) throw std::length_error("BACnet/IP frame of " + decimal(length) + " octets");
   Bytes frame{type, function, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
   frame.reserve(length);
   if (originalSource) {

@@ -7,6 +7,7 @@
 
 #include "BACnetCore/Bytes.hpp"
 #include "BACnetCore/IPEndpoint.hpp"
+#include "BACnetCore/RawValue.hpp"
 
 namespace bacnet {
 

@@ -7,6 +7,7 @@
 
 #include "BACnetCore/BACnetPort.hpp"
 #include "BACnetCore/JSONNumber.hpp"
+#include "BACnetCore/NumberText.hpp"
 #include "BACnetCore/TextHelpers.hpp"
 
 namespace bacnet {
@@ -45,14 +46,14 @@ std::string IPEndpoint::dottedAddress() const {
   std::string text;
   for (int shift = 24; shift >= 0; shift -= 8) {
     if (!text.empty()) text += '.';
-    text += std::to_string((address >> shift) & 0xFF);
+    text += decimal((address >> shift) & 0xFF);
   }
   return text;
 }
 
 std::string IPEndpoint::description() const {
   if (port == BACnetPort::standard) return dottedAddress();
-  return dottedAddress() + ':' + std::to_string(port);
+  return dottedAddress() + ':' + decimal(port);
 }
 
 Bytes IPEndpoint::bytes() const {
@@ -86,7 +87,8 @@ void to_json(nlohmann::json& j, const IPEndpoint& endpoint) {
 }
 
 void from_json(const nlohmann::json& j, IPEndpoint& endpoint) {
-  endpoint = {jsonUnsigned<std::uint32_t>(j.at("address")), jsonUnsigned<std::uint16_t>(j.at("port"))};
+  endpoint = {readUnsignedJSON<std::uint32_t>(j.at("address")),
+              readUnsignedJSON<std::uint16_t>(j.at("port"))};
 }
 
 }  // namespace bacnet

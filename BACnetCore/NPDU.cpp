@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "BACnetCore/BACnetDecodingError.hpp"
+#include "BACnetCore/NumberText.hpp"
 #include "BACnetCore/TextHelpers.hpp"
 
 namespace bacnet {
@@ -19,7 +20,7 @@ enum Control : std::uint8_t {
 
 void appendAddress(Bytes& out, const NetworkAddress& address) {
   if (address.mac.size() > NPDU::maxMACLength) {
-    throw std::length_error("MAC address of " + std::to_string(address.mac.size()) + " octets");
+    throw std::length_error("MAC address of " + decimal(address.mac.size()) + " octets");
   }
   out.insert(out.end(),
              {static_cast<std::uint8_t>(address.network >> 8), static_cast<std::uint8_t>(address.network),

@@ -5,14 +5,15 @@
 
 #include "BACnetCore/IPEndpoint.hpp"
 #include "BACnetCore/JSONNumber.hpp"
+#include "BACnetCore/NumberText.hpp"
 #include "BACnetCore/TextHelpers.hpp"
 
 namespace bacnet {
 
 std::string NetworkAddress::description() const {
-  std::string text = std::to_string(network) + ':';
+  std::string text = decimal(network) + ':';
   if (const auto endpoint = IPEndpoint::fromBytes(mac)) return text + endpoint->description();
-  if (mac.size() == 1) return text + std::to_string(mac[0]);
+  if (mac.size() == 1) return text + decimal(mac[0]);
   return text + hexString(mac, "");
 }
 
@@ -27,8 +28,8 @@ void to_json(nlohmann::json& j, const NetworkAddress& address) {
 void from_json(const nlohmann::json& j, NetworkAddress& address) {
   const auto& mac = j.at("mac");
   if (!mac.is_array()) throw nlohmann::json::type_error::create(302, "mac must be an array", &mac);
-  NetworkAddress decoded{jsonUnsigned<std::uint16_t>(j.at("network")), {}};
-  for (const auto& octet : mac) decoded.mac.push_back(jsonUnsigned<std::uint8_t>(octet));
+  NetworkAddress decoded{readUnsignedJSON<std::uint16_t>(j.at("network")), {}};
+  for (const auto& octet : mac) decoded.mac.push_back(readUnsignedJSON<std::uint8_t>(octet));
   address = std::move(decoded);
 }
 

@@ -1,0 +1,25 @@
+#include "BACnetCore/Tag.hpp"
+
+#include <ostream>
+
+namespace bacnet {
+
+std::ostream& operator<<(std::ostream& os, Tag::Kind kind) {
+  switch (kind) {
+    case Tag::Kind::application:
+      return os << "application";
+    case Tag::Kind::context:
+      return os << "context";
+    case Tag::Kind::opening:
+      return os << "opening";
+    case Tag::Kind::closing:
+      return os << "closing";
+  }
+  return os;
+}
+
+std::ostream& operator<<(std::ostream& os, const Tag& tag) {
+  return os << "Tag(" << unsigned{tag.number} << ", " << tag.kind << ", length " << tag.length << ')';
+}
+
+}  // namespace bacnet
