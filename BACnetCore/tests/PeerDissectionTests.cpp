@@ -18,7 +18,7 @@
 #include "BACnetCore/APDU.hpp"
 #include "BACnetCore/BVLL.hpp"
 #include "BACnetCore/NPDU.hpp"
-#include "BACnetCore/TextHelpers.hpp"
+#include "BACnetCore/TextUtils.hpp"
 
 namespace bacnet {
 namespace {
