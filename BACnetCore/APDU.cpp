@@ -5,7 +5,7 @@
 #include "BACnetCore/BACnetDecoder.hpp"
 #include "BACnetCore/BACnetDecodingError.hpp"
 #include "BACnetCore/BACnetEncoder.hpp"
-#include "BACnetCore/TextHelpers.hpp"
+#include "BACnetCore/TextUtils.hpp"
 
 namespace bacnet {
 namespace {
