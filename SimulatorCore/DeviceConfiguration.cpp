@@ -1,0 +1,145 @@
+#include "SimulatorCore/DeviceConfiguration.hpp"
+
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <unordered_set>
+
+#include "SimulatorCore/JSONReading.hpp"
+
+namespace simulator {
+
+namespace {
+
+constexpr std::string_view hashKey = "passwordHash";
+constexpr std::string_view hexDigits = "0123456789abcdef";
+
+std::string hex(const bacnet::Bytes& bytes) {
+  std::string text;
+  text.reserve(bytes.size() * 2);
+  for (const std::uint8_t byte : bytes) {
+    text += hexDigits[byte >> 4];
+    text += hexDigits[byte & 0xF];
+  }
+  return text;
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Exactly `length` octets as hexadecimal text in either case.
+template <std::size_t length>
+bacnet::Bytes octets(const nlohmann::json& value, std::string_view key) {
+  const std::string text = jsonread::string(value, key);
+  if (text.size() != length * 2) jsonread::fail(key, "expected " + std::to_string(length) + " octets in hex");
+  bacnet::Bytes bytes(length);
+  for (std::size_t i = 0; i < length; ++i) {
+    const int high = hexValue(text[2 * i]);
+    const int low = hexValue(text[2 * i + 1]);
+    if (high < 0 || low < 0) jsonread::fail(key, "expected hexadecimal digits");
+    bytes[i] = static_cast<std::uint8_t>(high << 4 | low);
+  }
+  return bytes;
+}
+
+std::optional<PasswordHash> readHash(const nlohmann::json& json) {
+  namespace read = jsonread;
+  read::object(json, hashKey);
+  PasswordHash hash{read::field(json, "salt", octets<PasswordHash::saltLength>),
+                    read::field(json, "digest", octets<PasswordHash::digestLength>),
+                    read::field(json, "iterations", read::uint32)};
+  if (hash.iterations == 0 || hash.iterations > PasswordHash::maxIterations) {
+    read::fail("iterations", "expected an integer from 1 to " + std::to_string(PasswordHash::maxIterations));
+  }
+  return hash;
+}
+
+}  // namespace
+
+bacnet::ObjectID DeviceConfiguration::objectID() const {
+  return bacnet::ObjectID(bacnet::ObjectType::device, instance);
+}
+
+void DeviceConfiguration::setPassword(std::string_view text) {
+  if (text.empty()) {
+    password.reset();
+  } else {
+    password = PasswordHash::make(text);
+  }
+}
+
+bool DeviceConfiguration::passwordMatches(const std::optional<std::string>& sent) const {
+  if (!password) return true;
+  if (!sent) return false;
+  return password->matches(*sent);
+}
+
+std::vector<DeviceConfiguration::Entry> DeviceConfiguration::objectListEntries(
+    const DeviceConfiguration& device, const std::vector<SimulatedObject>& objects) {
+  std::vector<Entry> entries{{device.objectID(), device.name}};
+  std::unordered_set<bacnet::ObjectID> seen;
+  for (const SimulatedObject& object : objects) {
+    if (seen.insert(object.objectID()).second) entries.push_back({object.objectID(), object.name});
+  }
+  return entries;
+}
+
+bool DeviceConfiguration::objectListChanged(const DeviceConfiguration& oldDevice,
+                                            const std::vector<SimulatedObject>& oldObjects,
+                                            const DeviceConfiguration& newDevice,
+                                            const std::vector<SimulatedObject>& newObjects) {
+  return objectListEntries(oldDevice, oldObjects) != objectListEntries(newDevice, newObjects);
+}
+
+std::ostream& operator<<(std::ostream& out, const DeviceConfiguration::Entry& entry) {
+  return out << entry.id << " \"" << entry.name << "\"";
+}
+
+std::ostream& operator<<(std::ostream& out, const DeviceConfiguration& device) {
+  return out << "device " << device.instance << " \"" << device.name << "\" maxAPDU " << device.maxAPDU
+             << (device.hasPassword() ? " with password" : " without password") << " revision "
+             << device.databaseRevision;
+}
+
+void to_json(nlohmann::json& json, const DeviceConfiguration& device) {
+  json = {{"instance", device.instance},
+          {"name", device.name},
+          {"description", device.description},
+          {"location", device.location},
+          {"maxAPDU", device.maxAPDU},
+          {"supportsReadPropertyMultiple", device.supportsReadPropertyMultiple},
+          {"supportsCOV", device.supportsCOV},
+          {"databaseRevision", device.databaseRevision}};
+  if (device.password) {
+    json[hashKey] = {{"salt", hex(device.password->salt)},
+                     {"digest", hex(device.password->digest)},
+                     {"iterations", device.password->iterations}};
+  }
+}
+
+void from_json(const nlohmann::json& json, DeviceConfiguration& device) {
+  namespace read = jsonread;
+  read::object(json, "device");
+  DeviceConfiguration result{
+      read::field(json, "instance", read::uint32),
+      read::field(json, "name", read::string),
+      read::optionalField(json, "description", read::string, std::string()),
+      read::optionalField(json, "location", read::string, std::string()),
+      read::optionalField(json, "maxAPDU", read::uint32, std::uint32_t{1476}),
+      read::optionalField(json, "supportsReadPropertyMultiple", read::boolean, true),
+      read::optionalField(json, "supportsCOV", read::boolean, true),
+      read::optionalField(json, hashKey, read::nested(hashKey, readHash), std::optional<PasswordHash>()),
+      read::optionalField(json, "databaseRevision", read::uint32, std::uint32_t{1}),
+  };
+  // Older files kept the text itself; it is hashed now, so the next write holds only
+  // the hash. Being the text the user last put in the file, it wins over a stored hash.
+  if (const nlohmann::json* plain = read::member(json, "password")) {
+    result.setPassword(read::string(*plain, "password"));
+  }
+  device = std::move(result);
+}
+
+}  // namespace simulator

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SimulatorCore/DeviceConfiguration.hpp"
+#include "SimulatorCore/JSONReading.hpp"
+
+namespace simulator {
+namespace {
+
+using bacnet::ObjectID;
+using bacnet::ObjectType;
+using Entry = DeviceConfiguration::Entry;
+
+// Kept in named constants so that no failure message spells a password out.
+const std::string typedPassword = "correct horse";
+const std::string otherPassword = "correct hors";
+
+DeviceConfiguration device(std::uint32_t instance = 1234, std::string name = "Plant") {
+  DeviceConfiguration result;
+  result.instance = instance;
+  result.name = std::move(name);
+  return result;
+}
+
+SimulatedObject object(ObjectKind kind, std::uint32_t instance, std::string name) {
+  SimulatedObject result;
+  result.kind = kind;
+  result.instance = instance;
+  result.name = std::move(name);
+  return result;
+}
+
+TEST(DeviceConfigurationTest, EntriesListTheDeviceThenTheFirstOfEachIdentifier) {
+  const std::vector<SimulatedObject> objects{
+      object(ObjectKind::analogInput, 4194304, "High"),
+      object(ObjectKind::analogValue, 0, "Value"),
+      object(ObjectKind::analogInput, 0, "Low"),
+  };
+  const std::vector<Entry> expected{
+      {ObjectID(ObjectType::device, 1234), "Plant"},
+      {ObjectID(ObjectType::analogInput, 0), "High"},
+      {ObjectID(ObjectType::analogValue, 0), "Value"},
+  };
+  EXPECT_EQ(DeviceConfiguration::objectListEntries(device(), objects), expected);
+  EXPECT_EQ(device(4194304 + 9).objectID(), ObjectID(ObjectType::device, 9));
+}
+
+TEST(DeviceConfigurationTest, ObjectListChanges) {
+  const std::vector<SimulatedObject> objects{object(ObjectKind::analogInput, 1, "A"),
+                                             object(ObjectKind::binaryValue, 2, "B")};
+  struct Case {
+    const char* what;
+    void (*edit)(DeviceConfiguration&, std::vector<SimulatedObject>&);
+    bool changed;
+  };
+  const Case cases[] = {
+      {"rename the device", [](auto& d, auto&) { d.name = "Other"; }, true},
+      {"change the device instance", [](auto& d, auto&) { d.instance = 99; }, true},
+      {"change maxAPDU", [](auto& d, auto&) { d.maxAPDU = 480; }, false},
+      {"set a password", [](auto& d, auto&) { d.setPassword("x"); }, false},
+      {"add an object", [](auto&, auto& o) { o.push_back(object(ObjectKind::analogValue, 3, "C")); }, true},
+      {"add a duplicate identifier",
+       [](auto&, auto& o) { o.push_back(object(ObjectKind::analogInput, 1, "D")); }, false},
+      {"remove an object", [](auto&, auto& o) { o.pop_back(); }, true},
+      {"reorder objects", [](auto&, auto& o) { std::swap(o[0], o[1]); }, true},
+      {"rename an object", [](auto&, auto& o) { o[0].name = "Renamed"; }, true},
+      {"change an object's kind", [](auto&, auto& o) { o[0].kind = ObjectKind::analogOutput; }, true},
+      {"change an object's instance", [](auto&, auto& o) { o[0].instance = 5; }, true},
+      {"change a value", [](auto&, auto& o) { o[0].value = 42; }, false},
+      {"change units, texts and simulation",
+       [](auto&, auto& o) {
+         o[0].units = 62;
+         o[0].stateTexts = {"a", "b"};
+         o[0].simulation.kind = Simulation::Kind::sine;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeviceConfiguration newDevice = device();
+    std::vector<SimulatedObject> newObjects = objects;
+    c.edit(newDevice, newObjects);
+    EXPECT_EQ(DeviceConfiguration::objectListChanged(device(), objects, newDevice, newObjects), c.changed);
+  }
+}
+
+TEST(DeviceConfigurationTest, Password) {
+  DeviceConfiguration configuration = device();
+  EXPECT_FALSE(configuration.hasPassword());
+  EXPECT_TRUE(configuration.passwordMatches(std::nullopt));
+  EXPECT_TRUE(configuration.passwordMatches(otherPassword));
+
+  configuration.setPassword(typedPassword);
+  ASSERT_TRUE(configuration.hasPassword());
+  EXPECT_EQ(configuration.password->salt.size(), PasswordHash::saltLength);
+  EXPECT_TRUE(configuration.passwordMatches(typedPassword));
+  EXPECT_FALSE(configuration.passwordMatches(otherPassword));
+  EXPECT_FALSE(configuration.passwordMatches(std::string()));
+  EXPECT_FALSE(configuration.passwordMatches(std::nullopt));
+
+  configuration.setPassword("");
+  EXPECT_FALSE(configuration.hasPassword());
+}
+
+TEST(DeviceConfigurationTest, SamePasswordGetsDifferentSalts) {
+  DeviceConfiguration first = device();
+  DeviceConfiguration second = device();
+  first.setPassword(typedPassword);
+  second.setPassword(typedPassword);
+  EXPECT_NE(first.password->salt, second.password->salt);
+  EXPECT_NE(first.password->digest, second.password->digest);
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(second.passwordMatches(typedPassword));
+}
+
+TEST(DeviceConfigurationTest, PrintedFormsHoldNoPassword) {
+  DeviceConfiguration configuration = device();
+  configuration.setPassword(typedPassword);
+  std::ostringstream printed;
+  printed << configuration << *configuration.password;
+  EXPECT_EQ(printed.str().find(typedPassword), std::string::npos);
+  EXPECT_NE(printed.str().find("with password"), std::string::npos);
+}
+
+TEST(DeviceConfigurationTest, MinimalJSONReadsWithDefaults) {
+  const auto read = parseJSON(R"({"instance": 7, "name": "D", "location": null})").get<DeviceConfiguration>();
+  EXPECT_EQ(read.instance, 7u);
+  EXPECT_EQ(read.name, "D");
+  EXPECT_EQ(read.description, "");
+  EXPECT_EQ(read.location, "");
+  EXPECT_EQ(read.maxAPDU, 1476u);
+  EXPECT_TRUE(read.supportsReadPropertyMultiple);
+  EXPECT_TRUE(read.supportsCOV);
+  EXPECT_FALSE(read.hasPassword());
+  EXPECT_EQ(read.databaseRevision, 1u);
+}
+
+TEST(DeviceConfigurationTest, JSONRoundTripKeepsTheHashOnly) {
+  DeviceConfiguration original = device(4194303, "Plant ü");
+  original.description = "Roof";
+  original.location = "Hall 2";
+  original.maxAPDU = 206;
+  original.supportsReadPropertyMultiple = false;
+  original.supportsCOV = false;
+  original.databaseRevision = 4294967295u;
+  original.setPassword(typedPassword);
+
+  const std::string text = nlohmann::json(original).dump();
+  EXPECT_EQ(text.find(typedPassword), std::string::npos);
+  const nlohmann::json json = parseJSON(text);
+  EXPECT_FALSE(json.contains("password"));
+  EXPECT_TRUE(json.contains("passwordHash"));
+  const auto read = json.get<DeviceConfiguration>();
+  EXPECT_EQ(read, original);
+  EXPECT_TRUE(read.passwordMatches(typedPassword));
+
+  EXPECT_FALSE(nlohmann::json(device()).contains("passwordHash"));
+}
+
+TEST(DeviceConfigurationTest, PlainPasswordFromAnOlderFileIsHashed) {
+  nlohmann::json old = {{"instance", 1}, {"name", "D"}, {"password", ""}};
+  EXPECT_FALSE(old.get<DeviceConfiguration>().hasPassword());
+
+  old["password"] = typedPassword;
+  const auto migrated = old.get<DeviceConfiguration>();
+  ASSERT_TRUE(migrated.hasPassword());
+  EXPECT_TRUE(migrated.passwordMatches(typedPassword));
+  const std::string written = nlohmann::json(migrated).dump();
+  EXPECT_EQ(written.find(typedPassword), std::string::npos);
+  EXPECT_FALSE(parseJSON(written).contains("password"));
+  EXPECT_TRUE(parseJSON(written).get<DeviceConfiguration>().passwordMatches(typedPassword));
+
+  // The plain text, written into the file by hand after the hash, is what counts.
+  nlohmann::json both = parseJSON(written);
+  both["password"] = otherPassword;
+  const auto edited = both.get<DeviceConfiguration>();
+  EXPECT_TRUE(edited.passwordMatches(otherPassword));
+  EXPECT_FALSE(edited.passwordMatches(typedPassword));
+}
+
+TEST(DeviceConfigurationTest, RefusedReads) {
+  DeviceConfiguration withPassword = device();
+  withPassword.setPassword(typedPassword);
+  const nlohmann::json good = withPassword;
+  const std::string salt = good["passwordHash"]["salt"];
+  struct Case {
+    const char* what;
+    nlohmann::json::json_pointer pointer;
+    nlohmann::json value;  // null removes the key
+  };
+  using Pointer = nlohmann::json::json_pointer;
+  const Case cases[] = {
+      {"missing instance", Pointer("/instance"), nullptr},
+      {"missing name", Pointer("/name"), nullptr},
+      {"negative instance", Pointer("/instance"), -1},
+      {"negative maxAPDU", Pointer("/maxAPDU"), -1},
+      {"maxAPDU beyond 32 bits", Pointer("/maxAPDU"), 4294967296},
+      {"maxAPDU far beyond 64 bits", Pointer("/maxAPDU"), 1e30},
+      {"maxAPDU not finite", Pointer("/maxAPDU"), std::numeric_limits<double>::infinity()},
+      {"databaseRevision beyond 32 bits", Pointer("/databaseRevision"), 4294967296},
+      {"supportsCOV as text", Pointer("/supportsCOV"), "true"},
+      {"password not text", Pointer("/password"), 1234},
+      {"short salt", Pointer("/passwordHash/salt"), salt.substr(2)},
+      {"salt not hex", Pointer("/passwordHash/salt"), "zz" + salt.substr(2)},
+      {"missing digest", Pointer("/passwordHash/digest"), nullptr},
+      {"zero iterations", Pointer("/passwordHash/iterations"), 0},
+      {"too many iterations", Pointer("/passwordHash/iterations"), PasswordHash::maxIterations + 1},
+      {"hash not an object", Pointer("/passwordHash"), "secret"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nlohmann::json json = good;
+    if (c.value.is_null()) {
+      json[c.pointer.parent_pointer()].erase(c.pointer.back());
+    } else {
+      json[c.pointer] = c.value;
+    }
+    EXPECT_THROW(json.get<DeviceConfiguration>(), JSONReadError);
+  }
+  EXPECT_THROW(parseJSON("[]").get<DeviceConfiguration>(), JSONReadError);
+}
+
+TEST(DeviceConfigurationTest, MaxAPDUAcceptsTheWholeUnsignedRange) {
+  for (const std::uint32_t value : {0u, 206u, 4294967295u}) {
+    const nlohmann::json json = {{"instance", 1}, {"name", "D"}, {"maxAPDU", value}};
+    EXPECT_EQ(json.get<DeviceConfiguration>().maxAPDU, value);
+  }
+}
+
+}  // namespace
+}  // namespace simulator
