@@ -1,0 +1,192 @@
+#include "BACnetIP/UDPLink.hpp"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+namespace bacnet {
+
+namespace {
+
+// strerror_r comes in two forms: GNU returns the text, XSI fills the buffer.
+[[maybe_unused]] std::string errorTextFrom(const char* text, const char*) {
+  return text;
+}
+[[maybe_unused]] std::string errorTextFrom(int result, const char* buffer) {
+  return result == 0 ? std::string(buffer) : "Unknown error " + std::to_string(result);
+}
+
+// The system's text for an error number; strerror itself is not thread-safe.
+std::string systemErrorText(int error) {
+  char buffer[256] = {};
+  return errorTextFrom(strerror_r(error, buffer, sizeof buffer), buffer);
+}
+
+sockaddr_in socketAddress(std::uint32_t address, std::uint16_t port) {
+  sockaddr_in result{};
+  result.sin_family = AF_INET;
+  result.sin_port = htons(port);
+  result.sin_addr.s_addr = htonl(address);
+  return result;
+}
+
+void setOption(int descriptor, int option) {
+  int on = 1;
+  // A missing option only matters at a restart on the same port; the bind says so then.
+  (void)::setsockopt(descriptor, SOL_SOCKET, option, &on, sizeof on);
+}
+
+}  // namespace
+
+UDPLinkError::UDPLinkError(Kind kind, std::uint16_t port, std::string reason)
+    : kind_(kind), port_(port), reason_(std::move(reason)) {
+  switch (kind_) {
+    case Kind::socketFailed:
+      what_ = "socketFailed: " + reason_;
+      break;
+    case Kind::bindFailed:
+      what_ = "bindFailed(port " + std::to_string(port_) + "): " + reason_;
+      break;
+    case Kind::sendFailed:
+      what_ = "sendFailed: " + reason_;
+      break;
+    case Kind::closed:
+      what_ = "closed";
+      break;
+  }
+}
+
+UDPLinkError UDPLinkError::socketFailed(std::string reason) {
+  return UDPLinkError(Kind::socketFailed, 0, std::move(reason));
+}
+
+UDPLinkError UDPLinkError::bindFailed(std::uint16_t port, std::string reason) {
+  return UDPLinkError(Kind::bindFailed, port, std::move(reason));
+}
+
+UDPLinkError UDPLinkError::sendFailed(std::string reason) {
+  return UDPLinkError(Kind::sendFailed, 0, std::move(reason));
+}
+
+UDPLinkError UDPLinkError::closed() {
+  return UDPLinkError(Kind::closed, 0, {});
+}
+
+std::ostream& operator<<(std::ostream& os, const UDPLinkError& error) {
+  return os << error.description();
+}
+
+std::shared_ptr<UDPLink> UDPLink::open(std::uint16_t port, std::uint32_t address, Handler onReceive) {
+  // Close-on-exec, so that a program the application starts never inherits the port.
+  int descriptor = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
+  if (descriptor < 0) throw UDPLinkError::socketFailed(systemErrorText(errno));
+
+  // At a restart the previous link's socket stays open until its thread notices
+  // the closed flag, so the new link must be able to bind the same port meanwhile.
+  setOption(descriptor, SO_REUSEADDR);
+  setOption(descriptor, SO_REUSEPORT);
+  setOption(descriptor, SO_BROADCAST);
+
+  sockaddr_in local = socketAddress(address, port);
+  if (::bind(descriptor, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+    std::string reason = systemErrorText(errno);
+    ::close(descriptor);
+    throw UDPLinkError::bindFailed(port, std::move(reason));
+  }
+
+  sockaddr_in bound{};
+  socklen_t boundLength = sizeof bound;
+  if (::getsockname(descriptor, reinterpret_cast<sockaddr*>(&bound), &boundLength) != 0) {
+    std::string reason = systemErrorText(errno);
+    ::close(descriptor);
+    throw UDPLinkError::bindFailed(port, std::move(reason));
+  }
+
+  auto link = std::make_shared<UDPLink>(Passkey{}, ntohs(bound.sin_port), descriptor);
+  try {
+    std::thread(receiveLoop, std::weak_ptr<UDPLink>(link), descriptor, std::move(onReceive)).detach();
+  } catch (const std::system_error& error) {
+    ::close(descriptor);
+    throw UDPLinkError::socketFailed(systemErrorText(error.code().value()));
+  }
+  return link;
+}
+
+UDPLink::UDPLink(Passkey, std::uint16_t port, int descriptor) : port_(port), descriptor_(descriptor) {}
+
+UDPLink::~UDPLink() {
+  close();
+}
+
+void UDPLink::close() noexcept {
+  std::lock_guard guard(lock_);
+  closed_ = true;
+}
+
+bool UDPLink::isClosed() const {
+  std::lock_guard guard(lock_);
+  return closed_;
+}
+
+void UDPLink::send(std::span<const std::uint8_t> datagram, const IPEndpoint& to) {
+  if (isClosed()) throw UDPLinkError::closed();
+  sockaddr_in remote = socketAddress(to.address, to.port);
+  ssize_t sent = ::sendto(descriptor_, datagram.data(), datagram.size(), 0,
+                          reinterpret_cast<const sockaddr*>(&remote), sizeof remote);
+  if (sent < 0 || static_cast<std::size_t>(sent) != datagram.size()) {
+    throw UDPLinkError::sendFailed(systemErrorText(errno));
+  }
+}
+
+void UDPLink::receiveLoop(std::weak_ptr<UDPLink> weakLink, int descriptor, Handler onReceive) {
+  pthread_setname_np(pthread_self(), threadName);
+
+  // The owner may drop the link at any time: hold it only long enough to read the flag.
+  auto isOpen = [&weakLink] {
+    auto link = weakLink.lock();
+    return link && !link->isClosed();
+  };
+
+  Bytes buffer(receiveBufferSize);
+  bool pollFailed = false;
+  while (isOpen()) {
+    pollfd readable{descriptor, POLLIN, 0};
+    int ready = ::poll(&readable, 1, pollMilliseconds);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      pollFailed = true;
+      break;
+    }
+    if (ready == 0 || (readable.revents & POLLIN) == 0) continue;
+
+    sockaddr_in sender{};
+    socklen_t senderLength = sizeof sender;
+    ssize_t length = ::recvfrom(descriptor, buffer.data(), buffer.size(), 0,
+                                reinterpret_cast<sockaddr*>(&sender), &senderLength);
+    if (length <= 0) continue;
+    // The flag may have been set while this datagram was on its way in.
+    if (!isOpen()) break;
+    onReceive(Bytes(buffer.begin(), buffer.begin() + length),
+              IPEndpoint{ntohl(sender.sin_addr.s_addr), ntohs(sender.sin_port)});
+  }
+
+  // A link whose thread gave up must not send through a descriptor that is
+  // about to be closed and whose number the system may hand out again.
+  if (pollFailed) {
+    if (auto link = weakLink.lock()) link->close();
+  }
+  ::close(descriptor);
+}
+
+}  // namespace bacnet

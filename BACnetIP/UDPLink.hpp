@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+
+#include "BACnetCore/Bytes.hpp"
+#include "BACnetCore/IPEndpoint.hpp"
+
+namespace bacnet {
+
+// Why the link could not be opened or could not send. The reason is the
+// system's own error text; the application words the problem for the user.
+class UDPLinkError : public std::exception {
+ public:
+  enum class Kind { socketFailed, bindFailed, sendFailed, closed };
+
+  static UDPLinkError socketFailed(std::string reason);
+  // `port` is the port that was asked for, not one the system might have chosen.
+  static UDPLinkError bindFailed(std::uint16_t port, std::string reason);
+  static UDPLinkError sendFailed(std::string reason);
+  static UDPLinkError closed();
+
+  Kind kind() const noexcept { return kind_; }
+  // The requested port of bindFailed; 0 for the other kinds.
+  std::uint16_t port() const noexcept { return port_; }
+  // The system's error text; empty for closed.
+  const std::string& reason() const noexcept { return reason_; }
+
+  std::string description() const { return what_; }
+  const char* what() const noexcept override { return what_.c_str(); }
+
+  friend bool operator==(const UDPLinkError& a, const UDPLinkError& b) {
+    return a.kind_ == b.kind_ && a.port_ == b.port_ && a.reason_ == b.reason_;
+  }
+
+ private:
+  UDPLinkError(Kind kind, std::uint16_t port, std::string reason);
+
+  Kind kind_;
+  std::uint16_t port_;
+  std::string reason_;
+  std::string what_;
+};
+
+std::ostream& operator<<(std::ostream& os, const UDPLinkError& error);
+
+// One IPv4 UDP socket with a receive thread that hands every datagram, with its
+// sender, to a handler. The owner holds the link through std::shared_ptr; the
+// thread holds only a weak reference, so dropping the last owner closes it.
+//
+// Once close() has returned (or the link is gone), no datagram read from the
+// socket is handed to the handler any more; a handler call that had already
+// begun may still be running. The socket itself is closed by the receive
+// thread within one poll period, never by close().
+class UDPLink {
+  struct Passkey {
+    explicit Passkey() = default;
+  };
+
+ public:
+  // Called on the receive thread, one datagram at a time; it should hand the
+  // datagram over to its owner's queue rather than work on it there.
+  using Handler = std::function<void(Bytes datagram, IPEndpoint sender)>;
+
+  // Longer datagrams arrive cut to their first receiveBufferSize octets.
+  static constexpr std::size_t receiveBufferSize = 2048;
+  // Bounds both how long a closed link keeps its socket and the idle wake-ups.
+  static constexpr int pollMilliseconds = 200;
+  // Linux allows 15 characters in a thread name.
+  static constexpr const char* threadName = "BACnet/IP recv";
+
+  // Opens, binds and starts receiving. `address` is in host order: 0x7F000001
+  // for loopback, 0 for all interfaces; port 0 lets the system choose.
+  // Throws UDPLinkError (socketFailed or bindFailed); a failure leaves no
+  // socket and no thread behind.
+  static std::shared_ptr<UDPLink> open(std::uint16_t port, std::uint32_t address, Handler onReceive);
+
+  UDPLink(Passkey, std::uint16_t port, int descriptor);
+  ~UDPLink();
+  UDPLink(const UDPLink&) = delete;
+  UDPLink& operator=(const UDPLink&) = delete;
+
+  // The port the socket is bound to, as read back from the system.
+  std::uint16_t port() const noexcept { return port_; }
+  int descriptor() const noexcept { return descriptor_; }
+
+  // Throws UDPLinkError closed after close(), sendFailed when the system did
+  // not take the whole datagram.
+  void send(std::span<const std::uint8_t> datagram, const IPEndpoint& to);
+
+  // Marks the link closed and returns at once.
+  void close() noexcept;
+
+ private:
+  bool isClosed() const;
+  static void receiveLoop(std::weak_ptr<UDPLink> link, int descriptor, Handler onReceive);
+
+  const std::uint16_t port_;
+  const int descriptor_;
+  // Guards `closed_` and nothing else; never held across a system call or the handler.
+  mutable std::mutex lock_;
+  bool closed_ = false;
+};
+
+}  // namespace bacnet
