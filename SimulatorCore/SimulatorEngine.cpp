@@ -8,6 +8,7 @@
 #include <asio/post.hpp>
 #include <asio/steady_timer.hpp>
 #include <atomic>
+#include <deque>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -155,7 +156,8 @@ struct SimulatorEngine::Core {
   std::optional<asio::steady_timer> timer;
   // Events of the running queue task, handed to the executor when the task ends, so that
   // an executor which runs them at once never re-enters the engine halfway through a task.
-  std::vector<Event> outbox;
+  std::deque<Event> outbox;
+  bool delivering = false;
 
   bool onQueue() { return context.get_executor().running_in_this_thread(); }
 
@@ -171,12 +173,21 @@ struct SimulatorEngine::Core {
 
   void emit(Event event) { outbox.push_back(std::move(event)); }
 
+  // An executor that runs events at once may call back into the engine (even start or
+  // stop) from a handler; the events of that nested work queue up behind the ones being
+  // delivered, so the order stays the order of emission.
   void deliverOutbox() {
-    auto events = std::exchange(outbox, {});
-    for (auto& event : events) {
-      callbackExecutor([weak = self, event = std::move(event)] {
+    if (delivering) return;
+    delivering = true;
+    struct Done {
+      bool& flag;
+      ~Done() { flag = false; }
+    } done{delivering};
+    while (!outbox.empty()) {
+      callbackExecutor([weak = self, event = std::move(outbox.front())] {
         if (auto engine = weak.lock()) engine->core_->deliver(event);
       });
+      outbox.pop_front();
     }
   }
 

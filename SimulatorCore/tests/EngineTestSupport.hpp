@@ -73,6 +73,11 @@ inline std::vector<SimulatedObject> standardObjects() {
           makeObject(ObjectKind::multiStateValue, 5, 2, {"Low", "Mid", "High"})};
 }
 
+inline Event stateEvent(ObjectID object, double presentValue, std::optional<std::uint8_t> priority = std::nullopt,
+                        bool outOfService = false) {
+  return Event::State{object, {presentValue, priority, outOfService}};
+}
+
 // The short name of an event's case, for comparing orders: "in", "out", "state", ...
 inline std::string kind(const Event& event) {
   if (const auto* frame = event.as<Frame>()) return frame->outgoing ? "out" : "in";

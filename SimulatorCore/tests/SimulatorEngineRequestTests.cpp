@@ -201,7 +201,7 @@ TEST_F(RequestTest, DisabledCommunicationLetsOnlyDeviceManagementThrough) {
   EXPECT_EQ(settled.events[8],
             Event(Event::Restarted{bacnet::ReinitializeDevice::State::warmstart, client.endpoint()}));
   // The restart released priority 8 and enabled communication again.
-  EXPECT_EQ(settled.events[10], Event(Event::State{id(ObjectKind::analogOutput, 2), {10, std::nullopt, false}}));
+  EXPECT_EQ(settled.events[10], stateEvent(id(ObjectKind::analogOutput, 2), 10));
   EXPECT_EQ(settled.events[11], Event(Event::Communication{Mode::enable}));
 }
 
@@ -328,7 +328,7 @@ TEST_F(RequestTest, EventsOfOneRequestArriveInOrder) {
   const auto settled = settle();
   EXPECT_EQ(kinds(settled.events), (std::vector<std::string>{"in", "written", "out", "out", "state"}));
   EXPECT_EQ(settled.events[1], Event(Event::Written{write(av3, 85, {real(42)}, 8), client.endpoint()}));
-  EXPECT_EQ(settled.events[4], Event(Event::State{av3, {42, 8, false}}));
+  EXPECT_EQ(settled.events[4], stateEvent(av3, 42, 8));
 }
 
 TEST_F(RequestTest, ConfirmedNotificationsCountTheirInvokeIDsAndFollowTheRoute) {
