@@ -119,6 +119,10 @@ TEST_F(LifecycleTest, RestartDropsDatagramsOfTheEarlierStart) {
   // Once the old link has read the second request, it has handed the first one over.
   ASSERT_TRUE(eventually([&] { return portUse(port).queued == 0; }));
   released.set_value();
+  // The new run has reported its objects, and the old link's socket is gone.
+  ASSERT_TRUE(log->waitFor([](const std::vector<Event>& events) {
+    return std::ranges::count_if(events, [](const Event& e) { return e.is<Event::State>(); }) == 5;
+  }));
   ASSERT_TRUE(eventually([&] { return portUse(port).sockets == 1; }));
 
   const auto settled = settle();
