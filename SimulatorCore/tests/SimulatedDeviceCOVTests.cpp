@@ -20,7 +20,8 @@ class COVTest : public ::testing::Test {
     return {av, ai, makeObject(ObjectKind::binaryOutput, 3), makeObject(ObjectKind::multiStateValue, 4, 1)};
   }
 
-  std::optional<RequestFailure> subscribe(std::uint32_t process, ObjectID object, std::optional<bool> confirmed,
+  std::optional<RequestFailure> subscribe(std::uint32_t process, ObjectID object,
+                                          std::optional<bool> confirmed,
                                           std::optional<std::uint32_t> lifetime, Date now = t0,
                                           const Subscriber& subscriber = client) {
     return device.subscribeCOV(COVSubscription{process, object, confirmed, lifetime}, subscriber, now);
@@ -98,7 +99,8 @@ TEST_F(COVTest, IdentityRenewalAndCancellation) {
 }
 
 TEST_F(COVTest, AtMostSixtyFourSubscriptions) {
-  for (std::uint32_t process = 1; process <= 64; ++process) ASSERT_EQ(subscribe(process, av, false, 0), std::nullopt);
+  for (std::uint32_t process = 1; process <= 64; ++process)
+    ASSERT_EQ(subscribe(process, av, false, 0), std::nullopt);
   EXPECT_EQ(subscribe(65, av, false, 0), error(3, 43));
   EXPECT_EQ(subscribe(1, ai, false, 0), error(3, 43));
   EXPECT_EQ(device.subscriptionCount(), 64u);
@@ -116,9 +118,8 @@ TEST_F(COVTest, TimeRemainingIsRoundedAndExpiredSubscriptionsGo) {
     std::optional<std::uint32_t> timeRemaining;  // none: expired and removed
   };
   const Case cases[] = {
-      {60, 0, 60},   {60, 0.4, 60}, {60, 0.5, 60}, {60, 0.6, 59},
-      {60, 59.4, 1}, {60, 59.6, 0}, {60, 60, {}},  {0, 0, 0},
-      {0, 1e8, 0},   {10, 9.9, 0},  {10, 10, {}},  {4294967295u, 0, 4294967295u},
+      {60, 0, 60},  {60, 0.4, 60}, {60, 0.5, 60}, {60, 0.6, 59}, {60, 59.4, 1}, {60, 59.6, 0},
+      {60, 60, {}}, {0, 0, 0},     {0, 1e8, 0},   {10, 9.9, 0},  {10, 10, {}},  {4294967295u, 0, 4294967295u},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.lifetime) + " s after " + std::to_string(c.evaluatedAfter) + " s");
@@ -147,7 +148,11 @@ TEST_F(COVTest, WhenAChangeIsDue) {
   const Case cases[] = {
       {"increment 1 creeps",
        av,
-       {{20, false, true}, {20.4, false, false}, {20.8, false, false}, {21, false, true}, {20.5, false, false},
+       {{20, false, true},
+        {20.4, false, false},
+        {20.8, false, false},
+        {21, false, true},
+        {20.5, false, false},
         {20, false, true}}},
       {"increment 0: every change", ai, {{20, false, true}, {20.1, false, true}, {20.1, false, false}}},
       {"out-of-service without a value change", av, {{20, false, true}, {20, true, true}, {20, true, false}}},

@@ -55,10 +55,10 @@ TEST(ConvertWrittenValueTest, EveryRowOfTheTable) {
 
 class WriteTest : public ::testing::Test {
  protected:
-  SimulatedDevice device{makeConfiguration(1234),
-                         {makeObject(ObjectKind::analogOutput, 1, 30), makeObject(ObjectKind::analogInput, 2, 5),
-                          makeObject(ObjectKind::binaryValue, 3),
-                          makeObject(ObjectKind::multiStateValue, 4, 1, {"Off", "On"})}};
+  SimulatedDevice device{
+      makeConfiguration(1234),
+      {makeObject(ObjectKind::analogOutput, 1, 30), makeObject(ObjectKind::analogInput, 2, 5),
+       makeObject(ObjectKind::binaryValue, 3), makeObject(ObjectKind::multiStateValue, 4, 1, {"Off", "On"})}};
   const ObjectID ao = id(1, 1), ai = id(0, 2), bv = id(5, 3), msv = id(19, 4), deviceID = id(8, 1234);
 };
 
@@ -157,7 +157,8 @@ TEST_F(WriteTest, WrittenValuesAreStoredAsConverted) {
 
 class CommunicationTest : public ::testing::Test {
  protected:
-  static bacnet::DeviceCommunicationControl control(Mode mode, std::optional<std::uint16_t> minutes = std::nullopt,
+  static bacnet::DeviceCommunicationControl control(Mode mode,
+                                                    std::optional<std::uint16_t> minutes = std::nullopt,
                                                     std::optional<std::string> password = std::nullopt) {
     return {mode, minutes, std::move(password)};
   }
