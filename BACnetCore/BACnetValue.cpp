@@ -45,7 +45,10 @@ bool samePayload(const Case& a, const Case& b) {
 }
 // BitString, dates, times and identifiers bring their own member-wise equality.
 template <typename Case>
-requires(!WrapsPayload<Case>) bool samePayload(const Case& a, const Case& b) {
+concept OwnsEquality = !WrapsPayload<Case>;
+
+template <OwnsEquality Case>
+bool samePayload(const Case& a, const Case& b) {
   return a == b;
 }
 bool samePayload(const V::CharacterString& a, const V::CharacterString& b) {
