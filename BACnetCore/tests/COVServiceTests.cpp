@@ -162,7 +162,8 @@ TEST(LogDatum, DecodesEveryChoice) {
       {"application value", BACnetValue::makeReal(1.0f), Datum{Datum::Other{}}},
   };
   for (const auto& [name, item, expected] : cases) {
-    EXPECT_EQ(decodingResult<Datum>([&] { return ServiceCodec::decodeLogDatum(item); }), expected) << name;
+    const BACnetValue& value = item;
+    EXPECT_EQ(decodingResult<Datum>([&] { return ServiceCodec::decodeLogDatum(value); }), expected) << name;
   }
 }
 
