@@ -2,11 +2,12 @@
 
 #include <utf8proc.h>
 
-#include <charconv>
 #include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <string_view>
+
+#include "BACnetCore/NumberText.hpp"
 
 namespace bacnet {
 
@@ -44,7 +45,10 @@ bool samePayload(const Case& a, const Case& b) {
 }
 // BitString, dates, times and identifiers bring their own member-wise equality.
 template <typename Case>
-requires(!WrapsPayload<Case>) bool samePayload(const Case& a, const Case& b) {
+concept OwnsEquality = !WrapsPayload<Case>;
+
+template <OwnsEquality Case>
+bool samePayload(const Case& a, const Case& b) {
   return a == b;
 }
 bool samePayload(const V::CharacterString& a, const V::CharacterString& b) {
@@ -68,13 +72,6 @@ void printOctets(std::ostream& os, const Bytes& octets) {
   }
 }
 
-template <typename Number>
-void printNumber(std::ostream& os, Number value) {
-  char buffer[40];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  os << std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer));
-}
-
 struct Printer {
   std::ostream& os;
 
@@ -93,19 +90,19 @@ struct Printer {
   void operator()(const V::CharacterString& v) const { os << "characterString(\"" << v.value << "\")"; }
   void operator()(const BitString& v) const { os << "bitString" << v; }
   void operator()(const BACnetDate& v) const {
-    os << "date(" << v.description() << " weekday " << unsigned{v.weekday} << ')';
+    os << "date(" << v.description() << " weekday " << decimal(v.weekday) << ')';
   }
   void operator()(const BACnetTime& v) const { os << "time(" << v.description() << ')'; }
   void operator()(const ObjectID& v) const {
-    os << "objectID(" << v.type.rawValue << ", " << v.instance << ')';
+    os << "objectID(" << decimal(v.type.rawValue) << ", " << decimal(v.instance) << ')';
   }
   void operator()(const V::Context& v) const {
-    os << "context(" << unsigned{v.tag} << ": ";
+    os << "context(" << decimal(v.tag) << ": ";
     printOctets(os, v.data);
     os << ')';
   }
   void operator()(const V::Constructed& v) const {
-    os << "constructed(" << unsigned{v.tag} << "){";
+    os << "constructed(" << decimal(v.tag) << "){";
     for (std::size_t i = 0; i < v.values.size(); ++i) os << (i > 0 ? ", " : "") << v.values[i];
     os << '}';
   }
@@ -113,7 +110,7 @@ struct Printer {
   template <typename Number>
   void number(const char* name, Number value) const {
     os << name << '(';
-    printNumber(os, value);
+    os << decimal(value);
     os << ')';
   }
 };

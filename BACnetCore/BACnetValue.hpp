@@ -14,6 +14,17 @@
 
 namespace bacnet {
 
+namespace detail {
+template <typename T, typename Variant>
+struct IsAlternative : std::false_type {};
+template <typename T, typename... Cases>
+struct IsAlternative<T, std::variant<Cases...>> : std::disjunction<std::is_same<T, Cases>...> {};
+}  // namespace detail
+
+// T (ignoring references and const) is one of the variant's alternatives.
+template <typename T, typename Variant>
+concept AlternativeOf = detail::IsAlternative<std::remove_cvref_t<T>, Variant>::value;
+
 // One BACnet value as it is tagged on the wire: an application-tagged primitive,
 // a context-tagged primitive whose content only its service can interpret, or a
 // constructed value (the values between an opening and a closing tag).
@@ -64,10 +75,9 @@ struct BACnetValue {
   Variant value;
 
   BACnetValue() : value(Null{}) {}
-  template <typename Case>
-  requires std::is_constructible_v<Variant, Case&&> &&
-      (!std::is_same_v<std::remove_cvref_t<Case>, BACnetValue>)BACnetValue(Case&& c)
-      : value(std::forward<Case>(c)) {}
+  // From a case type only, so no plain number or text turns into a value by accident.
+  template <AlternativeOf<Variant> Case>
+  BACnetValue(Case&& c) : value(std::forward<Case>(c)) {}
 
   static BACnetValue makeNull() { return Null{}; }
   static BACnetValue makeBoolean(bool v) { return Boolean{v}; }

@@ -6,11 +6,11 @@
 
 namespace bacnet {
 
-// Decimal digits of an integer without the C library's locale, which a desktop
-// application switches to the user's (grouping, separators).
-template <typename Integer>
-std::string decimal(Integer value) {
-  char buffer[24];
+// Decimal text of a number (shortest round-trip form for floating point) without the C library's locale,
+// which a desktop application switches to the user's (grouping, separators).
+template <typename Number>
+std::string decimal(Number value) {
+  char buffer[32];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
 }

@@ -3,11 +3,12 @@
 #include <ostream>
 
 #include "BACnetCore/JSONNumber.hpp"
+#include "BACnetCore/NumberText.hpp"
 
 namespace bacnet {
 
 std::ostream& operator<<(std::ostream& os, ObjectType type) {
-  return os << "ObjectType(" << type.rawValue << ')';
+  return os << "ObjectType(" << decimal(type.rawValue) << ')';
 }
 
 void to_json(nlohmann::json& j, ObjectType type) {

@@ -3,16 +3,17 @@
 #include <ostream>
 
 #include "BACnetCore/JSONNumber.hpp"
+#include "BACnetCore/NumberText.hpp"
 
 namespace bacnet {
 
 std::ostream& operator<<(std::ostream& os, PropertyID property) {
-  return os << "PropertyID(" << property.rawValue << ')';
+  return os << "PropertyID(" << decimal(property.rawValue) << ')';
 }
 
 std::ostream& operator<<(std::ostream& os, const PropertyReference& reference) {
   os << reference.property;
-  if (reference.arrayIndex) os << '[' << *reference.arrayIndex << ']';
+  if (reference.arrayIndex) os << '[' << decimal(*reference.arrayIndex) << ']';
   return os;
 }
 

@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "BACnetCore/NumberText.hpp"
+
 namespace bacnet {
 
 std::ostream& operator<<(std::ostream& os, Tag::Kind kind) {
@@ -19,7 +21,7 @@ std::ostream& operator<<(std::ostream& os, Tag::Kind kind) {
 }
 
 std::ostream& operator<<(std::ostream& os, const Tag& tag) {
-  return os << "Tag(" << unsigned{tag.number} << ", " << tag.kind << ", length " << tag.length << ')';
+  return os << "Tag(" << decimal(tag.number) << ", " << tag.kind << ", length " << decimal(tag.length) << ')';
 }
 
 }  // namespace bacnet
