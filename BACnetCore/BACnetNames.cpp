@@ -1,13 +1,12 @@
 #include "BACnetCore/BACnetNames.hpp"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <iterator>
 #include <span>
 #include <unordered_map>
 #include <utility>
 
+#include "BACnetCore/NumberText.hpp"
 #include "BACnetCore/ObjectID.hpp"
 #include "BACnetCore/ObjectType.hpp"
 
@@ -16,15 +15,8 @@ namespace {
 
 using Entry = std::pair<std::uint32_t, std::string_view>;
 
-// A text, a separator and a number in decimal, written without the C locale so
-// no grouping or other locale habit can creep in.
 std::string withNumber(std::string_view text, char separator, std::uint32_t number) {
-  std::array<char, 10> digits{};
-  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
-  std::string result(text);
-  result += separator;
-  result.append(digits.data(), end);
-  return result;
+  return std::string(text) + separator + decimal(number);
 }
 
 std::string fallback(std::string_view prefix, std::uint32_t number) {
