@@ -35,7 +35,7 @@ TEST(WhoIs, Decodes) {
       ServiceCodec::decodeWhoIs,
       {
           {"no limits", "", std::nullopt},
-          {"table example", "09 0A 19 14", WhoIsLimits{10, 20}},
+          {"limits 10 and 20", "09 0A 19 14", WhoIsLimits{10, 20}},
           {"equal limits", "09 05 19 05", WhoIsLimits{5, 5}},
           {"two-octet limit", "0A 01 00 1A 01 2C", WhoIsLimits{256, 300}},
           {"largest instance", "09 00 1B 3F FF FF", WhoIsLimits{0, ObjectID::maxInstance}},
@@ -63,7 +63,7 @@ TEST(IAm, Decodes) {
   expectDecodes<IAm>(
       ServiceCodec::decodeIAm,
       {
-          {"table example", kIAm, kIAmRecord},
+          {"device 1234", kIAm, kIAmRecord},
           {"a fifth value is ignored", "C4 02 00 04 D2 22 05 C4 91 03 22 03 E7 21 01", kIAmRecord},
           {"not a device", "C4 00 80 00 03 22 05 C4 91 03 22 03 E7", malformed},
           {"segmentation as unsigned", "C4 02 00 04 D2 22 05 C4 21 03 22 03 E7", malformed},
@@ -72,7 +72,7 @@ TEST(IAm, Decodes) {
       });
 }
 
-TEST(IAm, EncodesTableExample) {
+TEST(IAm, EncodesExample) {
   EXPECT_EQ(ServiceCodec::encodeIAm(kIAmRecord), hex(kIAm));
 }
 
@@ -111,7 +111,7 @@ TEST(ReadPropertyACK, Decodes) {
   expectDecodes<ReadPropertyACK>(
       ServiceCodec::decodeReadPropertyACK,
       {
-          {"table example", kReadPropertyACK, ReadPropertyACK{kAV3, kPresentValue, {kReal21_5}}},
+          {"real 21.5", kReadPropertyACK, ReadPropertyACK{kAV3, kPresentValue, {kReal21_5}}},
           {"index and null", "0C 00 80 00 03 19 57 29 08 3E 00 3F",
            ReadPropertyACK{kAV3, {PropertyID::priorityArray, 8}, {BACnetValue::makeNull()}}},
           {"empty list", "0C 00 80 00 03 19 55 3E 3F", ReadPropertyACK{kAV3, kPresentValue, {}}},
@@ -136,7 +136,7 @@ TEST(ReadPropertyMultiple, Decodes) {
   expectDecodes<Specs>(
       ServiceCodec::decodeReadPropertyMultiple,
       {
-          {"table example", kReadPropertyMultiple,
+          {"present-value and status-flags", kReadPropertyMultiple,
            Specs{{kAV3, {kPresentValue, {PropertyID::statusFlags, std::nullopt}}}}},
           {"empty", "", Specs{}},
           {"empty list", "0C 00 80 00 03 1E 1F", Specs{{kAV3, {}}}},
@@ -153,7 +153,7 @@ TEST(ReadPropertyMultiple, Decodes) {
       });
 }
 
-TEST(ReadPropertyMultiple, EncodesTableExample) {
+TEST(ReadPropertyMultiple, EncodesExample) {
   const ReadAccessSpec spec{kAV3, {kPresentValue, {PropertyID::statusFlags, std::nullopt}}};
   EXPECT_EQ(ServiceCodec::encodeReadPropertyMultiple(std::vector{spec}), hex(kReadPropertyMultiple));
 }
@@ -171,7 +171,7 @@ TEST(ReadPropertyMultipleACK, Decodes) {
   expectDecodes<Results>(
       ServiceCodec::decodeReadPropertyMultipleACK,
       {
-          {"table example", kReadPropertyMultipleACK, Results{resultFor(PropertyResult::Values{kReal21_5})}},
+          {"real 21.5", kReadPropertyMultipleACK, Results{resultFor(PropertyResult::Values{kReal21_5})}},
           {"failure", kPropertyFailureACK, Results{resultFor(classProperty)}},
           {"failure with a third item", "0C 00 80 00 03 1E 29 55 5E 91 02 91 00 21 07 5F 1F",
            Results{resultFor(classProperty)}},
@@ -227,7 +227,7 @@ TEST(WriteProperty, Decodes) {
   expectDecodes<WriteRequest>(
       ServiceCodec::decodeWriteProperty,
       {
-          {"table example", kWriteProperty, writeOf({real100}, 8)},
+          {"real 100 at priority 8", kWriteProperty, writeOf({real100}, 8)},
           {"priority 16", "0C 00 80 00 03 19 55 3E 44 42 C8 00 00 3F 49 10", writeOf({real100}, 16)},
           {"priority 1", "0C 00 80 00 03 19 55 3E 44 42 C8 00 00 3F 49 01", writeOf({real100}, 1)},
           {"priority 0", "0C 00 80 00 03 19 55 3E 44 42 C8 00 00 3F 49 00", malformed},
@@ -244,7 +244,7 @@ TEST(WriteProperty, Decodes) {
       });
 }
 
-TEST(WriteProperty, EncodesTableExample) {
+TEST(WriteProperty, EncodesExample) {
   EXPECT_EQ(ServiceCodec::encodeWriteProperty(writeOf({BACnetValue::makeReal(100.0f)}, 8)),
             hex(kWriteProperty));
 }
