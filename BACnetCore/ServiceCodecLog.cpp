@@ -1,5 +1,4 @@
 #include <bit>
-#include <limits>
 #include <string>
 
 #include "BACnetCore/BACnetDecoder.hpp"
