@@ -12,6 +12,7 @@
 #include <future>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <thread>
 #include <unordered_map>
 
@@ -59,7 +60,9 @@ constexpr std::size_t complexACKHeaderLength = 3;
 constexpr std::uint8_t notificationMax = 0x05;
 constexpr std::uint32_t noSegmentation = 3;
 
-SimulatorEngine::Date now() { return std::chrono::system_clock::now(); }
+SimulatorEngine::Date now() {
+  return std::chrono::system_clock::now();
+}
 
 DeviceConfiguration placeholderConfiguration() {
   DeviceConfiguration configuration;
@@ -84,7 +87,7 @@ bool isUsableSource(const NetworkAddress& source) {
 
 // Where and how a request is answered.
 struct Reply {
-  IPEndpoint endpoint;                   // the forwarded original source, else the UDP sender
+  IPEndpoint endpoint;                    // the forwarded original source, else the UDP sender
   std::optional<NetworkAddress> network;  // the request's NPDU source, when it came through a router
 };
 
@@ -102,9 +105,11 @@ std::optional<Incoming> decodeIncoming(std::span<const std::uint8_t> datagram, c
     if (frame.originalSource && !isUsableUnicast(*frame.originalSource)) return std::nullopt;
     auto npdu = bacnet::NPDU::decode(frame.payload);
     if (npdu.networkMessageType) return std::nullopt;
-    if (npdu.destination && npdu.destination->network != NetworkAddress::broadcast.network) return std::nullopt;
+    if (npdu.destination && npdu.destination->network != NetworkAddress::broadcast.network)
+      return std::nullopt;
     if (npdu.source && !isUsableSource(*npdu.source)) return std::nullopt;
-    return Incoming{APDU::decode(npdu.apdu), Reply{frame.originalSource.value_or(sender), std::move(npdu.source)}};
+    return Incoming{APDU::decode(npdu.apdu),
+                    Reply{frame.originalSource.value_or(sender), std::move(npdu.source)}};
   } catch (const bacnet::BACnetDecodingError&) {
     return std::nullopt;
   }
@@ -287,7 +292,8 @@ struct SimulatorEngine::Core {
 
   static bool isDeviceManagement(std::uint8_t service) {
     const auto known = bacnet::confirmedService(service);
-    return known == ConfirmedService::deviceCommunicationControl || known == ConfirmedService::reinitializeDevice;
+    return known == ConfirmedService::deviceCommunicationControl ||
+           known == ConfirmedService::reinitializeDevice;
   }
 
   void handleWhoIs(const APDU::UnconfirmedRequest& request, const Reply& reply, const Bytes& datagram,
@@ -328,7 +334,8 @@ struct SimulatorEngine::Core {
 
   APDU dispatch(const APDU::ConfirmedRequest& request, std::size_t limit, const Reply& reply) {
     try {
-      switch (bacnet::confirmedService(request.service).value_or(ConfirmedService::confirmedCOVNotification)) {
+      switch (
+          bacnet::confirmedService(request.service).value_or(ConfirmedService::confirmedCOVNotification)) {
         case ConfirmedService::subscribeCOV:
           return subscribeCOV(request, reply);
         case ConfirmedService::readProperty:
@@ -361,7 +368,8 @@ struct SimulatorEngine::Core {
     auto result = device.readProperty(object, decoded.reference.property, decoded.reference.arrayIndex);
     if (const auto* failure = std::get_if<RequestFailure>(&result)) return failureReply(request, *failure);
     const auto& values = std::get<SimulatedDevice::Values>(result);
-    return complexReply(request, ServiceCodec::encodeReadPropertyACK(object, decoded.reference, values), limit);
+    return complexReply(request, ServiceCodec::encodeReadPropertyACK(object, decoded.reference, values),
+                        limit);
   }
 
   APDU readPropertyMultiple(const APDU::ConfirmedRequest& request, std::size_t limit) {
@@ -386,7 +394,8 @@ struct SimulatorEngine::Core {
 
   // A lone all, required or optional stands for the object's whole property list; the
   // list names itself, which is left out.
-  std::vector<PropertyReference> expanded(ObjectID object, const std::vector<PropertyReference>& references) const {
+  std::vector<PropertyReference> expanded(ObjectID object,
+                                          const std::vector<PropertyReference>& references) const {
     if (references.size() != 1) return references;
     const PropertyID property = references.front().property;
     if (property != PropertyID::all && property != requiredProperties && property != optionalProperties) {
@@ -409,9 +418,11 @@ struct SimulatorEngine::Core {
   }
 
   APDU subscribeCOV(const APDU::ConfirmedRequest& request, const Reply& reply) {
-    if (!device.configuration().supportsCOV) return reject(request, RequestFailure::rejectUnrecognizedService);
+    if (!device.configuration().supportsCOV)
+      return reject(request, RequestFailure::rejectUnrecognizedService);
     const auto subscription = ServiceCodec::decodeSubscribeCOV(request.data);
-    return simpleReply(request, device.subscribeCOV(subscription, Subscriber{reply.endpoint, reply.network}, now()));
+    return simpleReply(request,
+                       device.subscribeCOV(subscription, Subscriber{reply.endpoint, reply.network}, now()));
   }
 
   APDU communicationControl(const APDU::ConfirmedRequest& request) {
@@ -458,7 +469,8 @@ struct SimulatorEngine::Core {
     Bytes data = ServiceCodec::encodeCOVNotification(pending.notification);
     const Reply reply{pending.subscriber.endpoint, pending.subscriber.network};
     if (!pending.confirmed) {
-      send(APDU::UnconfirmedRequest{rawValue(bacnet::UnconfirmedService::covNotification), std::move(data)}, reply);
+      send(APDU::UnconfirmedRequest{rawValue(bacnet::UnconfirmedService::covNotification), std::move(data)},
+           reply);
       return;
     }
     ++notificationInvokeID;  // wraps from 255 to 0

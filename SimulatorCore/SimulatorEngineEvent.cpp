@@ -19,8 +19,12 @@ std::ostream& operator<<(std::ostream& out, const SimulatorEngine::Event& event)
     void operator()(const Event::Written& written) {
       out << "written " << written.request << " from " << written.from;
     }
-    void operator()(const Event::Subscriptions& subscriptions) { out << "subscriptions " << subscriptions.count; }
-    void operator()(const Event::Communication& communication) { out << "communication " << communication.mode; }
+    void operator()(const Event::Subscriptions& subscriptions) {
+      out << "subscriptions " << subscriptions.count;
+    }
+    void operator()(const Event::Communication& communication) {
+      out << "communication " << communication.mode;
+    }
     void operator()(const Event::Restarted& restarted) {
       out << "restarted " << restarted.state << " from " << restarted.from;
     }

@@ -69,7 +69,8 @@ Figures drive(std::uint16_t port, std::size_t inFlight, std::size_t total, Reque
     const auto answer = client.receive(std::chrono::duration_cast<std::chrono::milliseconds>(answerPatience));
     if (!answer) throw std::runtime_error("an answer was lost");
     const auto now = Clock::now();
-    latencies.push_back(std::chrono::duration<double, std::micro>(now - sentAt[invokeID(answer->bytes)]).count());
+    latencies.push_back(
+        std::chrono::duration<double, std::micro>(now - sentAt[invokeID(answer->bytes)]).count());
     if (sent < total) sendNext();
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -97,8 +98,9 @@ class EchoResponder {
       socklen_t length = sizeof sender;
       const auto n = ::recvfrom(socket_.descriptor(), buffer.data(), buffer.size(), 0,
                                 reinterpret_cast<sockaddr*>(&sender), &length);
-      if (n > 0) ::sendto(socket_.descriptor(), buffer.data(), static_cast<std::size_t>(n), 0,
-                          reinterpret_cast<sockaddr*>(&sender), length);
+      if (n > 0)
+        ::sendto(socket_.descriptor(), buffer.data(), static_cast<std::size_t>(n), 0,
+                 reinterpret_cast<sockaddr*>(&sender), length);
     }
   }
 
@@ -140,8 +142,8 @@ std::map<std::size_t, Figures> echoFigures;
 
 Figures measureEcho(std::size_t inFlight) {
   const EchoResponder echo;
-  const Bytes request = bacnet::test::readPropertyRequest(0, ObjectID(ObjectType::analogValue, 1),
-                                                          PropertyID::presentValue);
+  const Bytes request =
+      bacnet::test::readPropertyRequest(0, ObjectID(ObjectType::analogValue, 1), PropertyID::presentValue);
   return drive(echo.port(), inFlight, requestsPerRound, [&](std::size_t, std::uint8_t id) {
     Bytes copy = request;
     copy[8] = id;
@@ -196,8 +198,25 @@ void engineReadAllOf1000Objects(benchmark::State& state) {
   state.counters["sweep_ms"] = 1000.0 * objects / figures.rps;
 }
 
-BENCHMARK(echoReadProperty)->Arg(1)->Arg(16)->Arg(64)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(engineReadProperty)->Arg(1)->Arg(16)->Arg(64)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(engineReadAllOf1000Objects)->Arg(1)->Arg(16)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(echoReadProperty)
+    ->Arg(1)
+    ->Arg(16)
+    ->Arg(64)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(engineReadProperty)
+    ->Arg(1)
+    ->Arg(16)
+    ->Arg(64)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(engineReadAllOf1000Objects)
+    ->Arg(1)
+    ->Arg(16)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -13,11 +13,11 @@
 #include <mutex>
 #include <vector>
 
+#include "BACnetCore/TextUtils.hpp"
 #include "SimulatorCore/SimulatorEngine.hpp"
 #include "SimulatorCore/tests/DeviceTestSupport.hpp"
 #include "tests/support/BACnetPeer.hpp"
 #include "tests/support/Hex.hpp"
-#include "BACnetCore/TextUtils.hpp"
 
 namespace simulator::test {
 
@@ -26,8 +26,8 @@ using bacnet::Bytes;
 using bacnet::IPEndpoint;
 using bacnet::NetworkAddress;
 using bacnet::test::Answer;
-using bacnet::test::hex;
 using bacnet::test::eventually;
+using bacnet::test::hex;
 using bacnet::test::UDPPeer;
 using Event = SimulatorEngine::Event;
 using Frame = SimulatorEngine::Frame;
@@ -74,8 +74,8 @@ inline std::vector<SimulatedObject> standardObjects() {
           makeObject(ObjectKind::multiStateValue, 5, 2, {"Low", "Mid", "High"})};
 }
 
-inline Event stateEvent(ObjectID object, double presentValue, std::optional<std::uint8_t> priority = std::nullopt,
-                        bool outOfService = false) {
+inline Event stateEvent(ObjectID object, double presentValue,
+                        std::optional<std::uint8_t> priority = std::nullopt, bool outOfService = false) {
   return Event::State{object, {presentValue, priority, outOfService}};
 }
 
@@ -95,13 +95,16 @@ inline std::vector<std::string> kinds(const std::vector<Event>& events) {
   return result;
 }
 
-inline bacnet::PropertyReference ref(PropertyID property, std::optional<std::uint32_t> arrayIndex = std::nullopt) {
+inline bacnet::PropertyReference ref(PropertyID property,
+                                     std::optional<std::uint32_t> arrayIndex = std::nullopt) {
   return {property, arrayIndex};
 }
 
 // Request datagrams, built with the client side of the codecs.
-inline Bytes whoIs(std::optional<std::uint32_t> low = std::nullopt, std::optional<std::uint32_t> high = std::nullopt) {
-  return bacnet::test::requestFrame(APDU::UnconfirmedRequest{8, bacnet::ServiceCodec::encodeWhoIs(low, high)});
+inline Bytes whoIs(std::optional<std::uint32_t> low = std::nullopt,
+                   std::optional<std::uint32_t> high = std::nullopt) {
+  return bacnet::test::requestFrame(
+      APDU::UnconfirmedRequest{8, bacnet::ServiceCodec::encodeWhoIs(low, high)});
 }
 inline Bytes readProperty(std::uint8_t invokeID, ObjectID object, std::uint32_t property,
                           std::optional<std::uint32_t> arrayIndex = std::nullopt, std::uint8_t max = 0x05) {
@@ -112,12 +115,14 @@ inline Bytes readPropertyMultiple(std::uint8_t invokeID, const std::vector<bacne
       bacnet::test::confirmed(invokeID, 14, bacnet::ServiceCodec::encodeReadPropertyMultiple(specs)));
 }
 inline Bytes writeProperty(std::uint8_t invokeID, const bacnet::WriteRequest& request) {
-  return bacnet::test::requestFrame(bacnet::test::confirmed(invokeID, 15, bacnet::ServiceCodec::encodeWriteProperty(request)));
+  return bacnet::test::requestFrame(
+      bacnet::test::confirmed(invokeID, 15, bacnet::ServiceCodec::encodeWriteProperty(request)));
 }
 inline Bytes subscribeCOV(std::uint8_t invokeID, const bacnet::COVSubscription& subscription,
                           std::optional<NetworkAddress> source = std::nullopt) {
   return bacnet::test::requestFrame(
-      bacnet::test::confirmed(invokeID, 5, bacnet::ServiceCodec::encodeSubscribeCOV(subscription)), std::move(source));
+      bacnet::test::confirmed(invokeID, 5, bacnet::ServiceCodec::encodeSubscribeCOV(subscription)),
+      std::move(source));
 }
 inline Bytes communicationControl(std::uint8_t invokeID, bacnet::DeviceCommunicationControl::Mode mode,
                                   std::optional<std::string> password = std::nullopt) {
@@ -174,8 +179,8 @@ class EngineTest : public ::testing::Test {
   // Sends a ReadProperty as a marker: the engine handles datagrams in order, so once its
   // answer and the marker's events are in, everything sent before has been handled.
   Settled settle() {
-    const Bytes marker = bacnet::test::readPropertyRequest(markerID, ObjectID(ObjectType::device, ObjectID::maxInstance),
-                                                           bacnet::PropertyID::objectName);
+    const Bytes marker = bacnet::test::readPropertyRequest(
+        markerID, ObjectID(ObjectType::device, ObjectID::maxInstance), bacnet::PropertyID::objectName);
     client.send(marker, port);
     Settled settled;
     while (auto datagram = client.receive()) {

@@ -34,7 +34,8 @@ class HostProcess {
     posix_spawn_file_actions_addclose(&actions, output[0]);
     const std::string portText = std::to_string(port);
     const char* arguments[] = {program.c_str(), project.c_str(), portText.c_str(), nullptr};
-    const int failed = posix_spawn(&pid_, program.c_str(), &actions, nullptr, const_cast<char**>(arguments), environ);
+    const int failed =
+        posix_spawn(&pid_, program.c_str(), &actions, nullptr, const_cast<char**>(arguments), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(input[0]);
     ::close(output[1]);
@@ -102,8 +103,10 @@ TEST(EngineHostTest, ServesTheProjectAndStopsWhenAsked) {
   const char* build = std::getenv("KORVANE_BUILD_DIR");
   const std::string program = std::string(build ? build : "build") + "/tests/support/engine-host";
   if (::access(program.c_str(), X_OK) != 0) GTEST_SKIP() << "engine-host is not built";
-  const auto project = std::filesystem::temp_directory_path() / ("engine-host-" + std::to_string(::getpid()) + ".json");
-  std::ofstream(project) << nlohmann::json{{"device", makeConfiguration()}, {"objects", standardObjects()}}.dump();
+  const auto project =
+      std::filesystem::temp_directory_path() / ("engine-host-" + std::to_string(::getpid()) + ".json");
+  std::ofstream(project)
+      << nlohmann::json{{"device", makeConfiguration()}, {"objects", standardObjects()}}.dump();
 
   for (const bool bySignal : {false, true}) {
     SCOPED_TRACE(bySignal ? "SIGTERM" : "input closed");

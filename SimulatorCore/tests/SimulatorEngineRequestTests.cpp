@@ -32,7 +32,8 @@ TEST_F(RequestTest, WhoIsIsAnsweredByUnicastOnlyWithinItsLimits) {
       {"exactly the instance", 1234, whoIs(1234, 1234), true},
       {"range above", 1234, whoIs(2000, 3000), false},
       {"range below", 1234, whoIs(0, 1233), false},
-      {"only a low limit", 1234, bacnet::test::requestFrame(APDU::UnconfirmedRequest{8, hex("09 05")}), false},
+      {"only a low limit", 1234, bacnet::test::requestFrame(APDU::UnconfirmedRequest{8, hex("09 05")}),
+       false},
       {"instance beyond the identifier range", 4194304, whoIs(), false},
   };
   for (const auto& c : cases) {
@@ -74,15 +75,16 @@ TEST_F(RequestTest, ComplexACKMustFitTheSmallerOfBothLimits) {
     bool answered;
   };
   const Case cases[] = {
-      {0, 1476, 47, true}, {0, 1476, 48, false}, {5, 206, 203, true},
-      {5, 206, 204, false}, {2, 480, 203, true}, {2, 480, 204, false},
+      {0, 1476, 47, true},  {0, 1476, 48, false}, {5, 206, 203, true},
+      {5, 206, 204, false}, {2, 480, 203, true},  {2, 480, 204, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "client code " << int{c.clientMax} << ", data " << c.dataLength);
     auto configuration = makeConfiguration();
     configuration.maxAPDU = c.configuredMax;
     start(configuration, {makeObject(ObjectKind::multiStateValue, 7, 1, textsFor(c.dataLength))});
-    const auto reply = ask(readProperty(9, id(ObjectKind::multiStateValue, 7), 110, std::nullopt, c.clientMax)).apdu;
+    const auto reply =
+        ask(readProperty(9, id(ObjectKind::multiStateValue, 7), 110, std::nullopt, c.clientMax)).apdu;
     if (c.answered) {
       ASSERT_TRUE(reply.is<APDU::ComplexACK>()) << reply;
       EXPECT_EQ(reply.as<APDU::ComplexACK>()->data.size(), c.dataLength);
@@ -117,12 +119,14 @@ TEST_F(RequestTest, AllRequiredAndOptionalExpandToThePropertyListWithoutItself) 
   const std::vector<std::uint32_t> analogInput{75, 77, 79, 85, 28, 111, 36, 103, 81, 117, 22};
   for (const std::uint32_t property : {8u, 105u, 80u}) {
     SCOPED_TRACE(property);
-    const auto reply = ask(readPropertyMultiple(3, {{id(ObjectKind::analogInput, 1), {ref(PropertyID(property))}}}));
+    const auto reply =
+        ask(readPropertyMultiple(3, {{id(ObjectKind::analogInput, 1), {ref(PropertyID(property))}}}));
     EXPECT_EQ(propertiesOf(resultsOf(reply.apdu)), analogInput);
   }
   const auto device = ask(readPropertyMultiple(4, {{wildcardDevice, {ref(PropertyID::all)}}})).apdu;
-  EXPECT_EQ(bacnet::ServiceCodec::decodeReadPropertyMultipleACK(device.as<APDU::ComplexACK>()->data)[0].object,
-            device1234);
+  EXPECT_EQ(
+      bacnet::ServiceCodec::decodeReadPropertyMultipleACK(device.as<APDU::ComplexACK>()->data)[0].object,
+      device1234);
   EXPECT_EQ(resultsOf(device).size(), 22u);
 }
 
@@ -131,12 +135,16 @@ TEST_F(RequestTest, ReadPropertyMultipleReadsOtherEntriesAsSent) {
   const auto ai1 = id(ObjectKind::analogInput, 1);
   const auto unknownProperty = error(2, 32);
   // all beside another property is an ordinary (unknown) property.
-  EXPECT_EQ(resultsOf(ask(readPropertyMultiple(5, {{ai1, {ref(PropertyID::all), ref(PropertyID::presentValue)}}})).apdu),
-            (std::vector<bacnet::PropertyResult>{{ref(PropertyID::all), unknownProperty},
-                                                 {ref(PropertyID::presentValue), Values{real(21.5f)}}}));
+  EXPECT_EQ(
+      resultsOf(
+          ask(readPropertyMultiple(5, {{ai1, {ref(PropertyID::all), ref(PropertyID::presentValue)}}})).apdu),
+      (std::vector<bacnet::PropertyResult>{{ref(PropertyID::all), unknownProperty},
+                                           {ref(PropertyID::presentValue), Values{real(21.5f)}}}));
   // An object without a property list keeps its lone all, which then fails.
-  EXPECT_EQ(resultsOf(ask(readPropertyMultiple(6, {{id(ObjectKind::analogInput, 99), {ref(PropertyID::all)}}})).apdu),
-            (std::vector<bacnet::PropertyResult>{{ref(PropertyID::all), error(1, 31)}}));
+  EXPECT_EQ(
+      resultsOf(
+          ask(readPropertyMultiple(6, {{id(ObjectKind::analogInput, 99), {ref(PropertyID::all)}}})).apdu),
+      (std::vector<bacnet::PropertyResult>{{ref(PropertyID::all), error(1, 31)}}));
   // No entries: an empty acknowledgement.
   EXPECT_EQ(askAPDU(bacnet::test::requestFrame(bacnet::test::confirmed(7, 14, {}))), hex("30 07 0E"));
 }
@@ -147,7 +155,9 @@ TEST_F(RequestTest, RepliesFollowTheRulesForEachSituation) {
   start();
   const auto ao2 = id(ObjectKind::analogOutput, 2);
   auto segmented = std::get<APDU::ConfirmedRequest>(
-      bacnet::test::confirmed(7, 12, bacnet::ServiceCodec::encodeReadProperty(ao2, ref(PropertyID::presentValue))).value);
+      bacnet::test::confirmed(7, 12,
+                              bacnet::ServiceCodec::encodeReadProperty(ao2, ref(PropertyID::presentValue)))
+          .value);
   segmented.segment = APDU::Segment{0, 1, true};
   struct Case {
     const char* name;
@@ -155,10 +165,13 @@ TEST_F(RequestTest, RepliesFollowTheRulesForEachSituation) {
     Bytes reply;
   };
   const Case cases[] = {
-      {"confirmedCOVNotification", bacnet::test::requestFrame(bacnet::test::confirmed(7, 1, {})), hex("60 07 09")},
+      {"confirmedCOVNotification", bacnet::test::requestFrame(bacnet::test::confirmed(7, 1, {})),
+       hex("60 07 09")},
       {"readRange", bacnet::test::requestFrame(bacnet::test::confirmed(7, 26, {})), hex("60 07 09")},
-      {"getEventInformation", bacnet::test::requestFrame(bacnet::test::confirmed(7, 29, {})), hex("60 07 09")},
-      {"a choice without a service", bacnet::test::requestFrame(bacnet::test::confirmed(7, 99, {})), hex("60 07 09")},
+      {"getEventInformation", bacnet::test::requestFrame(bacnet::test::confirmed(7, 29, {})),
+       hex("60 07 09")},
+      {"a choice without a service", bacnet::test::requestFrame(bacnet::test::confirmed(7, 99, {})),
+       hex("60 07 09")},
       {"undecodable parameters", bacnet::test::requestFrame(bacnet::test::confirmed(7, 12, hex("FF"))),
        hex("60 07 04")},
       {"write priority 17", writeProperty(7, write(ao2, 85, {real(1)}, 17)), hex("60 07 04")},
@@ -186,7 +199,8 @@ TEST_F(RequestTest, SwitchedOffServicesAreRejected) {
 
 TEST_F(RequestTest, DisabledCommunicationLetsOnlyDeviceManagementThrough) {
   start();
-  EXPECT_EQ(askAPDU(writeProperty(1, write(id(ObjectKind::analogOutput, 2), 85, {real(42)}, 8))), hex("20 01 0F"));
+  EXPECT_EQ(askAPDU(writeProperty(1, write(id(ObjectKind::analogOutput, 2), 85, {real(42)}, 8))),
+            hex("20 01 0F"));
   EXPECT_EQ(askAPDU(communicationControl(2, Mode::disable)), hex("20 02 11"));
   // While disabled a ReadProperty and a Who-Is vanish: the next answer is the restart's.
   client.send(readProperty(3, device1234, 77), port);
@@ -239,8 +253,9 @@ TEST_F(RequestTest, ForwardedRequestIsAnsweredAtItsOriginalSource) {
 TEST_F(RequestTest, ForwardedRequestNamingNoUnicastSourceIsDropped) {
   start();
   const auto npdu = bacnet::BVLL::decode(readProperty(1, device1234, 77)).payload;
-  for (const IPEndpoint source : {IPEndpoint{0, 47808}, IPEndpoint{0xFFFFFFFF, 47808}, IPEndpoint{0xE0000001, 47808},
-                                  IPEndpoint{0xEFFFFFFF, 47808}, IPEndpoint{bacnet::test::loopback, 0}}) {
+  for (const IPEndpoint source :
+       {IPEndpoint{0, 47808}, IPEndpoint{0xFFFFFFFF, 47808}, IPEndpoint{0xE0000001, 47808},
+        IPEndpoint{0xEFFFFFFF, 47808}, IPEndpoint{bacnet::test::loopback, 0}}) {
     SCOPED_TRACE(source);
     expectIgnored(bacnet::BVLL(bacnet::BVLL::Function::forwardedNPDU, source, npdu).encoded());
   }
@@ -249,10 +264,12 @@ TEST_F(RequestTest, ForwardedRequestNamingNoUnicastSourceIsDropped) {
 TEST_F(RequestTest, RoutedRequestIsAnsweredThroughItsSourceNetwork) {
   start();
   const NetworkAddress client5{5, {0x2A}};
-  client.send(bacnet::test::requestFrame(bacnet::test::confirmed(1, 12, bacnet::ServiceCodec::encodeReadProperty(
-                                                                            device1234, ref(PropertyID::objectName))),
-                                         client5),
-              port);
+  client.send(
+      bacnet::test::requestFrame(
+          bacnet::test::confirmed(
+              1, 12, bacnet::ServiceCodec::encodeReadProperty(device1234, ref(PropertyID::objectName))),
+          client5),
+      port);
   const auto reply = answer(client);
   // NPDU: destination network 5, MAC 2A, hop count 255, no source, not expecting a reply.
   EXPECT_EQ(Bytes(reply.bvll.payload.begin(), reply.bvll.payload.begin() + 7), hex("01 20 00 05 01 2A FF"));
@@ -261,8 +278,8 @@ TEST_F(RequestTest, RoutedRequestIsAnsweredThroughItsSourceNetwork) {
 
 TEST_F(RequestTest, OnlyDatagramsForThisDeviceAreServed) {
   start();
-  const auto request = bacnet::test::confirmed(1, 12, bacnet::ServiceCodec::encodeReadProperty(
-                                                          device1234, ref(PropertyID::objectName)));
+  const auto request = bacnet::test::confirmed(
+      1, 12, bacnet::ServiceCodec::encodeReadProperty(device1234, ref(PropertyID::objectName)));
   const auto withFunction = [&](std::uint8_t function) {
     Bytes frame = bacnet::test::requestFrame(request);
     frame[1] = function;
@@ -280,18 +297,21 @@ TEST_F(RequestTest, OnlyDatagramsForThisDeviceAreServed) {
       {"Distribute-Broadcast-To-Network", withFunction(0x09), true},
       {"Register-Foreign-Device", withFunction(0x05), false},
       {"BVLC-Result", withFunction(0x00), false},
-      {"to the global broadcast network", bacnet::test::requestFrame(request, std::nullopt, NetworkAddress::broadcast),
-       true},
+      {"to the global broadcast network",
+       bacnet::test::requestFrame(request, std::nullopt, NetworkAddress::broadcast), true},
       {"to another network", bacnet::test::requestFrame(request, std::nullopt, NetworkAddress{7, {}}), false},
-      {"from the global broadcast network", bacnet::test::requestFrame(request, NetworkAddress{0xFFFF, {0x2A}}), false},
+      {"from the global broadcast network",
+       bacnet::test::requestFrame(request, NetworkAddress{0xFFFF, {0x2A}}), false},
       {"from a source without MAC", bacnet::test::requestFrame(request, NetworkAddress{5, {}}), false},
       {"network-layer message",
-       bacnet::BVLL(bacnet::BVLL::Function::originalUnicastNPDU, std::nullopt, networkMessage.encoded()).encoded(),
+       bacnet::BVLL(bacnet::BVLL::Function::originalUnicastNPDU, std::nullopt, networkMessage.encoded())
+           .encoded(),
        false},
       {"not BACnet/IP", hex("82 0A 00 04"), false},
       {"length beyond the datagram", hex("81 0A 00 40 01 00"), false},
       {"an acknowledgement", bacnet::test::requestFrame(APDU::SimpleACK{1, 1}), false},
-      {"an unconfirmed request other than Who-Is", bacnet::test::requestFrame(APDU::UnconfirmedRequest{7, {}}), false},
+      {"an unconfirmed request other than Who-Is",
+       bacnet::test::requestFrame(APDU::UnconfirmedRequest{7, {}}), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -364,8 +384,8 @@ TEST_F(RequestTest, NotificationsDueWhileInitiationIsOffAreDropped) {
   // The change made while notifications were off is not sent later.
   const auto settled = settle();
   EXPECT_TRUE(settled.received.empty());
-  EXPECT_EQ(kinds(settled.events), (std::vector<std::string>{"in", "out", "communication", "state", "in", "out",
-                                                             "communication"}));
+  EXPECT_EQ(kinds(settled.events),
+            (std::vector<std::string>{"in", "out", "communication", "state", "in", "out", "communication"}));
 }
 
 }  // namespace

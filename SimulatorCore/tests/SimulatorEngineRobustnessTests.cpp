@@ -66,7 +66,8 @@ class Mutator {
         break;
       case 3:  // octets inserted
         for (std::size_t inserts = 1 + below(8); inserts > 0; --inserts) {
-          datagram.insert(datagram.begin() + static_cast<std::ptrdiff_t>(below(datagram.size() + 1)), octet());
+          datagram.insert(datagram.begin() + static_cast<std::ptrdiff_t>(below(datagram.size() + 1)),
+                          octet());
         }
         break;
       default:  // a lying length field

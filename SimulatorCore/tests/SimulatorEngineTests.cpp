@@ -111,12 +111,18 @@ TEST_F(LifecycleTest, ApplicationOperationsChangeTheDeviceAndReport) {
     operation();
     return settle().events;
   };
-  EXPECT_EQ(after([&] { engine->apply({{ai1, 30}, {id(ObjectKind::analogInput, 99), 5}}, false); }),
+  EXPECT_EQ(after([&] {
+              engine->apply({{ai1, 30}, {id(ObjectKind::analogInput, 99), 5}}, false);
+            }),
             std::vector<Event>{stateEvent(ai1, 30)});
-  EXPECT_EQ(after([&] { engine->setOutOfService(true, ai1); }), std::vector<Event>{stateEvent(ai1, 30, std::nullopt, true)});
+  EXPECT_EQ(after([&] { engine->setOutOfService(true, ai1); }),
+            std::vector<Event>{stateEvent(ai1, 30, std::nullopt, true)});
   // Simulated values leave an object out of service alone; typed ones do not.
   EXPECT_EQ(after([&] { engine->apply({{ai1, 40}}, true); }), std::vector<Event>{});
-  EXPECT_EQ(after([&] { engine->apply({{ai1, 40}}, false); }), std::vector<Event>{stateEvent(ai1, 40, std::nullopt, true)});
+  EXPECT_EQ(after([&] {
+              engine->apply({{ai1, 40}}, false);
+            }),
+            std::vector<Event>{stateEvent(ai1, 40, std::nullopt, true)});
 
   EXPECT_EQ(askAPDU(writeProperty(1, write(ao2, 85, {real(42)}, 8))), hex("20 01 0F"));
   settle();
@@ -131,7 +137,8 @@ TEST_F(LifecycleTest, ApplicationOperationsChangeTheDeviceAndReport) {
 
   EXPECT_EQ(askAPDU(communicationControl(2, Mode::disableInitiation)), hex("20 02 11"));
   settle();
-  EXPECT_EQ(after([&] { engine->resetCommunication(); }), std::vector<Event>{Event::Communication{Mode::enable}});
+  EXPECT_EQ(after([&] { engine->resetCommunication(); }),
+            std::vector<Event>{Event::Communication{Mode::enable}});
 }
 
 TEST_F(LifecycleTest, StoppedEngineKeepsItsDeviceAndSendsNothing) {

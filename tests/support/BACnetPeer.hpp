@@ -10,15 +10,15 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <random>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <optional>
+#include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
-#include <cstdint>
-#include <optional>
-#include <stdexcept>
 
 #include "BACnetCore/APDU.hpp"
 #include "BACnetCore/BVLL.hpp"
@@ -68,7 +68,8 @@ class UDPPeer {
 
   bool send(std::span<const std::uint8_t> datagram, std::uint16_t port) const {
     const sockaddr_in remote = socketAddress(loopback, port);
-    return ::sendto(descriptor_, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&remote),
+    return ::sendto(descriptor_, datagram.data(), datagram.size(), 0,
+                    reinterpret_cast<const sockaddr*>(&remote),
                     sizeof remote) == static_cast<ssize_t>(datagram.size());
   }
 
@@ -79,8 +80,8 @@ class UDPPeer {
     Bytes buffer(65536);
     sockaddr_in sender{};
     socklen_t length = sizeof sender;
-    const ssize_t n =
-        ::recvfrom(descriptor_, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&sender), &length);
+    const ssize_t n = ::recvfrom(descriptor_, buffer.data(), buffer.size(), 0,
+                                 reinterpret_cast<sockaddr*>(&sender), &length);
     if (n < 0) return std::nullopt;
     buffer.resize(static_cast<std::size_t>(n));
     return Datagram{std::move(buffer), {ntohl(sender.sin_addr.s_addr), ntohs(sender.sin_port)}};
@@ -156,7 +157,8 @@ inline Bytes requestFrame(const APDU& apdu, std::optional<NetworkAddress> source
   return BVLL(BVLL::Function::originalUnicastNPDU, std::nullopt, npdu.encoded()).encoded();
 }
 
-inline APDU confirmed(std::uint8_t invokeID, std::uint8_t service, Bytes data, std::uint8_t max = APDU::defaultMax) {
+inline APDU confirmed(std::uint8_t invokeID, std::uint8_t service, Bytes data,
+                      std::uint8_t max = APDU::defaultMax) {
   APDU::ConfirmedRequest request;
   request.invokeID = invokeID;
   request.service = service;
@@ -168,7 +170,8 @@ inline APDU confirmed(std::uint8_t invokeID, std::uint8_t service, Bytes data, s
 inline Bytes readPropertyRequest(std::uint8_t invokeID, ObjectID object, PropertyID property,
                                  std::optional<std::uint32_t> arrayIndex = std::nullopt,
                                  std::uint8_t max = APDU::defaultMax) {
-  return requestFrame(confirmed(invokeID, 12, ServiceCodec::encodeReadProperty(object, {property, arrayIndex}), max));
+  return requestFrame(
+      confirmed(invokeID, 12, ServiceCodec::encodeReadProperty(object, {property, arrayIndex}), max));
 }
 
 // A received datagram taken apart; throws BACnetDecodingError.
