@@ -88,8 +88,9 @@ using RobustnessTest = EngineTest;
 
 TEST_F(RobustnessTest, KeepsAnsweringAfterAHundredThousandBadDatagrams) {
   start();
-  std::atomic<std::size_t> events = 0;
-  engine->setOnEvent([&](const Event&) { ++events; });
+  // Shared with the handler, which may still run after this test body has returned.
+  const auto events = std::make_shared<std::atomic<std::size_t>>(0);
+  engine->setOnEvent([events](const Event&) { ++*events; });
   // The flood comes from its own socket, whose answers nobody reads; the client only
   // sends a marker after each batch and waits for it, so the engine's socket buffer never
   // overflows for long and every batch is really handled.
@@ -115,7 +116,7 @@ TEST_F(RobustnessTest, KeepsAnsweringAfterAHundredThousandBadDatagrams) {
     }
     ASSERT_TRUE(answered) << "no answer after " << sent + batch << " datagrams";
   }
-  EXPECT_GT(events.load(), 0u);
+  EXPECT_GT(events->load(), 0u);
   const auto reply = ask(readProperty(1, id(ObjectKind::analogInput, 1), 85)).apdu;
   EXPECT_TRUE(reply.is<APDU::ComplexACK>()) << reply;
 }

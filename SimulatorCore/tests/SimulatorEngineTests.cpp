@@ -64,24 +64,27 @@ TEST_F(LifecycleTest, RestartDropsDatagramsOfTheEarlierStart) {
   start();
   const Bytes first = readProperty(1, ai1, 85);
   const Bytes stale[] = {readProperty(2, ai1, 85), readProperty(3, ai1, 85)};
-  std::promise<void> held, released;
-  auto release = released.get_future();
-  std::atomic<bool> armed = true;
-  SimulatorEngine* raw = engine.get();
-  engine->setOnEvent([&, log = log](const Event& event) {
+  // Shared with the handler, which may still run after this test body has returned.
+  struct Hold {
+    std::promise<void> held, released;
+    std::shared_future<void> release = released.get_future().share();
+    std::atomic<bool> armed = true;
+  };
+  auto hold = std::make_shared<Hold>();
+  engine->setOnEvent([hold, log = log, first, port = port, raw = engine.get()](const Event& event) {
     log->add(event);
     const auto* frame = event.as<Frame>();
-    if (!frame || frame->outgoing || frame->bytes != first || !armed.exchange(false)) return;
-    held.set_value();
-    release.wait();
+    if (!frame || frame->outgoing || frame->bytes != first || !hold->armed.exchange(false)) return;
+    hold->held.set_value();
+    hold->release.wait_for(patience);
     raw->start(port, true, makeConfiguration(), standardObjects(), "2.5");
   });
   client.send(first, port);
-  ASSERT_EQ(held.get_future().wait_for(patience), std::future_status::ready);
+  ASSERT_EQ(hold->held.get_future().wait_for(patience), std::future_status::ready);
   for (const auto& request : stale) client.send(request, port);
   // Once the old link has read the second request, it has handed the first one over.
   ASSERT_TRUE(eventually([&] { return bacnet::test::portUse(port).queued == 0; }));
-  released.set_value();
+  hold->released.set_value();
   // The new run has reported its objects, and the old link's socket is gone.
   ASSERT_TRUE(log->waitFor([](const std::vector<Event>& events) {
     return std::ranges::count_if(events, [](const Event& e) { return e.is<Event::State>(); }) == 5;
@@ -184,15 +187,15 @@ TEST_F(LifecycleTest, EventsOfAnEngineThatIsGoneAreDropped) {
 TEST_F(LifecycleTest, EngineMayBeDroppedByItsOwnEventHandler) {
   start();
   std::weak_ptr<SimulatorEngine> weak = engine;
-  std::promise<void> dropped;
-  engine->setOnEvent([&](const Event& event) {
+  const auto dropped = std::make_shared<std::promise<void>>();
+  engine->setOnEvent([this, dropped](const Event& event) {
     if (event.is<Frame>() && !event.as<Frame>()->outgoing) {
       engine.reset();  // the last owner lets go on the engine's own queue
-      dropped.set_value();
+      dropped->set_value();
     }
   });
   client.send(readProperty(1, ai1, 85), port);
-  ASSERT_EQ(dropped.get_future().wait_for(patience), std::future_status::ready);
+  ASSERT_EQ(dropped->get_future().wait_for(patience), std::future_status::ready);
   EXPECT_TRUE(eventually([&] { return weak.expired(); }));
   EXPECT_TRUE(eventually([&] { return bacnet::test::portUse(port).sockets == 0; }));
 }
