@@ -1,0 +1,81 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "BACnetCore/Bytes.hpp"
+#include "BACnetCore/RequestFailure.hpp"
+
+namespace bacnet {
+
+// The two requests by which a client manages the device. Their password is a
+// secret: it is handed to the device for comparison only, and no text form of
+// these records (operator<<, test output, frame texts) ever shows it.
+
+// Switches the device's communication on, off, or off for its own initiatives,
+// optionally for a number of minutes.
+struct DeviceCommunicationControl {
+  enum class Mode : std::uint32_t { enable = 0, disable = 1, disableInitiation = 2 };
+  static constexpr std::array<Mode, 3> allModes{Mode::enable, Mode::disable, Mode::disableInitiation};
+
+  Mode mode = Mode::enable;
+  std::optional<std::uint16_t> minutes;  // none: no time limit
+  std::optional<std::string> password;
+
+  // The mode with this number; none for 3 and above.
+  static std::optional<Mode> modeFromRawValue(std::uint32_t rawValue);
+  // "enable", "disable", "disable-initiation".
+  static std::string_view bacnetName(Mode mode);
+
+  // Fields may come in any order; ones the layout does not have are skipped.
+  // Malformed when the data are empty or hold no valid mode.
+  static DeviceCommunicationControl decode(std::span<const std::uint8_t> serviceData);
+  Bytes encodeServiceData() const;
+
+  friend bool operator==(const DeviceCommunicationControl&, const DeviceCommunicationControl&) = default;
+};
+
+// Restarts the device.
+struct ReinitializeDevice {
+  enum class State : std::uint32_t { coldstart = 0, warmstart = 1 };
+  static constexpr std::array<State, 2> allStates{State::coldstart, State::warmstart};
+
+  State state = State::coldstart;
+  std::optional<std::string> password;
+
+  // The state with this number; none for any other.
+  static std::optional<State> stateFromRawValue(std::uint32_t rawValue);
+  // "coldstart", "warmstart".
+  static std::string_view bacnetName(State state);
+
+  // As DeviceCommunicationControl::decode; malformed without a valid state.
+  static ReinitializeDevice decode(std::span<const std::uint8_t> serviceData);
+  Bytes encodeServiceData() const;
+
+  friend bool operator==(const ReinitializeDevice&, const ReinitializeDevice&) = default;
+};
+
+// The answer to a request whose password does not match: error class security, code password-failure.
+inline const RequestFailure passwordFailure{
+    RequestFailure::Error{RequestFailure::ErrorClass::security, RequestFailure::ErrorCode::passwordFailure}};
+
+// The octets of a whole BACnet/IP datagram for a log or a saved file: in a
+// DeviceCommunicationControl or ReinitializeDevice request every octet of the
+// password's text is replaced by '*' (its length and character set stay, so the
+// frame still decodes). A request that cannot be walked to its end is masked
+// from the first item that fails, and a segmented one entirely. Every other
+// datagram comes back unchanged.
+Bytes maskPasswords(std::span<const std::uint8_t> datagram) noexcept;
+
+// Print the mode or state, the minutes and whether a password is set; never the password.
+std::ostream& operator<<(std::ostream& os, DeviceCommunicationControl::Mode mode);
+std::ostream& operator<<(std::ostream& os, ReinitializeDevice::State state);
+std::ostream& operator<<(std::ostream& os, const DeviceCommunicationControl& request);
+std::ostream& operator<<(std::ostream& os, const ReinitializeDevice& request);
+
+}  // namespace bacnet

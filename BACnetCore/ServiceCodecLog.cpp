@@ -1,0 +1,281 @@
+#include <bit>
+#include <limits>
+#include <string>
+
+#include "BACnetCore/BACnetDecoder.hpp"
+#include "BACnetCore/BACnetEncoder.hpp"
+#include "BACnetCore/ServiceCodec.hpp"
+#include "BACnetCore/ServiceFields.hpp"
+
+// Trend-log ReadRange, GetEventInformation and weekly schedules: services the
+// device does not serve but whose frames the log describes.
+namespace bacnet::ServiceCodec {
+
+using namespace fields;
+
+namespace {
+
+// Context item [tag] holding a valid bit string.
+struct BitStringField {
+  std::uint8_t tag;
+  std::optional<BitString> operator()(const BACnetValue& item) const {
+    const auto content = ContextField{tag}(item);
+    return content ? decodeBitString(*content) : std::nullopt;
+  }
+};
+
+// The first top-level item that `field` reads, anywhere in the list.
+template <typename Field>
+auto findFirst(Items items, const Field& field) -> decltype(field(items.front())) {
+  for (const BACnetValue& item : items) {
+    if (auto result = field(item)) return result;
+  }
+  return std::nullopt;
+}
+
+Bytes floatBytes(float value) {
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  return {static_cast<std::uint8_t>(bits >> 24), static_cast<std::uint8_t>(bits >> 16),
+          static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits)};
+}
+
+// Exactly 4 content octets as a float; malformed otherwise.
+float decodeFloat(std::span<const std::uint8_t> data) {
+  if (data.size() != 4) malformed();
+  return std::bit_cast<float>(static_cast<std::uint32_t>(*BACnetDecoder::decodeUnsigned(data)));
+}
+
+BACnetValue context(std::uint8_t tag, Bytes data) { return BACnetValue::makeContext(tag, std::move(data)); }
+
+BACnetValue datumValue(const LogRecord::Datum& datum) {
+  using D = LogRecord::Datum;
+  struct Visitor {
+    BACnetValue operator()(const D::LogStatus& d) const { return context(0, bitStringContents(d.bits)); }
+    BACnetValue operator()(const D::Boolean& d) const { return context(1, {std::uint8_t{d.value}}); }
+    BACnetValue operator()(const D::Real& d) const { return context(2, floatBytes(d.value)); }
+    BACnetValue operator()(const D::Enumerated& d) const {
+      return context(3, BACnetEncoder::unsignedBytes(d.value));
+    }
+    BACnetValue operator()(const D::Unsigned& d) const {
+      return context(4, BACnetEncoder::unsignedBytes(d.value));
+    }
+    BACnetValue operator()(const D::Signed& d) const { return context(5, BACnetEncoder::signedBytes(d.value)); }
+    BACnetValue operator()(const D::Bits& d) const { return context(6, bitStringContents(d.bits)); }
+    BACnetValue operator()(const D::Null&) const { return context(7, {}); }
+    BACnetValue operator()(const D::Failure& d) const {
+      return BACnetValue::makeConstructed(
+          8, {BACnetValue::makeEnumerated(d.errorClass), BACnetValue::makeEnumerated(d.errorCode)});
+    }
+    BACnetValue operator()(const D::TimeChange& d) const { return context(9, floatBytes(d.seconds)); }
+    BACnetValue operator()(const D::Other&) const { return BACnetValue::makeConstructed(10, {}); }
+  };
+  return std::visit(Visitor{}, datum.value);
+}
+
+// The number in 1 to 8 octets; 0 for any other length.
+std::uint64_t unsignedOrZero(std::span<const std::uint8_t> data) {
+  return BACnetDecoder::decodeUnsigned(data).value_or(0);
+}
+
+std::string timestampText(const BACnetValue& item) {
+  if (const auto dateTime = List{2}(item)) {
+    const BACnetDate* date = dateTime->size() == 2 ? (*dateTime)[0].as<BACnetDate>() : nullptr;
+    const BACnetTime* time = dateTime->size() == 2 ? (*dateTime)[1].as<BACnetTime>() : nullptr;
+    if (!date || !time || date->year == 255) return {};
+    return date->description() + " " + time->description();
+  }
+  if (const auto sequence = Unsigned64{1}(item)) {
+    return *sequence == 0 ? std::string() : "#" + std::to_string(*sequence);
+  }
+  if (const auto time = ContextField{0}(item); time && time->size() == 4) {
+    const BACnetTime value{(*time)[0], (*time)[1], (*time)[2], (*time)[3]};
+    return value.hour == 255 ? std::string() : value.description();
+  }
+  return {};
+}
+
+EventSummary takeEventSummary(ItemReader& list) {
+  EventSummary summary;
+  summary.object = list.take(ObjectIDField{0});
+  summary.eventState = list.take(Low32{1});
+  summary.acknowledged = list.take(BitStringField{2});
+  for (const BACnetValue& stamp : list.take(List{3})) summary.timestamps.push_back(timestampText(stamp));
+  summary.notifyType = list.take(Low32{4});
+  list.take(ContextField{5});  // event enable
+  list.take(List{6});          // event priorities
+  return summary;
+}
+
+}  // namespace
+
+Bytes bitStringContents(const BitString& bits) {
+  const std::size_t count = bits.bits.size();
+  Bytes content((count + 7) / 8 + 1, 0);
+  content[0] = static_cast<std::uint8_t>((8 - count % 8) % 8);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (bits.bits[i]) content[1 + i / 8] |= static_cast<std::uint8_t>(0x80 >> (i % 8));
+  }
+  return content;
+}
+
+std::optional<BitString> decodeBitString(std::span<const std::uint8_t> content) {
+  if (content.empty() || content[0] > 7 || (content.size() == 1 && content[0] != 0)) return std::nullopt;
+  BitString bits;
+  const std::size_t count = (content.size() - 1) * 8 - content[0];
+  for (std::size_t i = 0; i < count; ++i) bits.bits.push_back(content[1 + i / 8] & (0x80 >> (i % 8)));
+  return bits;
+}
+
+std::vector<BACnetValue> logRecordValues(const LogRecord& record) {
+  std::vector<BACnetValue> values{BACnetValue::makeConstructed(0, {record.date, record.time}),
+                                  BACnetValue::makeConstructed(1, {datumValue(record.datum)})};
+  if (record.statusFlags) values.push_back(context(2, bitStringContents(*record.statusFlags)));
+  return values;
+}
+
+LogRecord::Datum decodeLogDatum(const BACnetValue& item) {
+  using D = LogRecord::Datum;
+  if (const auto* error = item.as<BACnetValue::Constructed>(); error && error->tag == 8) {
+    ItemReader inner(error->values);
+    const auto errorClass = inner.take(Application<BACnetValue::Enumerated>{});
+    const auto errorCode = inner.take(Application<BACnetValue::Enumerated>{});
+    return {D::Failure{errorClass.value, errorCode.value}};
+  }
+  const auto* context = item.as<BACnetValue::Context>();
+  if (!context) return {D::Other{}};
+  const std::span<const std::uint8_t> data = context->data;
+  switch (context->tag) {
+    case 0: return {D::LogStatus{decodeBitString(data).value_or(BitString{})}};
+    case 1: return {D::Boolean{data.empty() || data[0] != 0}};
+    case 2: return {D::Real{decodeFloat(data)}};
+    case 3: return {D::Enumerated{static_cast<std::uint32_t>(unsignedOrZero(data))}};
+    case 4: return {D::Unsigned{unsignedOrZero(data)}};
+    case 5: return {D::Signed{BACnetDecoder::decodeSigned(data).value_or(0)}};
+    case 6: return {D::Bits{decodeBitString(data).value_or(BitString{})}};
+    case 7: return {D::Null{}};
+    case 9: return {D::TimeChange{decodeFloat(data)}};
+    default: return {D::Other{}};
+  }
+}
+
+std::vector<LogRecord> decodeLogRecords(std::span<const BACnetValue> items) {
+  ItemReader reader(items);
+  std::vector<LogRecord> records;
+  while (!reader.atEnd()) {
+    ItemReader stamp(reader.take(List{0}));
+    LogRecord record;
+    record.date = stamp.take(Application<BACnetDate>{});
+    record.time = stamp.take(Application<BACnetTime>{});
+    if (!stamp.atEnd()) malformed();
+    ItemReader datum(reader.take(List{1}));
+    record.datum = decodeLogDatum(datum.next());
+    if (const auto flags = reader.takeIf(ContextField{2})) record.statusFlags = decodeBitString(*flags);
+    records.push_back(std::move(record));
+  }
+  return records;
+}
+
+Bytes encodeReadRangeRequest(ObjectID object, PropertyID property, std::uint32_t referenceIndex,
+                             std::int32_t count) {
+  BACnetEncoder encoder;
+  encoder.appendContextObjectID(0, object);
+  encoder.appendContextUnsigned(1, property.rawValue);
+  const BACnetValue range[] = {BACnetValue::makeUnsigned(referenceIndex), BACnetValue::makeSigned(count)};
+  appendList(encoder, 3, range);
+  return std::move(encoder.bytes);
+}
+
+ReadRangeRequest decodeReadRangeRequest(ServiceData data) {
+  const auto items = BACnetDecoder::decodeValues(data);
+  if (items.size() < 3) malformed();
+  ItemReader reader(items);
+  const ObjectID object = reader.take(ObjectIDField{0});
+  const PropertyID property{reader.take(Low32{1})};
+  // Whatever stands between the property and the range (an array index) is not read.
+  ItemReader range(ItemReader(Items(items).last(1)).take(List{3}));
+  const auto index = range.take(Application<BACnetValue::Unsigned>{});
+  const auto count = range.take(Application<BACnetValue::Signed>{});
+  if (!range.atEnd()) malformed();
+  return {object, property, static_cast<std::uint32_t>(index.value),
+          static_cast<std::int32_t>(static_cast<std::uint32_t>(count.value))};
+}
+
+Bytes encodeReadRangeACK(ObjectID object, PropertyID property, std::span<const LogRecord> records,
+                         bool firstItem, bool lastItem, bool moreItems) {
+  BACnetEncoder encoder;
+  encoder.appendContextObjectID(0, object);
+  encoder.appendContextUnsigned(1, property.rawValue);
+  encoder.appendContextData(3, bitStringContents({{firstItem, lastItem, moreItems}}));
+  encoder.appendContextUnsigned(4, records.size());
+  encoder.appendOpeningTag(5);
+  for (const LogRecord& record : records) encoder.encodeAll(logRecordValues(record));
+  encoder.appendClosingTag(5);
+  return std::move(encoder.bytes);
+}
+
+LogRange decodeReadRangeACK(ServiceData data) {
+  const auto items = BACnetDecoder::decodeValues(data);
+  const auto flags = findFirst(items, ContextField{3});
+  const auto bits = flags ? decodeBitString(*flags) : std::nullopt;
+  if (!bits) malformed();
+  const auto records = findFirst(items, List{5});
+  if (!records) malformed();
+  return {decodeLogRecords(*records), bits->bits.size() >= 3 && bits->bits[2]};
+}
+
+Bytes encodeGetEventInformation(std::optional<ObjectID> lastReceived) {
+  BACnetEncoder encoder;
+  if (lastReceived) encoder.appendContextObjectID(0, *lastReceived);
+  return std::move(encoder.bytes);
+}
+
+Bytes encodeGetEventInformationACK(std::span<const EventSummary> summaries, bool moreEvents) {
+  // Time stamps go out as sequence number 0, event enable as all three
+  // transitions and every event priority as 3: the summary does not keep them.
+  const BACnetValue noTimestamp = context(1, {0});
+  const BACnetValue timestamps = BACnetValue::makeConstructed(3, {noTimestamp, noTimestamp, noTimestamp});
+  const BACnetValue priority = BACnetValue::makeUnsigned(3);
+  const BACnetValue priorities = BACnetValue::makeConstructed(6, {priority, priority, priority});
+  BACnetEncoder encoder;
+  encoder.appendOpeningTag(0);
+  for (const EventSummary& summary : summaries) {
+    encoder.appendContextObjectID(0, summary.object);
+    encoder.appendContextUnsigned(1, summary.eventState);
+    encoder.appendContextData(2, bitStringContents(summary.acknowledged));
+    encoder.encode(timestamps);
+    encoder.appendContextUnsigned(4, summary.notifyType);
+    encoder.appendContextData(5, bitStringContents({{true, true, true}}));
+    encoder.encode(priorities);
+  }
+  encoder.appendClosingTag(0);
+  encoder.appendContextUnsigned(1, moreEvents ? 1 : 0);
+  return std::move(encoder.bytes);
+}
+
+EventInformation decodeGetEventInformationACK(ServiceData data) {
+  const auto items = BACnetDecoder::decodeValues(data);
+  ItemReader reader(items);
+  ItemReader list(reader.take(List{0}));
+  EventInformation information;
+  while (!list.atEnd()) information.summaries.push_back(takeEventSummary(list));
+  const auto more = findFirst(Items(items).subspan(1), ContextField{1});
+  information.moreEvents = more && !more->empty() && more->front() != 0;
+  return information;
+}
+
+std::optional<WeeklySchedule> decodeWeeklySchedule(std::span<const BACnetValue> values) {
+  if (values.size() != 7) return std::nullopt;
+  WeeklySchedule week;
+  for (std::size_t day = 0; day < 7; ++day) {
+    const auto entries = List{0}(values[day]);
+    if (!entries || entries->size() % 2 != 0) return std::nullopt;
+    for (std::size_t i = 0; i < entries->size(); i += 2) {
+      const BACnetTime* time = (*entries)[i].as<BACnetTime>();
+      if (!time) return std::nullopt;
+      week[day].push_back({*time, (*entries)[i + 1]});
+    }
+  }
+  return week;
+}
+
+}  // namespace bacnet::ServiceCodec

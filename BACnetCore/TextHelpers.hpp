@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace bacnet {
+
+// Octets as uppercase hexadecimal pairs, e.g. "0A 0B" (or "0A0B" with an empty separator).
+inline std::string hexString(std::span<const std::uint8_t> octets, std::string_view separator = " ") {
+  std::string text;
+  for (const auto octet : octets) {
+    if (!text.empty()) text += separator;
+    text += "0123456789ABCDEF"[octet >> 4];
+    text += "0123456789ABCDEF"[octet & 0xF];
+  }
+  return text;
+}
+
+// Typed addresses and ports lose surrounding spaces and tabs only: a line break left in a pasted
+// text keeps it invalid rather than being silently accepted.
+inline std::string_view trimmedSpacesAndTabs(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace bacnet
