@@ -11,6 +11,8 @@
 #include "BACnetCore/BACnetNames.hpp"
 #include "BACnetCore/HexNumber.hpp"
 #include "BACnetCore/NumberText.hpp"
+#include "BACnetCore/ObjectType.hpp"
+#include "BACnetCore/PropertyID.hpp"
 #include "BACnetCore/TextHelpers.hpp"
 
 namespace bacnet::ValueFormatter {
@@ -21,7 +23,7 @@ using V = BACnetValue;
 
 // Shortest text that reads back as the same number at the value's own precision. Plain notation
 // covers every magnitude in which the type still counts whole numbers exactly; only the very large and
-// the very small get an exponent.
+// the very small get an exponent. Whole numbers come without ".0" (21, not 21.0).
 template <std::floating_point F>
 std::string floatText(F value) {
   if (std::isnan(value)) return "NaN";
@@ -32,9 +34,7 @@ std::string floatText(F value) {
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
                                     plain ? std::chars_format::fixed : std::chars_format::scientific);
-  std::string text(buffer, result.ptr);
-  if (text.ends_with(".0")) text.resize(text.size() - 2);
-  return text;
+  return std::string(buffer, result.ptr);
 }
 
 template <typename Describe>
@@ -65,17 +65,13 @@ struct PlainText {
   std::string operator()(const BACnetDate& v) const { return v.description(); }
   std::string operator()(const BACnetTime& v) const { return v.description(); }
   std::string operator()(const ObjectID& v) const { return v.description(); }
-  std::string operator()(const V::Context& v) const { return '[' + decimal(v.tag) + "] " + hexString(v.data); }
+  std::string operator()(const V::Context& v) const {
+    return '[' + decimal(v.tag) + "] " + hexString(v.data);
+  }
   std::string operator()(const V::Constructed& v) const {
     return '{' + joined(v.values, [](const BACnetValue& inner) { return describe(inner); }) + '}';
   }
 };
-
-namespace Property {
-constexpr std::uint32_t eventState = 36, objectType = 79, polarity = 84, presentValue = 85, priorityArray = 87,
-                        reliability = 103, relinquishDefault = 104, segmentationSupported = 107, statusFlags = 111,
-                        systemStatus = 112, units = 117;
-}
 
 std::string twoWords(std::uint32_t n, const char* zero, const char* one) {
   return n == 0 ? zero : n == 1 ? one : decimal(n);
@@ -83,18 +79,26 @@ std::string twoWords(std::uint32_t n, const char* zero, const char* one) {
 
 std::string enumeratedText(std::uint32_t n, std::uint32_t property, std::uint16_t objectType) {
   switch (property) {
-    case Property::eventState: return BACnetNames::eventStateName(n);
-    case Property::objectType: return BACnetNames::objectTypeName(static_cast<std::uint16_t>(n & 0x3FF));
-    case Property::polarity: return twoWords(n, "normal", "reverse");
-    case Property::presentValue:
-    case Property::priorityArray:
-    case Property::relinquishDefault:
-      return objectType >= 3 && objectType <= 5 ? twoWords(n, "inactive", "active") : decimal(n);
-    case Property::reliability: return BACnetNames::reliabilityName(n);
-    case Property::segmentationSupported: return BACnetNames::segmentationName(n);
-    case Property::systemStatus: return BACnetNames::systemStatusName(n);
-    case Property::units: return BACnetNames::unitName(n);
-    default: return decimal(n);
+    case PropertyID::eventState.rawValue:
+      return BACnetNames::eventStateName(n);
+    case PropertyID::objectType.rawValue:
+      return BACnetNames::objectTypeName(static_cast<std::uint16_t>(n & 0x3FF));
+    case PropertyID::polarity.rawValue:
+      return twoWords(n, "normal", "reverse");
+    case PropertyID::presentValue.rawValue:
+    case PropertyID::priorityArray.rawValue:
+    case PropertyID::relinquishDefault.rawValue:
+      return ObjectType(objectType).isBinary() ? twoWords(n, "inactive", "active") : decimal(n);
+    case PropertyID::reliability.rawValue:
+      return BACnetNames::reliabilityName(n);
+    case PropertyID::segmentationSupported.rawValue:
+      return BACnetNames::segmentationName(n);
+    case PropertyID::systemStatus.rawValue:
+      return BACnetNames::systemStatusName(n);
+    case PropertyID::units.rawValue:
+      return BACnetNames::unitName(n);
+    default:
+      return decimal(n);
   }
 }
 
@@ -118,16 +122,21 @@ bool mustEscape(std::int32_t c) {
 
 std::string escaped(std::int32_t c) {
   switch (c) {
-    case '\n': return "\\n";
-    case '\r': return "\\r";
-    case '\t': return "\\t";
-    default: return "\\u{" + hexNumber(static_cast<std::uint32_t>(c), 4) + '}';
+    case '\n':
+      return "\\n";
+    case '\r':
+      return "\\r";
+    case '\t':
+      return "\\t";
+    default:
+      return "\\u{" + hexNumber(static_cast<std::uint32_t>(c), 4) + '}';
   }
 }
 
 std::string lowercasedASCII(std::string_view text) {
   std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
   return lower;
 }
 
@@ -197,7 +206,7 @@ struct FromTemplate {
   }
   std::optional<BACnetValue> operator()(const V::Enumerated&) const {
     if (const auto number = parseInteger<std::uint32_t>(trimmed)) return V::makeEnumerated(*number);
-    const auto word = objectType >= 3 && objectType <= 5 ? parseBoolean(trimmed) : std::nullopt;
+    const auto word = ObjectType(objectType).isBinary() ? parseBoolean(trimmed) : std::nullopt;
     return wrapped(word, [](bool on) { return V::makeEnumerated(on ? 1 : 0); });
   }
   std::optional<BACnetValue> operator()(const auto&) const { return std::nullopt; }
@@ -216,13 +225,14 @@ std::string describe(const BACnetValue& value, std::uint32_t property, std::uint
   if (const auto* enumerated = value.as<V::Enumerated>()) {
     return enumeratedText(enumerated->value, property, objectType);
   }
-  if (const auto* bits = value.as<BitString>(); bits && property == Property::statusFlags) {
+  if (const auto* bits = value.as<BitString>(); bits && property == PropertyID::statusFlags.rawValue) {
     return statusFlagsText(*bits);
   }
   return describe(value);
 }
 
-std::string describeList(std::span<const BACnetValue> values, std::uint32_t property, std::uint16_t objectType) {
+std::string describeList(std::span<const BACnetValue> values, std::uint32_t property,
+                         std::uint16_t objectType) {
   return joined(values, [&](const BACnetValue& value) { return describe(value, property, objectType); });
 }
 

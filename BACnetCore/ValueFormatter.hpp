@@ -23,7 +23,8 @@ std::string describe(const BACnetValue& value);
 // As describe, but enumerations and status flags of known properties become names.
 std::string describe(const BACnetValue& value, std::uint32_t property, std::uint16_t objectType);
 // Each value by property and object type, joined with ", "; no values give the empty text.
-std::string describeList(std::span<const BACnetValue> values, std::uint32_t property, std::uint16_t objectType);
+std::string describeList(std::span<const BACnetValue> values, std::uint32_t property,
+                         std::uint16_t objectType);
 
 // A text that others chose (a client, a peer) made safe for one line of a log or a table cell:
 // line breaks, other control characters and the invisible marks that reorder text are written as

@@ -123,8 +123,8 @@ TEST(ValueFormatter, CutsLongTextsAfter120Characters) {
 
 TEST(ValueFormatter, ParsesBooleanWords) {
   const std::pair<const char*, std::optional<bool>> cases[] = {
-      {"ON", true},      {"True", true},     {"active", true}, {"1", true},     {"off", false},
-      {"INACTIVE", false}, {"0", false},     {"yes", std::nullopt}, {"1 ", std::nullopt}, {"", std::nullopt},
+      {"ON", true},        {"True", true}, {"active", true},      {"1", true},          {"off", false},
+      {"INACTIVE", false}, {"0", false},   {"yes", std::nullopt}, {"1 ", std::nullopt}, {"", std::nullopt},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(ValueFormatter::parseBoolean(text), expected) << text;
 }
