@@ -5,7 +5,7 @@
 #include "BACnetCore/BACnetDecoder.hpp"
 #include "BACnetCore/BACnetDecodingError.hpp"
 #include "BACnetCore/BACnetEncoder.hpp"
-#include "BACnetCore/TextHelpers.hpp"
+#include "BACnetCore/TextUtils.hpp"
 
 namespace bacnet {
 namespace {
@@ -32,7 +32,7 @@ void append(Bytes& out, std::span<const std::uint8_t> octets) {
   out.insert(out.end(), octets.begin(), octets.end());
 }
 
-// The header up to the service choice is written by each case; segment fields sit just before it.
+// The end of a request or ComplexACK: segment fields (when segmented), service choice, service data.
 void appendSegmentServiceData(Bytes& out, const std::optional<Segment>& segment, std::uint8_t service,
                               std::span<const std::uint8_t> data) {
   if (segment) append(out, std::initializer_list<std::uint8_t>{segment->sequence, segment->window});
@@ -118,7 +118,7 @@ Bytes rest(std::span<const std::uint8_t> o, std::size_t from) {
   return Bytes(o.begin() + from, o.end());
 }
 
-// Shortest PDU of each type, without and with segment fields.
+// Shortest PDU of each type, by PDU type; segment fields add two octets.
 constexpr std::size_t minimumLength[8] = {4, 2, 3, 3, 4, 3, 3, 3};
 constexpr std::size_t segmentFieldsLength = 2;
 

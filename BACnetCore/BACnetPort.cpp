@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "BACnetCore/NumberText.hpp"
-#include "BACnetCore/TextHelpers.hpp"
+#include "BACnetCore/TextUtils.hpp"
 
 namespace bacnet::BACnetPort {
 namespace {

@@ -94,9 +94,12 @@ std::optional<DeviceCommunicationControl::Mode> DeviceCommunicationControl::mode
 
 std::string_view DeviceCommunicationControl::bacnetName(Mode mode) {
   switch (mode) {
-    case Mode::enable: return "enable";
-    case Mode::disable: return "disable";
-    case Mode::disableInitiation: return "disable-initiation";
+    case Mode::enable:
+      return "enable";
+    case Mode::disable:
+      return "disable";
+    case Mode::disableInitiation:
+      return "disable-initiation";
   }
   return {};
 }
@@ -116,7 +119,9 @@ DeviceCommunicationControl DeviceCommunicationControl::decode(std::span<const st
           mode = modeFromRawValue(static_cast<std::uint32_t>(*raw));
         }
         break;
-      case dccPasswordTag: request.password = decodePassword(content); break;
+      case dccPasswordTag:
+        request.password = decodePassword(content);
+        break;
     }
   });
   if (!mode) throw BACnetDecodingError::malformed();
@@ -139,8 +144,10 @@ std::optional<ReinitializeDevice::State> ReinitializeDevice::stateFromRawValue(s
 
 std::string_view ReinitializeDevice::bacnetName(State state) {
   switch (state) {
-    case State::coldstart: return "coldstart";
-    case State::warmstart: return "warmstart";
+    case State::coldstart:
+      return "coldstart";
+    case State::warmstart:
+      return "warmstart";
   }
   return {};
 }
@@ -155,7 +162,9 @@ ReinitializeDevice ReinitializeDevice::decode(std::span<const std::uint8_t> serv
           state = stateFromRawValue(static_cast<std::uint32_t>(*raw));
         }
         break;
-      case reinitializePasswordTag: request.password = decodePassword(content); break;
+      case reinitializePasswordTag:
+        request.password = decodePassword(content);
+        break;
     }
   });
   if (!state) throw BACnetDecodingError::malformed();

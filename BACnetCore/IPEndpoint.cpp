@@ -8,7 +8,7 @@
 #include "BACnetCore/BACnetPort.hpp"
 #include "BACnetCore/JSONNumber.hpp"
 #include "BACnetCore/NumberText.hpp"
-#include "BACnetCore/TextHelpers.hpp"
+#include "BACnetCore/TextUtils.hpp"
 
 namespace bacnet {
 namespace {

@@ -77,11 +77,14 @@ std::optional<std::chrono::system_clock::time_point> LogRecord::timestampDate(
   // A day beyond the month's end rolls over into the next month, as a lenient calendar does.
   const sys_days firstOfMonth = year(1900 + date.year) / month(date.month) / 1;
   const auto localTime = firstOfMonth + days(date.day - 1) + hours(time.hour) + minutes(time.minute) +
-                         seconds(time.second) + milliseconds(time.hundredths < 100 ? time.hundredths * 10 : 0);
+                         seconds(time.second) +
+                         milliseconds(time.hundredths < 100 ? time.hundredths * 10 : 0);
   return time_point_cast<system_clock::duration>(localTime - utcOffset);
 }
 
-std::ostream& operator<<(std::ostream& os, const LogRecord::Datum& datum) { return os << datum.displayText(); }
+std::ostream& operator<<(std::ostream& os, const LogRecord::Datum& datum) {
+  return os << datum.displayText();
+}
 
 std::ostream& operator<<(std::ostream& os, const LogRecord& record) {
   os << "LogRecord{" << record.date << ' ' << record.time << ", " << record.datum;

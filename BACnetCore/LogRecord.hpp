@@ -61,8 +61,8 @@ struct LogRecord {
       friend bool operator==(const Other&, const Other&) = default;
     };
 
-    using Variant =
-        std::variant<LogStatus, Boolean, Real, Enumerated, Unsigned, Signed, Bits, Failure, TimeChange, Null, Other>;
+    using Variant = std::variant<LogStatus, Boolean, Real, Enumerated, Unsigned, Signed, Bits, Failure,
+                                 TimeChange, Null, Other>;
     Variant value;
 
     // Boolean (1 or 0), real, enumerated, unsigned and signed as a number; none for the rest.

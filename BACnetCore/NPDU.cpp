@@ -5,7 +5,7 @@
 
 #include "BACnetCore/BACnetDecodingError.hpp"
 #include "BACnetCore/NumberText.hpp"
-#include "BACnetCore/TextHelpers.hpp"
+#include "BACnetCore/TextUtils.hpp"
 
 namespace bacnet {
 namespace {

@@ -6,7 +6,7 @@
 #include "BACnetCore/IPEndpoint.hpp"
 #include "BACnetCore/JSONNumber.hpp"
 #include "BACnetCore/NumberText.hpp"
-#include "BACnetCore/TextHelpers.hpp"
+#include "BACnetCore/TextUtils.hpp"
 
 namespace bacnet {
 

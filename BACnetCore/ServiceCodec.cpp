@@ -29,7 +29,9 @@ BACnetEncoder objectAndReference(ObjectID object, const PropertyReference& refer
   return encoder;
 }
 
-std::vector<BACnetValue> toVector(Items items) { return {items.begin(), items.end()}; }
+std::vector<BACnetValue> toVector(Items items) {
+  return {items.begin(), items.end()};
+}
 
 // Pairs of [0] object identifier and list [1], each list read by `readList`.
 template <typename Entry, typename ReadList>

@@ -72,8 +72,11 @@ Bytes encodeCOVNotification(const COVNotification& notification) {
 COVNotification decodeCOVNotification(ServiceData data) {
   const auto items = BACnetDecoder::decodeValues(data);
   ItemReader reader(items);
-  COVNotification notification{reader.take(Low32{0}), takeLenientObjectID(reader, 1),
-                                takeLenientObjectID(reader, 2), reader.take(Low32{3}), {}};
+  COVNotification notification{reader.take(Low32{0}),
+                               takeLenientObjectID(reader, 1),
+                               takeLenientObjectID(reader, 2),
+                               reader.take(Low32{3}),
+                               {}};
   ItemReader list(reader.take(List{4}));
   while (!list.atEnd()) notification.values.push_back(takeNotifiedValue(list));
   return notification;

@@ -1,5 +1,4 @@
 #include <bit>
-#include <limits>
 #include <string>
 
 #include "BACnetCore/BACnetDecoder.hpp"
@@ -45,7 +44,9 @@ float decodeFloat(std::span<const std::uint8_t> data) {
   return std::bit_cast<float>(static_cast<std::uint32_t>(*BACnetDecoder::decodeUnsigned(data)));
 }
 
-BACnetValue context(std::uint8_t tag, Bytes data) { return BACnetValue::makeContext(tag, std::move(data)); }
+BACnetValue context(std::uint8_t tag, Bytes data) {
+  return BACnetValue::makeContext(tag, std::move(data));
+}
 
 BACnetValue datumValue(const LogRecord::Datum& datum) {
   using D = LogRecord::Datum;
@@ -59,7 +60,9 @@ BACnetValue datumValue(const LogRecord::Datum& datum) {
     BACnetValue operator()(const D::Unsigned& d) const {
       return context(4, BACnetEncoder::unsignedBytes(d.value));
     }
-    BACnetValue operator()(const D::Signed& d) const { return context(5, BACnetEncoder::signedBytes(d.value)); }
+    BACnetValue operator()(const D::Signed& d) const {
+      return context(5, BACnetEncoder::signedBytes(d.value));
+    }
     BACnetValue operator()(const D::Bits& d) const { return context(6, bitStringContents(d.bits)); }
     BACnetValue operator()(const D::Null&) const { return context(7, {}); }
     BACnetValue operator()(const D::Failure& d) const {
@@ -145,16 +148,26 @@ LogRecord::Datum decodeLogDatum(const BACnetValue& item) {
   if (!context) return {D::Other{}};
   const std::span<const std::uint8_t> data = context->data;
   switch (context->tag) {
-    case 0: return {D::LogStatus{decodeBitString(data).value_or(BitString{})}};
-    case 1: return {D::Boolean{data.empty() || data[0] != 0}};
-    case 2: return {D::Real{decodeFloat(data)}};
-    case 3: return {D::Enumerated{static_cast<std::uint32_t>(unsignedOrZero(data))}};
-    case 4: return {D::Unsigned{unsignedOrZero(data)}};
-    case 5: return {D::Signed{BACnetDecoder::decodeSigned(data).value_or(0)}};
-    case 6: return {D::Bits{decodeBitString(data).value_or(BitString{})}};
-    case 7: return {D::Null{}};
-    case 9: return {D::TimeChange{decodeFloat(data)}};
-    default: return {D::Other{}};
+    case 0:
+      return {D::LogStatus{decodeBitString(data).value_or(BitString{})}};
+    case 1:
+      return {D::Boolean{data.empty() || data[0] != 0}};
+    case 2:
+      return {D::Real{decodeFloat(data)}};
+    case 3:
+      return {D::Enumerated{static_cast<std::uint32_t>(unsignedOrZero(data))}};
+    case 4:
+      return {D::Unsigned{unsignedOrZero(data)}};
+    case 5:
+      return {D::Signed{BACnetDecoder::decodeSigned(data).value_or(0)}};
+    case 6:
+      return {D::Bits{decodeBitString(data).value_or(BitString{})}};
+    case 7:
+      return {D::Null{}};
+    case 9:
+      return {D::TimeChange{decodeFloat(data)}};
+    default:
+      return {D::Other{}};
   }
 }
 

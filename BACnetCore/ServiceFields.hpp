@@ -66,7 +66,9 @@ struct Application {
   }
 };
 
-[[noreturn]] inline void malformed() { throw BACnetDecodingError::malformed(); }
+[[noreturn]] inline void malformed() {
+  throw BACnetDecodingError::malformed();
+}
 
 // Walks an item list from the first item; it never searches ahead.
 class ItemReader {

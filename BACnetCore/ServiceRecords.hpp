@@ -142,8 +142,8 @@ struct COVSubscription {
 
 struct COVNotification {
   std::uint32_t processID = 0;
-  ObjectID device;  // the initiating device
-  ObjectID object;  // the monitored object
+  ObjectID device;                  // the initiating device
+  ObjectID object;                  // the monitored object
   std::uint32_t timeRemaining = 0;  // seconds
   std::vector<PropertyResult> values;
 

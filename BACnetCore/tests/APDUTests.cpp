@@ -111,8 +111,8 @@ TEST(APDU, RefusesShortAndUnknownPDUs) {
       {{0x50, 0x07, 0x0C, 0x91, 0x02, 0x91, 0x20, 0x1F}, malformed},
   };
   for (const auto& [octets, kind] : cases) {
-    EXPECT_EQ(decodingResult<APDU>([&] { return APDU::decode(octets); }), Decoded(kind))
-        << ::testing::PrintToString(octets);
+    const auto decode = [&bytes = octets] { return APDU::decode(bytes); };
+    EXPECT_EQ(decodingResult<APDU>(decode), Decoded(kind)) << ::testing::PrintToString(octets);
   }
 }
 

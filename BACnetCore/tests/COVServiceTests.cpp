@@ -16,8 +16,8 @@ const PropertyReference kPresentValue{PropertyID::presentValue, std::nullopt};
 
 template <typename Record, typename Decode>
 void expectDecodes(Decode decode,
-                   std::initializer_list<std::tuple<const char*, const char*,
-                                                    std::variant<Record, BACnetDecodingError::Kind>>>
+                   std::initializer_list<
+                       std::tuple<const char*, const char*, std::variant<Record, BACnetDecodingError::Kind>>>
                        cases) {
   for (const auto& [name, data, expected] : cases) {
     const Bytes octets = hex(data);
@@ -29,21 +29,25 @@ TEST(SubscribeCOV, Decodes) {
   const auto subscription = [](std::optional<bool> confirmed, std::optional<std::uint32_t> lifetime) {
     return COVSubscription{1, kAV3, confirmed, lifetime};
   };
-  expectDecodes<COVSubscription>(ServiceCodec::decodeSubscribeCOV, {
-      {"cancellation", "09 01 1C 00 80 00 03", subscription(std::nullopt, std::nullopt)},
-      {"unconfirmed", "09 01 1C 00 80 00 03 29 00", subscription(false, std::nullopt)},
-      {"flag without octets is confirmed", "09 01 1C 00 80 00 03 28", subscription(true, std::nullopt)},
-      {"second lifetime counts", "09 01 1C 00 80 00 03 29 01 39 0A 39 14", subscription(true, 20)},
-      {"any order", "09 01 1C 00 80 00 03 3A 01 2C 29 01", subscription(true, 300)},
-      {"lifetime keeps the low 32 bits", "09 01 1C 00 80 00 03 3D 05 01 00 00 00 05", subscription(std::nullopt, 5)},
-      {"lifetime without octets is skipped", "09 01 1C 00 80 00 03 38", subscription(std::nullopt, std::nullopt)},
-      {"other items are skipped", "09 01 1C 00 80 00 03 21 05 49 07 5E 5F",
-       subscription(std::nullopt, std::nullopt)},
-      {"object of 3 octets", "09 01 1B 00 80 00", malformed},
-      {"process only", "09 01", malformed},
-      {"process without octets", "08 1C 00 80 00 03", malformed},
-      {"empty", "", malformed},
-  });
+  expectDecodes<COVSubscription>(
+      ServiceCodec::decodeSubscribeCOV,
+      {
+          {"cancellation", "09 01 1C 00 80 00 03", subscription(std::nullopt, std::nullopt)},
+          {"unconfirmed", "09 01 1C 00 80 00 03 29 00", subscription(false, std::nullopt)},
+          {"flag without octets is confirmed", "09 01 1C 00 80 00 03 28", subscription(true, std::nullopt)},
+          {"second lifetime counts", "09 01 1C 00 80 00 03 29 01 39 0A 39 14", subscription(true, 20)},
+          {"any order", "09 01 1C 00 80 00 03 3A 01 2C 29 01", subscription(true, 300)},
+          {"lifetime keeps the low 32 bits", "09 01 1C 00 80 00 03 3D 05 01 00 00 00 05",
+           subscription(std::nullopt, 5)},
+          {"lifetime without octets is skipped", "09 01 1C 00 80 00 03 38",
+           subscription(std::nullopt, std::nullopt)},
+          {"other items are skipped", "09 01 1C 00 80 00 03 21 05 49 07 5E 5F",
+           subscription(std::nullopt, std::nullopt)},
+          {"object of 3 octets", "09 01 1B 00 80 00", malformed},
+          {"process only", "09 01", malformed},
+          {"process without octets", "08 1C 00 80 00 03", malformed},
+          {"empty", "", malformed},
+      });
   EXPECT_TRUE(subscription(std::nullopt, std::nullopt).isCancellation());
   EXPECT_FALSE(subscription(false, std::nullopt).isCancellation());
   EXPECT_FALSE(subscription(std::nullopt, 0).isCancellation());
@@ -67,31 +71,36 @@ COVNotification notificationOf(std::vector<PropertyResult> values) {
 const PropertyResult kPresentValue21_5{kPresentValue, PropertyResult::Values{BACnetValue::makeReal(21.5f)}};
 
 TEST(COVNotification, EncodesValueResultsOnly) {
-  const PropertyResult failure{{PropertyID::statusFlags, std::nullopt}, RequestFailure{RequestFailure::Timeout{}}};
+  const PropertyResult failure{{PropertyID::statusFlags, std::nullopt},
+                               RequestFailure{RequestFailure::Timeout{}}};
   EXPECT_EQ(ServiceCodec::encodeCOVNotification(notificationOf({kPresentValue21_5})), hex(kNotification));
-  EXPECT_EQ(ServiceCodec::encodeCOVNotification(notificationOf({kPresentValue21_5, failure})), hex(kNotification));
+  EXPECT_EQ(ServiceCodec::encodeCOVNotification(notificationOf({kPresentValue21_5, failure})),
+            hex(kNotification));
   EXPECT_EQ(ServiceCodec::encodeCOVNotification(notificationOf({})),
             hex("09 01 1C 02 00 04 D2 2C 00 80 00 03 39 00 4E 4F"));
 }
 
 TEST(COVNotification, Decodes) {
   const auto withIndex = PropertyResult{{PropertyID::priorityArray, 8}, PropertyResult::Values{}};
-  expectDecodes<COVNotification>(ServiceCodec::decodeCOVNotification, {
-      {"example", kNotification, notificationOf({kPresentValue21_5})},
-      {"priority after the values is ignored",
-       "09 01 1C 02 00 04 D2 2C 00 80 00 03 39 00 4E 09 55 2E 44 41 AC 00 00 2F 39 08 4F",
-       notificationOf({kPresentValue21_5})},
-      {"index", "09 01 1C 02 00 04 D2 2C 00 80 00 03 39 00 4E 09 57 19 08 2E 2F 4F", notificationOf({withIndex})},
-      {"short object identifiers", "09 01 1A 02 00 2C 00 80 00 03 39 00 4E 4F",
-       COVNotification{1, ObjectID::fromPacked(0x0200), kAV3, 0, {}}},
-      {"items after the list are ignored", "09 01 1C 02 00 04 D2 2C 00 80 00 03 39 00 4E 4F 59 01",
-       notificationOf({})},
-      {"only four items", "09 01 1C 02 00 04 D2 2C 00 80 00 03 39 00", malformed},
-      {"time remaining without octets", "09 01 1C 02 00 04 D2 2C 00 80 00 03 38 4E 4F", malformed},
-      {"property without values", "09 01 1C 02 00 04 D2 2C 00 80 00 03 39 00 4E 09 55 4F", malformed},
-      {"values in list [3]", "09 01 1C 02 00 04 D2 2C 00 80 00 03 39 00 4E 09 55 3E 3F 4F", malformed},
-      {"value list first", "09 01 1C 02 00 04 D2 2C 00 80 00 03 39 00 4E 2E 2F 4F", malformed},
-  });
+  expectDecodes<COVNotification>(
+      ServiceCodec::decodeCOVNotification,
+      {
+          {"example", kNotification, notificationOf({kPresentValue21_5})},
+          {"priority after the values is ignored",
+           "09 01 1C 02 00 04 D2 2C 00 80 00 03 39 00 4E 09 55 2E 44 41 AC 00 00 2F 39 08 4F",
+           notificationOf({kPresentValue21_5})},
+          {"index", "09 01 1C 02 00 04 D2 2C 00 80 00 03 39 00 4E 09 57 19 08 2E 2F 4F",
+           notificationOf({withIndex})},
+          {"short object identifiers", "09 01 1A 02 00 2C 00 80 00 03 39 00 4E 4F",
+           COVNotification{1, ObjectID::fromPacked(0x0200), kAV3, 0, {}}},
+          {"items after the list are ignored", "09 01 1C 02 00 04 D2 2C 00 80 00 03 39 00 4E 4F 59 01",
+           notificationOf({})},
+          {"only four items", "09 01 1C 02 00 04 D2 2C 00 80 00 03 39 00", malformed},
+          {"time remaining without octets", "09 01 1C 02 00 04 D2 2C 00 80 00 03 38 4E 4F", malformed},
+          {"property without values", "09 01 1C 02 00 04 D2 2C 00 80 00 03 39 00 4E 09 55 4F", malformed},
+          {"values in list [3]", "09 01 1C 02 00 04 D2 2C 00 80 00 03 39 00 4E 09 55 3E 3F 4F", malformed},
+          {"value list first", "09 01 1C 02 00 04 D2 2C 00 80 00 03 39 00 4E 2E 2F 4F", malformed},
+      });
 }
 
 TEST(BitStringContents, EncodeAndDecode) {
@@ -113,17 +122,19 @@ TEST(BitStringContents, EncodeAndDecode) {
 TEST(ReadRangeRequest, Decodes) {
   const ObjectID trendLog{ObjectType::trendLog, 1};
   const ReadRangeRequest firstTen{trendLog, PropertyID::logBuffer, 1, 10};
-  expectDecodes<ReadRangeRequest>(ServiceCodec::decodeReadRangeRequest, {
-      {"by position", "0C 05 00 00 01 19 83 3E 21 01 31 0A 3F", firstTen},
-      {"array index is ignored", "0C 05 00 00 01 19 83 29 00 3E 21 01 31 0A 3F", firstTen},
-      {"negative count", "0C 05 00 00 01 19 83 3E 21 01 31 F6 3F",
-       ReadRangeRequest{trendLog, PropertyID::logBuffer, 1, -10}},
-      {"three items in the range", "0C 05 00 00 01 19 83 3E 21 01 31 0A 21 00 3F", malformed},
-      {"count as unsigned", "0C 05 00 00 01 19 83 3E 21 01 21 0A 3F", malformed},
-      {"range is not last", "0C 05 00 00 01 19 83 3E 21 01 31 0A 3F 49 00", malformed},
-      {"no range", "0C 05 00 00 01 19 83", malformed},
-      {"property first", "19 83 0C 05 00 00 01 3E 21 01 31 0A 3F", malformed},
-  });
+  expectDecodes<ReadRangeRequest>(
+      ServiceCodec::decodeReadRangeRequest,
+      {
+          {"by position", "0C 05 00 00 01 19 83 3E 21 01 31 0A 3F", firstTen},
+          {"array index is ignored", "0C 05 00 00 01 19 83 29 00 3E 21 01 31 0A 3F", firstTen},
+          {"negative count", "0C 05 00 00 01 19 83 3E 21 01 31 F6 3F",
+           ReadRangeRequest{trendLog, PropertyID::logBuffer, 1, -10}},
+          {"three items in the range", "0C 05 00 00 01 19 83 3E 21 01 31 0A 21 00 3F", malformed},
+          {"count as unsigned", "0C 05 00 00 01 19 83 3E 21 01 21 0A 3F", malformed},
+          {"range is not last", "0C 05 00 00 01 19 83 3E 21 01 31 0A 3F 49 00", malformed},
+          {"no range", "0C 05 00 00 01 19 83", malformed},
+          {"property first", "19 83 0C 05 00 00 01 3E 21 01 31 0A 3F", malformed},
+      });
 }
 
 TEST(ReadRangeRequest, EncodingDecodesToTheSameRequest) {
@@ -137,7 +148,8 @@ using Datum = LogRecord::Datum;
 
 TEST(LogDatum, DecodesEveryChoice) {
   const std::tuple<const char*, BACnetValue, std::variant<Datum, BACnetDecodingError::Kind>> cases[] = {
-      {"log status", BACnetValue::makeContext(0, hex("05 40")), Datum{Datum::LogStatus{{{false, true, false}}}}},
+      {"log status", BACnetValue::makeContext(0, hex("05 40")),
+       Datum{Datum::LogStatus{{{false, true, false}}}}},
       {"invalid log status has no bits", BACnetValue::makeContext(0, hex("03")), Datum{Datum::LogStatus{}}},
       {"boolean", BACnetValue::makeContext(1, hex("00")), Datum{Datum::Boolean{false}}},
       {"boolean without octets", BACnetValue::makeContext(1, {}), Datum{Datum::Boolean{true}}},
@@ -162,7 +174,8 @@ TEST(LogDatum, DecodesEveryChoice) {
       {"application value", BACnetValue::makeReal(1.0f), Datum{Datum::Other{}}},
   };
   for (const auto& [name, item, expected] : cases) {
-    EXPECT_EQ(decodingResult<Datum>([&] { return ServiceCodec::decodeLogDatum(item); }), expected) << name;
+    const BACnetValue& value = item;
+    EXPECT_EQ(decodingResult<Datum>([&] { return ServiceCodec::decodeLogDatum(value); }), expected) << name;
   }
 }
 
@@ -172,10 +185,10 @@ const BACnetTime kHalfPastTen{10, 30, 0, 50};
 TEST(ReadRangeACK, RecordsOfEveryKindSurviveEncoding) {
   std::vector<LogRecord> records;
   for (const Datum& datum :
-       {Datum{Datum::LogStatus{{{true, false, false}}}}, Datum{Datum::Boolean{true}}, Datum{Datum::Real{-2.5f}},
-        Datum{Datum::Enumerated{7}}, Datum{Datum::Unsigned{1ull << 40}}, Datum{Datum::Signed{-129}},
-        Datum{Datum::Bits{{{false, true}}}}, Datum{Datum::Failure{2, 32}}, Datum{Datum::TimeChange{3.0f}},
-        Datum{Datum::Null{}}, Datum{Datum::Other{}}}) {
+       {Datum{Datum::LogStatus{{{true, false, false}}}}, Datum{Datum::Boolean{true}},
+        Datum{Datum::Real{-2.5f}}, Datum{Datum::Enumerated{7}}, Datum{Datum::Unsigned{1ull << 40}},
+        Datum{Datum::Signed{-129}}, Datum{Datum::Bits{{{false, true}}}}, Datum{Datum::Failure{2, 32}},
+        Datum{Datum::TimeChange{3.0f}}, Datum{Datum::Null{}}, Datum{Datum::Other{}}}) {
     records.push_back({kMarch5, kHalfPastTen, datum, std::nullopt});
   }
   records.back().statusFlags = BitString{{false, true, false, false}};
@@ -189,18 +202,21 @@ TEST(ReadRangeACK, RecordsOfEveryKindSurviveEncoding) {
 TEST(ReadRangeACK, FindsFlagsAndRecordsAnywhere) {
   const std::string record = "0E A4 7C 03 05 02 B4 0A 1E 00 32 0F 1E 2C 41 AC 00 00 1F";
   const LogRecord expected{kMarch5, kHalfPastTen, Datum{Datum::Real{21.5f}}, std::nullopt};
-  expectDecodes<LogRange>(ServiceCodec::decodeReadRangeACK, {
-      {"standard order", ("0C 05 00 00 01 19 83 3A 05 20 49 01 5E " + record + " 5F").c_str(),
-       LogRange{{expected}, true}},
-      {"list before flags", ("5E " + record + " 5F 3A 07 80").c_str(), LogRange{{expected}, false}},
-      {"invalid status flags are none", "3A 05 00 5E 0E A4 7C 03 05 02 B4 0A 1E 00 32 0F 1E 2C 41 AC 00 00 1F 29 03 5F",
-       LogRange{{expected}, false}},
-      {"no flags", ("5E " + record + " 5F").c_str(), malformed},
-      {"invalid flags", ("3A 08 00 5E " + record + " 5F").c_str(), malformed},
-      {"no records list", "3A 05 20", malformed},
-      {"stamp without time", "3A 05 20 5E 0E A4 7C 03 05 02 0F 1E 2C 41 AC 00 00 1F 5F", malformed},
-      {"empty datum list", "3A 05 20 5E 0E A4 7C 03 05 02 B4 0A 1E 00 32 0F 1E 1F 5F", malformed},
-  });
+  expectDecodes<LogRange>(
+      ServiceCodec::decodeReadRangeACK,
+      {
+          {"standard order", ("0C 05 00 00 01 19 83 3A 05 20 49 01 5E " + record + " 5F").c_str(),
+           LogRange{{expected}, true}},
+          {"list before flags", ("5E " + record + " 5F 3A 07 80").c_str(), LogRange{{expected}, false}},
+          {"invalid status flags are none",
+           "3A 05 00 5E 0E A4 7C 03 05 02 B4 0A 1E 00 32 0F 1E 2C 41 AC 00 00 1F 29 03 5F",
+           LogRange{{expected}, false}},
+          {"no flags", ("5E " + record + " 5F").c_str(), malformed},
+          {"invalid flags", ("3A 08 00 5E " + record + " 5F").c_str(), malformed},
+          {"no records list", "3A 05 20", malformed},
+          {"stamp without time", "3A 05 20 5E 0E A4 7C 03 05 02 0F 1E 2C 41 AC 00 00 1F 5F", malformed},
+          {"empty datum list", "3A 05 20 5E 0E A4 7C 03 05 02 B4 0A 1E 00 32 0F 1E 1F 5F", malformed},
+      });
 }
 
 TEST(LogRecordDatum, NumericValueAndText) {
@@ -234,12 +250,10 @@ TEST(LogRecord, TimestampDate) {
   };
   EXPECT_EQ(at(kMarch5, kHalfPastTen), sys_days(2024y / March / 5) + 9h + 30min + 500ms);
   EXPECT_EQ(at(kMarch5, {10, 30, 0, 255}), sys_days(2024y / March / 5) + 9h + 30min);
-  for (const auto& [date, time] : {std::pair{BACnetDate{124, 13, 5, 2}, kHalfPastTen},
-                                   std::pair{BACnetDate{255, 3, 5, 2}, kHalfPastTen},
-                                   std::pair{BACnetDate{124, 3, 0, 2}, kHalfPastTen},
-                                   std::pair{kMarch5, BACnetTime{24, 0, 0, 0}},
-                                   std::pair{kMarch5, BACnetTime{10, 60, 0, 0}},
-                                   std::pair{kMarch5, BACnetTime{10, 0, 60, 0}}}) {
+  for (const auto& [date, time] :
+       {std::pair{BACnetDate{124, 13, 5, 2}, kHalfPastTen}, std::pair{BACnetDate{255, 3, 5, 2}, kHalfPastTen},
+        std::pair{BACnetDate{124, 3, 0, 2}, kHalfPastTen}, std::pair{kMarch5, BACnetTime{24, 0, 0, 0}},
+        std::pair{kMarch5, BACnetTime{10, 60, 0, 0}}, std::pair{kMarch5, BACnetTime{10, 0, 60, 0}}}) {
     EXPECT_EQ(at(date, time), std::nullopt) << date << ' ' << time;
   }
 }
@@ -256,18 +270,21 @@ TEST(GetEventInformationACK, Decodes) {
                               {"", "#5", "2024-**-05 10:30:00", "08:00:00"},
                               0};
   using Info = EventInformation;
-  expectDecodes<Info>(ServiceCodec::decodeGetEventInformationACK, {
-      {"more events", ("0E " + summary + " 0F 19 01").c_str(), Info{{expected}, true}},
-      {"no more events", ("0E " + summary + " 0F 19 00").c_str(), Info{{expected}, false}},
-      {"flag without octets", ("0E " + summary + " 0F 18").c_str(), Info{{expected}, false}},
-      {"no flag", ("0E " + summary + " 0F").c_str(), Info{{expected}, false}},
-      {"flag after another item", "0E 0F 21 01 19 01", Info{{}, true}},
-      {"empty list", "0E 0F", Info{{}, false}},
-      {"empty", "", malformed},
-      {"summary of six items", "0E 0C 00 00 00 01 19 02 2A 05 A0 3E 3F 49 00 5A 05 E0 0F", malformed},
-      {"invalid transitions", "0E 0C 00 00 00 01 19 02 2A 08 A0 3E 3F 49 00 5A 05 E0 6E 6F 0F", malformed},
-      {"list [1] first", "1E 1F", malformed},
-  });
+  expectDecodes<Info>(
+      ServiceCodec::decodeGetEventInformationACK,
+      {
+          {"more events", ("0E " + summary + " 0F 19 01").c_str(), Info{{expected}, true}},
+          {"no more events", ("0E " + summary + " 0F 19 00").c_str(), Info{{expected}, false}},
+          {"flag without octets", ("0E " + summary + " 0F 18").c_str(), Info{{expected}, false}},
+          {"no flag", ("0E " + summary + " 0F").c_str(), Info{{expected}, false}},
+          {"flag after another item", "0E 0F 21 01 19 01", Info{{}, true}},
+          {"empty list", "0E 0F", Info{{}, false}},
+          {"empty", "", malformed},
+          {"summary of six items", "0E 0C 00 00 00 01 19 02 2A 05 A0 3E 3F 49 00 5A 05 E0 0F", malformed},
+          {"invalid transitions", "0E 0C 00 00 00 01 19 02 2A 08 A0 3E 3F 49 00 5A 05 E0 6E 6F 0F",
+           malformed},
+          {"list [1] first", "1E 1F", malformed},
+      });
 }
 
 TEST(GetEventInformationACK, TimestampTexts) {

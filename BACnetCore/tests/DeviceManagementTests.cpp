@@ -35,7 +35,8 @@ TEST(DeviceCommunicationControl, Decodes) {
       {"mode without octets is skipped", "19 01 18", dcc(Mode::disable)},
       {"fields in reverse order", "2A 00 41 19 01 09 05", dcc(Mode::disable, 5, "A")},
       {"UTF-8 password", "19 00 2B 00 C3 A9", dcc(Mode::enable, std::nullopt, "é")},
-      {"character set 4 is ISO 8859-1", "19 00 2B 04 00 41", dcc(Mode::enable, std::nullopt, std::string("\0A", 2))},
+      {"character set 4 is ISO 8859-1", "19 00 2B 04 00 41",
+       dcc(Mode::enable, std::nullopt, std::string("\0A", 2))},
       {"invalid UTF-8 is ISO 8859-1", "19 00 2A 00 FF", dcc(Mode::enable, std::nullopt, "ÿ")},
       {"password without octets is none", "19 00 28", dcc(Mode::enable)},
       {"later password without octets clears", "19 00 2A 00 41 28", dcc(Mode::enable)},
@@ -52,18 +53,20 @@ TEST(DeviceCommunicationControl, Decodes) {
 }
 
 TEST(ReinitializeDevice, Decodes) {
-  const std::tuple<const char*, const char*, std::variant<ReinitializeDevice, BACnetDecodingError::Kind>> cases[] = {
-      {"warmstart", "09 01", ReinitializeDevice{State::warmstart, std::nullopt}},
-      {"coldstart with password", "09 00 1A 00 41", ReinitializeDevice{State::coldstart, "A"}},
-      {"application value first", "21 05 09 01", ReinitializeDevice{State::warmstart, std::nullopt}},
-      {"password first", "1A 05 E9 09 01", ReinitializeDevice{State::warmstart, "é"}},
-      {"state 2", "09 02", malformed},
-      {"password only", "1A 00 41", malformed},
-      {"empty", "", malformed},
-  };
+  const std::tuple<const char*, const char*, std::variant<ReinitializeDevice, BACnetDecodingError::Kind>>
+      cases[] = {
+          {"warmstart", "09 01", ReinitializeDevice{State::warmstart, std::nullopt}},
+          {"coldstart with password", "09 00 1A 00 41", ReinitializeDevice{State::coldstart, "A"}},
+          {"application value first", "21 05 09 01", ReinitializeDevice{State::warmstart, std::nullopt}},
+          {"password first", "1A 05 E9 09 01", ReinitializeDevice{State::warmstart, "é"}},
+          {"state 2", "09 02", malformed},
+          {"password only", "1A 00 41", malformed},
+          {"empty", "", malformed},
+      };
   for (const auto& [name, data, expected] : cases) {
     const Bytes octets = hex(data);
-    EXPECT_EQ(decodingResult<ReinitializeDevice>([&] { return ReinitializeDevice::decode(octets); }), expected)
+    EXPECT_EQ(decodingResult<ReinitializeDevice>([&] { return ReinitializeDevice::decode(octets); }),
+              expected)
         << name;
   }
 }
@@ -130,9 +133,11 @@ TEST(MaskPasswords, ReplacesThePasswordText) {
       {"81 04 00 15 C0 A8 01 14 BA C0 01 04 00 05 01 11 19 01 2A 00 41",
        "81 04 00 15 C0 A8 01 14 BA C0 01 04 00 05 01 11 19 01 2A 00 2A"},
       // Octets after the frame's length are not part of it.
-      {"81 0A 00 0F 01 04 00 05 01 11 19 01 2A 00 41 2A 00 41", "81 0A 00 0F 01 04 00 05 01 11 19 01 2A 00 2A 2A 00 41"},
+      {"81 0A 00 0F 01 04 00 05 01 11 19 01 2A 00 41 2A 00 41",
+       "81 0A 00 0F 01 04 00 05 01 11 19 01 2A 00 2A 2A 00 41"},
       // A segment of a request cannot be walked: all of its data are masked.
-      {"81 0A 00 11 01 04 08 05 01 00 04 11 19 01 2A 00 41", "81 0A 00 11 01 04 08 05 01 00 04 11 2A 2A 2A 2A 2A"},
+      {"81 0A 00 11 01 04 08 05 01 00 04 11 19 01 2A 00 41",
+       "81 0A 00 11 01 04 08 05 01 00 04 11 2A 2A 2A 2A 2A"},
   };
   for (const auto& [datagram, expected] : cases) {
     EXPECT_EQ(maskPasswords(hex(datagram)), hex(expected)) << datagram;
@@ -143,11 +148,11 @@ TEST(MaskPasswords, LeavesEveryOtherDatagramUnchanged) {
   const std::string cases[] = {
       datagram("11", "09 05 19 01"),
       datagram("0C", "0C 00 80 00 03 19 55 2A 00 41"),  // ReadProperty
-      "81 0A 00 0E 01 00 30 01 11 19 01 2A 00 41",   // ComplexACK with service choice 17
-      "81 0B 00 0A 01 00 10 08 2A 00",               // Who-Is
-      "81 0A 00 0A 01 80 00 11 2A 00",               // network-layer message
-      "81 05 00 06 00 3C",                           // Register-Foreign-Device
-      "81 0A 00 20 01 04",                           // length beyond the datagram
+      "81 0A 00 0E 01 00 30 01 11 19 01 2A 00 41",      // ComplexACK with service choice 17
+      "81 0B 00 0A 01 00 10 08 2A 00",                  // Who-Is
+      "81 0A 00 0A 01 80 00 11 2A 00",                  // network-layer message
+      "81 05 00 06 00 3C",                              // Register-Foreign-Device
+      "81 0A 00 20 01 04",                              // length beyond the datagram
       "82 0A 00 04",
       "",
   };

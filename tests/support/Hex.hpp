@@ -8,7 +8,7 @@
 
 namespace bacnet::test {
 
-// Octets from hexadecimal text as the tables print them: "0C 00 80"; blanks are ignored.
+// Octets from hexadecimal text such as "0C 00 80"; blanks are ignored.
 inline Bytes hex(std::string_view text) {
   Bytes bytes;
   int high = -1;
