@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "BACnetCore/Bytes.hpp"
+#include "BACnetCore/CaseAccess.hpp"
 #include "BACnetCore/RawValue.hpp"
 
 namespace bacnet {
@@ -42,7 +43,7 @@ std::optional<UnconfirmedService> unconfirmedService(std::uint8_t choice);
 //
 // Build from a case struct (APDU{APDU::Reject{.invokeID = 1, .reason = 9}}); read with as<Case>()
 // or std::visit over `value`.
-struct APDU {
+struct APDU : CaseAccess<APDU> {
   // More than 64 segments accepted, up to 1476 octets: the `max` octet offered by confirmed requests.
   static constexpr std::uint8_t defaultMax = 0x75;
 
@@ -118,16 +119,6 @@ struct APDU {
       (!std::is_same_v<std::remove_cvref_t<Case>, APDU>)APDU(Case&& c)
       : value(std::forward<Case>(c)) {}
 
-  template <typename Case>
-  bool is() const {
-    return std::holds_alternative<Case>(value);
-  }
-  template <typename Case>
-  const Case* as() const& {
-    return std::get_if<Case>(&value);
-  }
-  template <typename Case>
-  const Case* as() const&& = delete;
 
   friend bool operator==(const APDU&, const APDU&) = default;
 

@@ -10,6 +10,7 @@
 #include "BACnetCore/BACnetDate.hpp"
 #include "BACnetCore/BitString.hpp"
 #include "BACnetCore/Bytes.hpp"
+#include "BACnetCore/CaseAccess.hpp"
 #include "BACnetCore/ObjectID.hpp"
 
 namespace bacnet {
@@ -32,7 +33,7 @@ concept AlternativeOf = detail::IsAlternative<std::remove_cvref_t<T>, Variant>::
 // Build values with the make... factories or from a case struct
 // (BACnetValue{BACnetValue::Real{21.5f}}); read them with as<Case>() or
 // std::visit over `value`.
-struct BACnetValue {
+struct BACnetValue : CaseAccess<BACnetValue> {
   struct Null {};
   struct Boolean {
     bool value = false;
@@ -97,17 +98,6 @@ struct BACnetValue {
     return Constructed{tag, std::move(values)};
   }
 
-  template <typename Case>
-  bool is() const {
-    return std::holds_alternative<Case>(value);
-  }
-  // The case's payload, or null when the value holds another case.
-  template <typename Case>
-  const Case* as() const& {
-    return std::get_if<Case>(&value);
-  }
-  template <typename Case>
-  const Case* as() const&& = delete;
 
   // The data of a context value with this tag; null for anything else.
   const Bytes* contextData(std::uint8_t tag) const&;

@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <variant>
 
+#include "BACnetCore/CaseAccess.hpp"
+
 namespace bacnet {
 
 // Why a request was not served. Error, reject and abort travel as the PDUs of the same name; the
@@ -13,7 +15,7 @@ namespace bacnet {
 //
 // Build from a case struct (RequestFailure{RequestFailure::Reject{RequestFailure::rejectInvalidTag}});
 // read with as<Case>() or std::visit over `value`.
-struct RequestFailure {
+struct RequestFailure : CaseAccess<RequestFailure> {
   struct Error {
     std::uint32_t errorClass = 0;
     std::uint32_t errorCode = 0;
@@ -85,16 +87,6 @@ struct RequestFailure {
       (!std::is_same_v<std::remove_cvref_t<Case>, RequestFailure>)RequestFailure(Case&& c)
       : value(std::forward<Case>(c)) {}
 
-  template <typename Case>
-  bool is() const {
-    return std::holds_alternative<Case>(value);
-  }
-  template <typename Case>
-  const Case* as() const& {
-    return std::get_if<Case>(&value);
-  }
-  template <typename Case>
-  const Case* as() const&& = delete;
 
   friend bool operator==(const RequestFailure&, const RequestFailure&) = default;
 

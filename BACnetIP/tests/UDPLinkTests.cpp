@@ -1,4 +1,5 @@
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -244,6 +245,8 @@ TEST(UDPLink, DeliversAtMostTheBufferAndNeverAnEmptyDatagram) {
 TEST(UDPLink, BindingAPortHeldWithoutReuseFailsNamingThePortAndLeavesNothingBehind) {
   PlainSocket holder;
   ASSERT_TRUE(holder.bound());
+  // The system hands out the lowest free descriptor number, so this is the one
+  // the link's socket gets.
   int lowestFree = ::socket(AF_INET, SOCK_DGRAM, 0);
   ::close(lowestFree);
   Inbox inbox;
@@ -252,9 +255,7 @@ TEST(UDPLink, BindingAPortHeldWithoutReuseFailsNamingThePortAndLeavesNothingBehi
             UDPLinkError::bindFailed(holder.port(), std::strerror(EADDRINUSE)));
 
   EXPECT_TRUE(inbox.handlerReleased()) << "a receive thread was started";
-  int next = ::socket(AF_INET, SOCK_DGRAM, 0);
-  ::close(next);
-  EXPECT_EQ(next, lowestFree) << "the failed link's socket is still open";
+  EXPECT_EQ(::fcntl(lowestFree, F_GETFD), -1) << "the failed link's socket is still open";
 }
 
 TEST(UDPLink, TwoLinksBindTheSamePort) {
@@ -312,23 +313,31 @@ TEST(UDPLink, AThreadThatCannotPollMarksTheLinkClosed) {
   Inbox inbox;
   auto link = UDPLink::open(0, loopback, inbox.handler());
   std::uint16_t port = link->port();
+  // The undefined-behaviour sanitizer needs descriptors the first time it
+  // checks an object's type, so the thread and the error type meet it before
+  // the limit drops.
+  PlainSocket peer;
+  peer.sendTo(port, {1});
+  ASSERT_TRUE(inbox.waitFor(1));
+  ASSERT_EQ(UDPLinkError::closed(), UDPLinkError::closed());
+
   rlimit original{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &original), 0);
   rlimit none = original;
   none.rlim_cur = 0;
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
-
-  bool closed = eventually([&] {
+  bool refused = eventually([&] {
     try {
-      link->send({}, IPEndpoint{loopback, port});
+      link->send({}, IPEndpoint{loopback, peer.port()});
       return false;
-    } catch (const UDPLinkError& error) {
-      return error == UDPLinkError::closed();
+    } catch (const UDPLinkError&) {
+      return true;
     }
   });
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &original), 0);
 
-  EXPECT_TRUE(closed);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(sendError(*link, {2}, peer.port()), UDPLinkError::closed());
   EXPECT_TRUE(receiveThreadEnded(inbox, port));
 }
 

@@ -1,0 +1,63 @@
+#pragma once
+
+// The property numbers and error answers of the simulated device that the value layer
+// does not name itself.
+
+#include <cstdint>
+
+#include "BACnetCore/BACnetValue.hpp"
+#include "BACnetCore/PropertyID.hpp"
+#include "BACnetCore/RequestFailure.hpp"
+
+namespace simulator::property {
+
+using bacnet::PropertyID;
+
+inline constexpr PropertyID activeText{4};
+inline constexpr PropertyID apduTimeout{11};
+inline constexpr PropertyID applicationSoftwareVersion{12};
+inline constexpr PropertyID covIncrement{22};
+inline constexpr PropertyID deviceAddressBinding{30};
+inline constexpr PropertyID inactiveText{46};
+inline constexpr PropertyID location{58};
+inline constexpr PropertyID maxAPDULengthAccepted{62};
+inline constexpr PropertyID numberOfAPDURetries{73};
+inline constexpr PropertyID numberOfStates{74};
+inline constexpr PropertyID protocolObjectTypesSupported{96};
+inline constexpr PropertyID protocolServicesSupported{97};
+inline constexpr PropertyID protocolVersion{98};
+inline constexpr PropertyID vendorIdentifier{120};
+inline constexpr PropertyID protocolRevision{139};
+inline constexpr PropertyID databaseRevision{155};
+
+}  // namespace simulator::property
+
+namespace simulator::deviceerror {
+
+using bacnet::RequestFailure;
+using Class = RequestFailure::ErrorClass;
+using Code = RequestFailure::ErrorCode;
+
+inline RequestFailure make(std::uint32_t errorClass, std::uint32_t errorCode) {
+  return RequestFailure{RequestFailure::Error{errorClass, errorCode}};
+}
+
+inline const RequestFailure unknownObject = make(Class::object, Code::unknownObject);
+inline const RequestFailure unknownProperty = make(Class::property, Code::unknownProperty);
+inline const RequestFailure propertyIsNotAnArray = make(Class::property, Code::propertyIsNotAnArray);
+inline const RequestFailure invalidArrayIndex = make(Class::property, Code::invalidArrayIndex);
+inline const RequestFailure writeAccessDenied = make(Class::property, Code::writeAccessDenied);
+inline const RequestFailure invalidDataType = make(Class::property, Code::invalidDataType);
+inline const RequestFailure valueOutOfRange = make(Class::property, Code::valueOutOfRange);
+inline const RequestFailure covSubscriptionFailed = make(Class::resources, Code::covSubscriptionFailed);
+
+}  // namespace simulator::deviceerror
+
+namespace simulator {
+
+// In-alarm, fault, overridden, out-of-service: only the last can be set here.
+inline bacnet::BACnetValue statusFlags(bool outOfService) {
+  return bacnet::BitString{{false, false, false, outOfService}};
+}
+
+}  // namespace simulator

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "BACnetCore/BACnetValue.hpp"
+#include "BACnetCore/DeviceManagement.hpp"
+#include "BACnetCore/ObjectID.hpp"
+#include "BACnetCore/PropertyID.hpp"
+#include "BACnetCore/RequestFailure.hpp"
+#include "BACnetCore/ServiceRecords.hpp"
+#include "SimulatorCore/DeviceConfiguration.hpp"
+#include "SimulatorCore/ObjectState.hpp"
+#include "SimulatorCore/SimulatedObject.hpp"
+#include "SimulatorCore/Subscriber.hpp"
+
+namespace simulator {
+
+// The BACnet device the application pretends to be: one device object plus the user's
+// objects, each with its live runtime record, the COV subscriptions and the communication
+// mode. It never throws: operations answer with a value, nothing, or a RequestFailure that
+// the engine turns into an Error PDU. It has no timer and no lock; only the engine's queue
+// uses it, and callers pass the current date where time matters.
+class SimulatedDevice {
+ public:
+  using Date = std::chrono::system_clock::time_point;
+  using Values = std::vector<bacnet::BACnetValue>;
+  using Mode = bacnet::DeviceCommunicationControl::Mode;
+
+  static constexpr std::uint32_t vendorIdentifier = 999;
+  static constexpr std::string_view vendorName = "Velquor";
+  static constexpr std::string_view modelName = "Korvane";
+  static constexpr std::size_t maxSubscriptions = 64;
+  static constexpr std::string_view defaultVersion = "1.0";
+
+  // The live state of one object.
+  struct Runtime {
+    // The present value of an input, the relinquish default of an output or value;
+    // always fitted to the kind.
+    double base = 0;
+    // Slot i is command priority i + 1.
+    std::array<std::optional<double>, 16> priorities{};
+    bool outOfService = false;
+    double covIncrement = 0;
+
+    friend bool operator==(const Runtime&, const Runtime&) = default;
+  };
+
+  // One COV subscription; identified by process, object and subscriber.
+  struct Subscription {
+    std::uint32_t processID = 0;
+    bacnet::ObjectID object;
+    Subscriber subscriber;
+    bool confirmed = false;
+    std::optional<Date> expires;  // none: indefinite
+    // The present value last notified; not-a-number until the first notification.
+    double lastValue = std::numeric_limits<double>::quiet_NaN();
+    bool lastOutOfService = false;
+  };
+
+  SimulatedDevice(DeviceConfiguration configuration, std::vector<SimulatedObject> objects);
+
+  // Rebuilds the database: the first object of an identifier wins, surviving objects keep
+  // their runtime (refitted), and subscriptions to objects that left are dropped.
+  void update(DeviceConfiguration configuration, std::vector<SimulatedObject> objects);
+
+  const DeviceConfiguration& configuration() const { return configuration_; }
+  // The firmware revision and application software version.
+  const std::string& version() const { return version_; }
+  void setVersion(std::string version) { version_ = std::move(version); }
+
+  bacnet::ObjectID deviceID() const { return configuration_.objectID(); }
+  // The device object's identifier followed by the objects in object-list order.
+  std::vector<bacnet::ObjectID> objectList() const;
+  const SimulatedObject* definition(bacnet::ObjectID id) const;
+  const Runtime* runtime(bacnet::ObjectID id) const;
+
+  std::optional<double> presentValue(bacnet::ObjectID id) const;
+  std::optional<ObjectState> state(bacnet::ObjectID id) const;
+  std::unordered_map<bacnet::ObjectID, ObjectState> states() const;
+
+  // The device's 23 properties, an object's list by its kind, or none outside the database.
+  std::optional<std::span<const bacnet::PropertyID>> propertyList(bacnet::ObjectID id) const;
+  std::variant<Values, bacnet::RequestFailure> readProperty(bacnet::ObjectID id, bacnet::PropertyID property,
+                                                            std::optional<std::uint32_t> arrayIndex) const;
+  // None when the object or the property has no value; whether the object's kind has the
+  // property is for its property list to say.
+  std::optional<Values> propertyValue(bacnet::ObjectID id, bacnet::PropertyID property) const;
+
+  // Sets the object's own value, fitted to its kind, unless `respectingOutOfService` is set
+  // and the object is out of service.
+  void setValue(double value, bacnet::ObjectID id, bool respectingOutOfService);
+  void setOutOfService(bool outOfService, bacnet::ObjectID id);
+  void clearPriorities(bacnet::ObjectID id);
+
+  std::optional<bacnet::RequestFailure> writeProperty(const bacnet::WriteRequest& request);
+  // A written value as the object's number, or why it cannot be taken.
+  static std::variant<double, bacnet::RequestFailure> convertWrittenValue(const bacnet::BACnetValue& value,
+                                                                          const SimulatedObject& definition);
+
+  std::optional<bacnet::RequestFailure> communicationControl(
+      const bacnet::DeviceCommunicationControl& request, Date now);
+  // The mode in force, after ending a time limit that has run out.
+  Mode currentCommunicationMode(Date now);
+  Mode communicationMode() const { return communicationMode_; }
+  std::optional<Date> communicationRestored() const { return communicationRestored_; }
+  void enableCommunication();
+  // Releases every command and subscription and enables communication.
+  std::optional<bacnet::RequestFailure> reinitialize(const bacnet::ReinitializeDevice& request);
+
+  std::optional<bacnet::RequestFailure> subscribeCOV(const bacnet::COVSubscription& request,
+                                                     const Subscriber& subscriber, Date now);
+  // Drops expired subscriptions, then gives the notifications that are due, in
+  // subscription order, and marks their values as notified.
+  std::vector<PendingNotification> pendingNotifications(Date now);
+  const std::vector<Subscription>& subscriptions() const { return subscriptions_; }
+  std::size_t subscriptionCount() const { return subscriptions_.size(); }
+
+ private:
+  struct Record {
+    bacnet::ObjectID id;
+    SimulatedObject definition;
+    Runtime runtime;
+  };
+
+  static ObjectState stateOf(const Record& record);
+  const Record* find(bacnet::ObjectID id) const;
+  Record* find(bacnet::ObjectID id);
+  std::optional<Values> objectValue(const Record& record, bacnet::PropertyID property) const;
+  std::optional<Values> deviceValue(bacnet::PropertyID property) const;
+  std::optional<bacnet::RequestFailure> writePresentValue(Record& record, const bacnet::BACnetValue& value,
+                                                          std::optional<std::uint8_t> priority);
+
+  DeviceConfiguration configuration_;
+  std::string version_{defaultVersion};
+  std::vector<Record> records_;                              // in object-list order
+  std::unordered_map<bacnet::ObjectID, std::size_t> index_;  // identifier to position in records_
+  std::vector<Subscription> subscriptions_;                  // in creation order
+  Mode communicationMode_ = Mode::enable;
+  std::optional<Date> communicationRestored_;
+};
+
+}  // namespace simulator

@@ -1,0 +1,241 @@
+// Property lists, property values and ReadProperty.
+#include <algorithm>
+#include <initializer_list>
+
+#include "SimulatorCore/DeviceProperties.hpp"
+#include "SimulatorCore/SimulatedDevice.hpp"
+
+namespace simulator {
+
+using bacnet::BACnetValue;
+using bacnet::ObjectID;
+using bacnet::PropertyID;
+using Values = SimulatedDevice::Values;
+
+namespace {
+
+std::vector<PropertyID> buildPropertyList(ObjectKind kind) {
+  std::vector<PropertyID> list{
+      PropertyID::objectIdentifier, PropertyID::objectName,  PropertyID::objectType,
+      PropertyID::presentValue,     PropertyID::description, PropertyID::statusFlags,
+      PropertyID::eventState,       PropertyID::reliability, PropertyID::outOfService};
+  const auto append = [&list](std::initializer_list<PropertyID> more) { list.insert(list.end(), more); };
+  if (isAnalog(kind)) append({PropertyID::units, property::covIncrement});
+  if (isBinary(kind) && kind != ObjectKind::binaryValue) append({PropertyID::polarity});
+  if (isBinary(kind)) append({property::inactiveText, property::activeText});
+  if (isMultiState(kind)) append({property::numberOfStates, PropertyID::stateText});
+  if (isCommandable(kind)) append({PropertyID::priorityArray, PropertyID::relinquishDefault});
+  append({PropertyID::propertyList});
+  return list;
+}
+
+std::span<const PropertyID> objectPropertyList(ObjectKind kind) {
+  static const auto lists = [] {
+    std::array<std::vector<PropertyID>, allObjectKinds.size()> result;
+    for (const ObjectKind k : allObjectKinds) result[static_cast<std::size_t>(k)] = buildPropertyList(k);
+    return result;
+  }();
+  return lists[static_cast<std::size_t>(kind)];
+}
+
+constexpr PropertyID devicePropertyList[] = {
+    PropertyID::objectIdentifier,
+    PropertyID::objectName,
+    PropertyID::objectType,
+    PropertyID::systemStatus,
+    PropertyID::vendorName,
+    property::vendorIdentifier,
+    PropertyID::modelName,
+    PropertyID::firmwareRevision,
+    property::applicationSoftwareVersion,
+    property::location,
+    PropertyID::description,
+    property::protocolVersion,
+    property::protocolRevision,
+    property::protocolServicesSupported,
+    property::protocolObjectTypesSupported,
+    PropertyID::objectList,
+    property::maxAPDULengthAccepted,
+    PropertyID::segmentationSupported,
+    property::apduTimeout,
+    property::numberOfAPDURetries,
+    property::deviceAddressBinding,
+    property::databaseRevision,
+    PropertyID::propertyList,
+};
+
+// The properties whose elements ReadProperty can address by array index.
+constexpr PropertyID arrayProperties[] = {PropertyID::objectList, PropertyID::priorityArray,
+                                          PropertyID::stateText, PropertyID::propertyList};
+
+bool contains(std::span<const PropertyID> list, PropertyID property) {
+  return std::find(list.begin(), list.end(), property) != list.end();
+}
+
+// A bit string of `count` bits with exactly the listed bits set.
+bacnet::BitString bits(std::size_t count, std::initializer_list<std::size_t> set) {
+  bacnet::BitString result{std::vector<bool>(count, false)};
+  for (const std::size_t bit : set) result.bits[bit] = true;
+  return result;
+}
+
+Values text(std::string value) {
+  return {BACnetValue::makeCharacterString(std::move(value))};
+}
+Values enumerated(std::uint32_t value) {
+  return {BACnetValue::makeEnumerated(value)};
+}
+Values unsignedValue(std::uint64_t value) {
+  return {BACnetValue::makeUnsigned(value)};
+}
+
+// The properties that the identifier alone answers, for objects and the device alike.
+std::optional<Values> identityValue(ObjectID id, PropertyID property, std::span<const PropertyID> list) {
+  if (property == PropertyID::objectIdentifier) return Values{BACnetValue::makeObjectID(id)};
+  if (property == PropertyID::objectType) return enumerated(id.type.rawValue);
+  if (property != PropertyID::propertyList) return std::nullopt;
+  Values values;
+  for (const PropertyID p : list) {
+    if (p == PropertyID::objectIdentifier || p == PropertyID::objectName || p == PropertyID::objectType ||
+        p == PropertyID::propertyList)
+      continue;
+    values.push_back(BACnetValue::makeEnumerated(p.rawValue));
+  }
+  return values;
+}
+
+}  // namespace
+
+std::optional<std::span<const PropertyID>> SimulatedDevice::propertyList(ObjectID id) const {
+  if (id == deviceID()) return devicePropertyList;
+  if (const Record* record = find(id)) return objectPropertyList(record->definition.kind);
+  return std::nullopt;
+}
+
+std::optional<Values> SimulatedDevice::propertyValue(ObjectID id, PropertyID property) const {
+  const auto list = propertyList(id);
+  if (!list) return std::nullopt;
+  if (auto identity = identityValue(id, property, *list)) return identity;
+  if (const Record* record = find(id)) return objectValue(*record, property);
+  return deviceValue(property);
+}
+
+std::optional<Values> SimulatedDevice::objectValue(const Record& record, PropertyID property) const {
+  const SimulatedObject& d = record.definition;
+  const Runtime& r = record.runtime;
+  switch (property.rawValue) {
+    case PropertyID::presentValue.rawValue:
+      return Values{d.bacnetValue(stateOf(record).presentValue)};
+    case PropertyID::objectName.rawValue:
+      return text(d.name);
+    case PropertyID::description.rawValue:
+      return text(d.description);
+    case PropertyID::statusFlags.rawValue:
+      return Values{statusFlags(r.outOfService)};
+    case PropertyID::eventState.rawValue:   // normal
+    case PropertyID::reliability.rawValue:  // no-fault-detected
+    case PropertyID::polarity.rawValue:     // normal
+      return enumerated(0);
+    case PropertyID::outOfService.rawValue:
+      return Values{BACnetValue::makeBoolean(r.outOfService)};
+    case PropertyID::units.rawValue:
+      return enumerated(d.units);
+    case property::covIncrement.rawValue:
+      return Values{BACnetValue::makeReal(static_cast<float>(r.covIncrement))};
+    case property::inactiveText.rawValue:
+      return text("Off");
+    case property::activeText.rawValue:
+      return text("On");
+    case property::numberOfStates.rawValue:
+      return unsignedValue(d.effectiveStateTexts().size());
+    case PropertyID::stateText.rawValue: {
+      Values values;
+      for (std::string& state : d.effectiveStateTexts())
+        values.push_back(BACnetValue::makeCharacterString(std::move(state)));
+      return values;
+    }
+    case PropertyID::priorityArray.rawValue: {
+      Values values;
+      for (const std::optional<double>& slot : r.priorities)
+        values.push_back(slot ? d.bacnetValue(*slot) : BACnetValue::makeNull());
+      return values;
+    }
+    case PropertyID::relinquishDefault.rawValue:
+      return Values{d.bacnetValue(r.base)};
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<Values> SimulatedDevice::deviceValue(PropertyID property) const {
+  const DeviceConfiguration& c = configuration_;
+  switch (property.rawValue) {
+    case PropertyID::objectName.rawValue:
+      return text(c.name);
+    case PropertyID::description.rawValue:
+      return text(c.description);
+    case property::location.rawValue:
+      return text(c.location);
+    case PropertyID::systemStatus.rawValue:  // operational
+      return enumerated(0);
+    case PropertyID::vendorName.rawValue:
+      return text(std::string(vendorName));
+    case property::vendorIdentifier.rawValue:
+      return unsignedValue(vendorIdentifier);
+    case PropertyID::modelName.rawValue:
+      return text(std::string(modelName));
+    case PropertyID::firmwareRevision.rawValue:
+    case property::applicationSoftwareVersion.rawValue:
+      return text(version_);
+    case property::protocolVersion.rawValue:
+      return unsignedValue(1);
+    case property::protocolRevision.rawValue:
+      return unsignedValue(14);
+    case property::protocolServicesSupported.rawValue: {
+      // readProperty, writeProperty, deviceCommunicationControl, reinitializeDevice, who-Is,
+      // and the two services the configuration can switch off.
+      bacnet::BitString services = bits(40, {12, 15, 17, 20, 34});
+      services.bits[14] = c.supportsReadPropertyMultiple;
+      services.bits[5] = c.supportsCOV;
+      return Values{services};
+    }
+    case property::protocolObjectTypesSupported.rawValue:
+      return Values{bits(20, {0, 1, 2, 3, 4, 5, 8, 13, 14, 19})};
+    case PropertyID::objectList.rawValue: {
+      Values values;
+      values.reserve(records_.size() + 1);
+      for (const ObjectID id : objectList()) values.push_back(BACnetValue::makeObjectID(id));
+      return values;
+    }
+    case property::maxAPDULengthAccepted.rawValue:
+      return unsignedValue(c.maxAPDU);
+    case PropertyID::segmentationSupported.rawValue:  // no-segmentation
+      return enumerated(3);
+    case property::apduTimeout.rawValue:
+      return unsignedValue(3000);
+    case property::numberOfAPDURetries.rawValue:
+      return unsignedValue(3);
+    case property::deviceAddressBinding.rawValue:
+      return Values{};
+    case property::databaseRevision.rawValue:
+      return unsignedValue(c.databaseRevision);
+    default:
+      return std::nullopt;
+  }
+}
+
+std::variant<Values, bacnet::RequestFailure> SimulatedDevice::readProperty(
+    ObjectID id, PropertyID property, std::optional<std::uint32_t> arrayIndex) const {
+  const auto list = propertyList(id);
+  if (!list) return deviceerror::unknownObject;
+  if (!contains(*list, property)) return deviceerror::unknownProperty;
+  std::optional<Values> values = propertyValue(id, property);
+  if (!values) return deviceerror::unknownProperty;
+  if (!arrayIndex) return std::move(*values);
+  if (!contains(arrayProperties, property)) return deviceerror::propertyIsNotAnArray;
+  if (*arrayIndex == 0) return unsignedValue(values->size());
+  if (*arrayIndex > values->size()) return deviceerror::invalidArrayIndex;
+  return Values{std::move((*values)[*arrayIndex - 1])};
+}
+
+}  // namespace simulator
