@@ -13,7 +13,7 @@
 #include "BACnetCore/NumberText.hpp"
 #include "BACnetCore/ObjectType.hpp"
 #include "BACnetCore/PropertyID.hpp"
-#include "BACnetCore/TextHelpers.hpp"
+#include "BACnetCore/TextUtils.hpp"
 
 namespace bacnet::ValueFormatter {
 
