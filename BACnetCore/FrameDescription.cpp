@@ -173,10 +173,9 @@ std::string numbered(std::uint8_t service, std::uint8_t invokeID) {
 
 struct PDUText {
   FrameDescription operator()(const APDU::ConfirmedRequest& pdu) const {
-    return {Kind::request, numbered(pdu.service, pdu.invokeID) +
-                               (pdu.segment ? " segment " + decimal(pdu.segment->sequence) : details([&] {
-                                 return confirmedRequest(pdu.service, pdu.data);
-                               }))};
+    const std::string rest = pdu.segment ? " segment " + decimal(pdu.segment->sequence)
+                                         : details([&] { return confirmedRequest(pdu.service, pdu.data); });
+    return {Kind::request, numbered(pdu.service, pdu.invokeID) + rest};
   }
   FrameDescription operator()(const APDU::UnconfirmedRequest& pdu) const {
     return {pdu.service == rawValue(UnconfirmedService::iAm) ? Kind::response : Kind::request,
