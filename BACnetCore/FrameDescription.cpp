@@ -86,13 +86,13 @@ std::string confirmedRequest(std::uint8_t service, ServiceData data) {
       return reference(request.object, request.reference);
     }
     case rawValue(ConfirmedService::readPropertyMultiple): {
-      const auto specs = ServiceCodec::decodeReadPropertyMultiple(data);
-      if (specs.size() == 1 && specs.front().properties.size() == 1) {
-        return reference(specs.front().object, specs.front().properties.front());
+      const auto objects = ServiceCodec::decodeReadPropertyMultiple(data);
+      if (objects.size() == 1 && objects.front().properties.size() == 1) {
+        return reference(objects.front().object, objects.front().properties.front());
       }
       std::size_t properties = 0;
-      for (const auto& spec : specs) properties += spec.properties.size();
-      return counted(specs.size(), "objects,") + counted(properties, "properties");
+      for (const auto& object : objects) properties += object.properties.size();
+      return counted(objects.size(), "objects,") + counted(properties, "properties");
     }
     case rawValue(ConfirmedService::writeProperty): {
       const WriteRequest request = ServiceCodec::decodeWriteProperty(data);
