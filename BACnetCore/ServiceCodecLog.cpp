@@ -128,11 +128,9 @@ std::vector<BACnetValue> logRecordValues(const LogRecord& record) {
 
 LogRecord::Datum decodeLogDatum(const BACnetValue& item) {
   using D = LogRecord::Datum;
-  if (const auto* error = item.as<BACnetValue::Constructed>(); error && error->tag == 8) {
-    ItemReader inner(error->values);
-    const auto errorClass = inner.take(Application<BACnetValue::Enumerated>{});
-    const auto errorCode = inner.take(Application<BACnetValue::Enumerated>{});
-    return {D::Failure{errorClass.value, errorCode.value}};
+  if (const auto failure = List{8}(item)) {
+    const auto [errorClass, errorCode] = takeErrorClassAndCode(*failure);
+    return {D::Failure{errorClass, errorCode}};
   }
   const auto* context = item.as<BACnetValue::Context>();
   if (!context) return {D::Other{}};
