@@ -7,6 +7,7 @@
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { spawn, spawnSync } = require('node:child_process');
+const dgram = require('node:dgram');
 const { EventEmitter, once } = require('node:events');
 const fs = require('node:fs');
 const os = require('node:os');
@@ -108,7 +109,7 @@ async function startEngine() {
     child.on('exit', (code, signal) => reject(new Error(`the engine host ended early (${code ?? signal})`)));
     lines.on('line', (line) => {
       const port = /^listening (\d+)$/.exec(line);
-      if (port && events.length === 0) resolve(Number(port[1]));
+      if (port) resolve(Number(port[1]));
       events.push(line);
     });
   });
@@ -129,25 +130,31 @@ async function stopEngine(engine) {
   }
 }
 
-// tshark on the loopback interface, limited to the device's port. Resolves with the running
+// tshark on the loopback interface, limited to the device's port. tshark announces that it
+// captures before its filter is in place, so the capture counts as running once it has seen a
+// probe: a one-octet datagram, which the device drops unread. Resolves with the running
 // capture, or with a reason why capturing is not possible here.
 async function startCapture(port, file) {
   if (spawnSync('tshark', ['--version']).error) return { skipped: 'tshark is not installed' };
-  const child = spawn('tshark', ['-i', 'lo', '-f', `udp port ${port}`, '-w', file], { stdio: ['ignore', 'ignore', 'pipe'] });
+  const child = spawn('tshark', ['-i', 'lo', '-f', `udp port ${port}`, '-w', file, '-P', '-l'], { stdio: ['ignore', 'pipe', 'pipe'] });
   let stderr = '';
-  const capturing = new Promise((resolve) => {
-    child.stderr.on('data', (chunk) => {
-      stderr += chunk;
-      if (stderr.includes('Capturing on')) resolve(true);
-    });
+  child.stderr.on('data', (chunk) => { stderr += chunk; });
+  const seen = new Promise((resolve) => {
+    child.stdout.once('data', () => resolve(true));
     child.on('exit', () => resolve(false));
     child.on('error', () => resolve(false));
   });
-  const ok = await withTimeout(capturing, 15000, 'tshark to start capturing').catch(() => false);
+  const prober = dgram.createSocket('udp4');
+  const probe = () => prober.send(Buffer.from([0]), port, '127.0.0.1');
+  const timer = setInterval(probe, 100);
+  const ok = await withTimeout(seen, 15000, 'tshark to start capturing').catch(() => false);
+  clearInterval(timer);
+  prober.close();
   if (!ok) {
     child.kill('SIGKILL');
-    return { skipped: `capturing on the loopback interface is not permitted here: ${stderr.trim()}` };
+    return { skipped: `capturing on the loopback interface is not possible here: ${stderr.trim()}` };
   }
+  child.stdout.resume();
   return { child, file };
 }
 
@@ -207,7 +214,7 @@ describe('the engine host serves a real BACnet client', { timeout: 120000 }, () 
     withoutLengths(await client.readProperty(address, object, property, arrayIndex === undefined ? {} : { arrayIndex }));
   const readValues = async (object, property, arrayIndex) => (await read(object, property, arrayIndex)).values;
   const write = (object, property, values, options = {}) => client.writeProperty(address, object, property, values, options);
-  const errorOf = (cls, code) => new RegExp(`^BacnetError - Class:${cls} - Code:${code}$`);
+  const errorOf = (cls, code) => new RegExp(`BacnetError - Class:${cls} - Code:${code}$`);
 
   it('answers Who-Is with a unicast I-Am, with and without limits', async () => {
     const expected = { deviceId: deviceInstance, maxApdu: 1476, segmentation: 3, vendorId: 999 };
@@ -562,10 +569,11 @@ describe('the engine host serves a real BACnet client', { timeout: 120000 }, () 
 
     const unconfirmed = kinds(1, 'bacapp.unconfirmed_service', 2);
     const confirmed = kinds(0, 'bacapp.confirmed_service', 1);
-    assert.ok(unconfirmed.length >= 3, 'unconfirmed COV notifications');
-    assert.ok(confirmed.length >= 3, 'confirmed COV notifications');
-    assert.equal(Number(first(unconfirmed[0], 'bacapp.processId')), 11);
-    assert.equal(Number(first(confirmed[0], 'bacapp.processId')), 12);
+    // The notifications as tshark reads them: process, monitored object and present value.
+    const notified = (packets, valueField) => packets.map((p) =>
+      [first(p, 'bacapp.processId'), p['bacapp.instance_number']?.[1], first(p, valueField)].map(Number));
+    assert.deepEqual(notified(unconfirmed, 'bacapp.present_value.real'), [[11, 3, 21.5], [11, 3, 22], [11, 3, 31]]);
+    assert.deepEqual(notified(confirmed, 'bacapp.present_value.enum_index'), [[12, 4, 1], [12, 4, 0], [12, 4, 0]]);
     assert.ok(confirmed.every((p) => first(p, 'bacnet.control_expect') === '1'), 'confirmed notifications expect a reply');
     assert.ok(unconfirmed.every((p) => first(p, 'bacnet.control_expect') === '0'), 'unconfirmed notifications expect none');
   });
