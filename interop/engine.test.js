@@ -577,4 +577,13 @@ describe('the engine host serves a real BACnet client', { timeout: 120000 }, () 
     assert.ok(confirmed.every((p) => first(p, 'bacnet.control_expect') === '1'), 'confirmed notifications expect a reply');
     assert.ok(unconfirmed.every((p) => first(p, 'bacnet.control_expect') === '0'), 'unconfirmed notifications expect none');
   });
+
+  it('never shows the password in the events it reports', async () => {
+    await stopEngine(engine); // flushes every event line
+    const compact = engine.events.map((line) => line.replace(/\s+/g, '').toUpperCase());
+    assert.ok(compact.some((line) => line.includes('810A')), 'the events carry the frames\' octets');
+    const secret = Buffer.from(password, 'utf8').toString('hex').toUpperCase();
+    assert.ok(!engine.events.some((line) => line.includes(password)), 'the password in clear');
+    assert.ok(!compact.some((line) => line.includes(secret)), 'the password\'s octets');
+  });
 });
