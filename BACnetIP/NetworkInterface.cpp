@@ -10,6 +10,8 @@
 #include <ostream>
 #include <string>
 
+#include "BACnetCore/IPEndpoint.hpp"
+
 namespace bacnet {
 
 namespace {
@@ -32,8 +34,7 @@ NetworkInterface::Record recordOf(const ifaddrs& entry) {
 }
 
 std::string dotted(std::uint32_t address) {
-  return std::to_string(address >> 24) + '.' + std::to_string((address >> 16) & 0xFF) + '.' +
-         std::to_string((address >> 8) & 0xFF) + '.' + std::to_string(address & 0xFF);
+  return IPEndpoint{address, 0}.dottedAddress();
 }
 
 }  // namespace

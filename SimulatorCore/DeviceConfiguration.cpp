@@ -4,6 +4,7 @@
 #include <ostream>
 #include <unordered_set>
 
+#include "BACnetCore/TextUtils.hpp"
 #include "SimulatorCore/JSONReading.hpp"
 
 namespace simulator {
@@ -11,17 +12,6 @@ namespace simulator {
 namespace {
 
 constexpr std::string_view hashKey = "passwordHash";
-constexpr std::string_view hexDigits = "0123456789abcdef";
-
-std::string hex(const bacnet::Bytes& bytes) {
-  std::string text;
-  text.reserve(bytes.size() * 2);
-  for (const std::uint8_t byte : bytes) {
-    text += hexDigits[byte >> 4];
-    text += hexDigits[byte & 0xF];
-  }
-  return text;
-}
 
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -114,8 +104,8 @@ void to_json(nlohmann::json& json, const DeviceConfiguration& device) {
           {"supportsCOV", device.supportsCOV},
           {"databaseRevision", device.databaseRevision}};
   if (device.password) {
-    json[hashKey] = {{"salt", hex(device.password->salt)},
-                     {"digest", hex(device.password->digest)},
+    json[hashKey] = {{"salt", bacnet::hexString(device.password->salt, "")},
+                     {"digest", bacnet::hexString(device.password->digest, "")},
                      {"iterations", device.password->iterations}};
   }
 }

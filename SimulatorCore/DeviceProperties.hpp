@@ -1,8 +1,9 @@
 #pragma once
 
-// The property numbers and error answers of the simulated device that the value layer
-// does not name itself.
+// The property numbers, error answers and small helpers that the simulated device's services
+// share and the value layer does not provide.
 
+#include <chrono>
 #include <cstdint>
 
 #include "BACnetCore/BACnetValue.hpp"
@@ -58,6 +59,17 @@ namespace simulator {
 // In-alarm, fault, overridden, out-of-service: only the last can be set here.
 inline bacnet::BACnetValue statusFlags(bool outOfService) {
   return bacnet::BitString{{false, false, false, outOfService}};
+}
+
+// `now` plus a span a client asked for (a lifetime, a time limit), held at the clock's last
+// date: the clock counts nanoseconds in 64 bits, and a date past its end would wrap into the
+// past and end the span at once. Spans come from 16- and 32-bit request fields, so converting
+// them to the clock's unit cannot overflow.
+inline std::chrono::system_clock::time_point later(std::chrono::system_clock::time_point now,
+                                                   std::chrono::seconds span) {
+  using Date = std::chrono::system_clock::time_point;
+  if (span.count() > 0 && now > Date::max() - span) return Date::max();
+  return now + span;
 }
 
 }  // namespace simulator

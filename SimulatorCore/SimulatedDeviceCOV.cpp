@@ -44,7 +44,8 @@ std::optional<RequestFailure> SimulatedDevice::subscribeCOV(const bacnet::COVSub
   if (request.isCancellation()) return std::nullopt;
   if (subscriptions_.size() >= maxSubscriptions) return deviceerror::covSubscriptionFailed;
   std::optional<Date> expires;
-  if (request.lifetime && *request.lifetime != 0) expires = now + std::chrono::seconds(*request.lifetime);
+  if (request.lifetime && *request.lifetime != 0)
+    expires = later(now, std::chrono::seconds(*request.lifetime));
   subscriptions_.push_back({request.processID, request.object, subscriber, request.confirmed.value_or(false),
                             expires, std::numeric_limits<double>::quiet_NaN(), record->runtime.outOfService});
   return std::nullopt;

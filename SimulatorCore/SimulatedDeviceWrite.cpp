@@ -102,7 +102,7 @@ std::optional<RequestFailure> SimulatedDevice::communicationControl(
   communicationMode_ = request.mode;
   communicationRestored_.reset();
   if (request.mode != Mode::enable && request.minutes)
-    communicationRestored_ = now + std::chrono::minutes(*request.minutes);
+    communicationRestored_ = later(now, std::chrono::minutes(*request.minutes));
   return std::nullopt;
 }
 

@@ -134,6 +134,15 @@ TEST_F(COVTest, TimeRemainingIsRoundedAndExpiredSubscriptionsGo) {
   }
 }
 
+TEST_F(COVTest, ALifetimeReachingBeyondTheClocksLastDateDoesNotWrap) {
+  const Date nearTheEnd = Date::max() - std::chrono::seconds(10);
+  ASSERT_EQ(subscribe(1, av, false, 4294967295u, nearTheEnd), std::nullopt);
+  const auto pending = device.pendingNotifications(nearTheEnd);
+  EXPECT_EQ(device.subscriptionCount(), 1u);
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0].notification.timeRemaining, 10u);
+}
+
 TEST_F(COVTest, WhenAChangeIsDue) {
   struct Step {
     double value;

@@ -193,6 +193,12 @@ TEST_F(CommunicationTest, TimedDisableEndsAtTheFirstEvaluationAtOrAfterItsEnd) {
   EXPECT_EQ(device.currentCommunicationMode(at(1000)), Mode::enable);
 }
 
+TEST_F(CommunicationTest, ATimeLimitBeyondTheClocksLastDateDoesNotWrap) {
+  const Date nearTheEnd = Date::max() - std::chrono::seconds(10);
+  ASSERT_EQ(device.communicationControl(control(Mode::disable, 5), nearTheEnd), std::nullopt);
+  EXPECT_EQ(device.currentCommunicationMode(nearTheEnd), Mode::disable);
+}
+
 TEST_F(CommunicationTest, ZeroMinutesHaveEndedByTheNextEvaluation) {
   ASSERT_EQ(device.communicationControl(control(Mode::disable, 0), t0), std::nullopt);
   EXPECT_EQ(device.currentCommunicationMode(t0), Mode::enable);
