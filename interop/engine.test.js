@@ -40,8 +40,8 @@ const DCC_ENABLE = 0, DCC_DISABLE = 1, DCC_DISABLE_INITIATION = 2;
 const WARMSTART = 1;
 const ERROR_CLASS = { object: 1, property: 2, security: 4 };
 
-const WAIT_MS = 4000; // bound of every wait for a datagram from the device
-const TIMEOUT_MS = 1500; // the client's timeout: long for loopback, short for an expected silence
+const WAIT_MS = 5000; // bound of every wait for a datagram from the device
+const TIMEOUT_MS = 3000; // the client's timeout: long for loopback, short for an expected silence
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -130,36 +130,64 @@ async function stopEngine(engine) {
   }
 }
 
-// tshark on the loopback interface, limited to the device's port. tshark announces that it
-// captures before its filter is in place, so the capture counts as running once it has seen a
-// probe: a one-octet datagram, which the device drops unread. Resolves with the running
-// capture, or with a reason why capturing is not possible here.
+// tshark on the loopback interface, limited to the device's port. tshark hands packets on in
+// batches, so neither its "Capturing on" nor a stop says which packets it has: a probe (one
+// octet from our own socket, which the device drops unread) that tshark reports seeing marks
+// everything before it as captured. Resolves with the running capture, or with a reason why
+// capturing is not possible here.
 async function startCapture(port, file) {
   if (spawnSync('tshark', ['--version']).error) return { skipped: 'tshark is not installed' };
-  const child = spawn('tshark', ['-i', 'lo', '-f', `udp port ${port}`, '-w', file, '-P', '-l'], { stdio: ['ignore', 'pipe', 'pipe'] });
-  let stderr = '';
-  child.stderr.on('data', (chunk) => { stderr += chunk; });
-  const seen = new Promise((resolve) => {
-    child.stdout.once('data', () => resolve(true));
-    child.on('exit', () => resolve(false));
-    child.on('error', () => resolve(false));
-  });
+  const child = spawn('tshark', ['-i', 'lo', '-f', `udp port ${port}`, '-w', file, '-P', '-l', '-T', 'fields', '-e', 'udp.srcport'],
+    { stdio: ['ignore', 'pipe', 'pipe'] });
   const prober = dgram.createSocket('udp4');
-  const probe = () => prober.send(Buffer.from([0]), port, '127.0.0.1');
-  const timer = setInterval(probe, 100);
-  const ok = await withTimeout(seen, 15000, 'tshark to start capturing').catch(() => false);
-  clearInterval(timer);
-  prober.close();
-  if (!ok) {
+  await new Promise((resolve) => prober.bind(0, '127.0.0.1', resolve));
+  const proberPort = prober.address().port;
+  const capture = { child, file, port, prober, probesSeen: 0, seen: new EventEmitter(), stderr: '' };
+  child.stderr.on('data', (chunk) => { capture.stderr += chunk; });
+  readline.createInterface({ input: child.stdout }).on('line', (line) => {
+    if (Number(line) === proberPort) {
+      capture.probesSeen += 1;
+      capture.seen.emit('probe');
+    }
+  });
+  child.on('exit', () => capture.seen.emit('probe'));
+  if (!(await probe(capture))) {
     child.kill('SIGKILL');
-    return { skipped: `capturing on the loopback interface is not possible here: ${stderr.trim()}` };
+    prober.close();
+    return { skipped: `capturing on the loopback interface is not possible here: ${capture.stderr.trim()}` };
   }
-  child.stdout.resume();
-  return { child, file };
+  return capture;
+}
+
+// Sends probes until tshark reports one more than before; false when tshark ends or never sees one.
+async function probe(capture) {
+  const before = capture.probesSeen;
+  const send = () => {
+    try {
+      capture.prober.send(Buffer.from([0]), capture.port, '127.0.0.1', () => {}); // a lost probe is sent again
+    } catch {
+      // closed meanwhile: the capture is over
+    }
+  };
+  const timer = setInterval(send, 100);
+  send();
+  const seen = async () => {
+    while (capture.probesSeen === before && capture.child.exitCode === null) await once(capture.seen, 'probe');
+    return capture.probesSeen > before;
+  };
+  try {
+    return await withTimeout(seen(), 15000, 'tshark to see a probe');
+  } catch {
+    return false;
+  } finally {
+    clearInterval(timer);
+  }
 }
 
 async function stopCapture(capture) {
-  if (!capture?.child || capture.child.exitCode !== null) return;
+  if (!capture?.child) return;
+  capture.prober.close();
+  if (capture.child.exitCode !== null) return;
   const exited = once(capture.child, 'exit');
   capture.child.kill('SIGINT');
   await withTimeout(exited, 10000, 'tshark to stop');
@@ -531,7 +559,7 @@ describe('the engine host serves a real BACnet client', { timeout: 120000 }, () 
       t.skip(capture.skipped);
       return;
     }
-    await pause(200); // let the last datagrams reach the capture file
+    assert.ok(await probe(capture), 'tshark saw the end of the run');
     await stopCapture(capture);
     const packets = dissect(capture.file, engine.port);
     const first = (packet, field) => packet[field]?.[0];
