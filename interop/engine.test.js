@@ -13,6 +13,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const readline = require('node:readline');
+const { setImmediate: nextTurn } = require('node:timers/promises');
 const Client = require('@bacnet-js/client').default;
 const Transport = require('@bacnet-js/client/dist/lib/transport').default;
 
@@ -42,8 +43,6 @@ const ERROR_CLASS = { object: 1, property: 2, security: 4 };
 
 const WAIT_MS = 5000; // bound of every wait for a datagram from the device
 const TIMEOUT_MS = 3000; // the client's timeout: long for loopback, short for an expected silence
-
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 function withTimeout(promise, ms, what) {
   let timer;
@@ -197,8 +196,8 @@ async function stopCapture(capture) {
 function dissect(file, port) {
   const fields = [
     'frame.number', 'udp.dstport', 'bvlc.function', 'bacnet.control_expect', 'bacapp.type', 'bacapp.confirmed_service',
-    'bacapp.unconfirmed_service', 'bacapp.invoke_id', 'bacapp.instance_number', 'bacapp.vendor_identifier',
-    'bacapp.error_class', 'bacapp.error_code', 'bacapp.processId', 'bacapp.property_identifier',
+    'bacapp.unconfirmed_service', 'bacapp.instance_number', 'bacapp.vendor_identifier',
+    'bacapp.error_class', 'bacapp.error_code', 'bacapp.processId',
     'bacapp.present_value.real', 'bacapp.present_value.enum_index', '_ws.malformed', '_ws.expert.severity',
     '_ws.expert.message',
   ];
@@ -519,7 +518,7 @@ describe('the engine host serves a real BACnet client', { timeout: 120000 }, () 
     client.whoIs(address);
     await client.deviceCommunicationControl(address, 0, DCC_ENABLE, { password });
     // The read and the Who-Is reached the device before the enable and got no answer.
-    await pause(0);
+    await nextTurn();
     assert.equal(settled, false, 'the ReadProperty sent while disabled was answered');
     assert.deepEqual(inbox.since(mark, 'iAm'), [], 'the Who-Is sent while disabled was answered');
     await assert.rejects(silent, /ERR_TIMEOUT/);
