@@ -197,7 +197,7 @@ function dissect(file, port) {
   const fields = [
     'frame.number', 'udp.dstport', 'bvlc.function', 'bacnet.control_expect', 'bacapp.type', 'bacapp.confirmed_service',
     'bacapp.unconfirmed_service', 'bacapp.instance_number', 'bacapp.vendor_identifier',
-    'bacapp.error_class', 'bacapp.error_code', 'bacapp.processId',
+    'bacapp.error_class', 'bacapp.error_code', 'bacapp.reject_reason', 'bacapp.abort_reason', 'bacapp.SRV', 'bacapp.processId',
     'bacapp.present_value.real', 'bacapp.present_value.enum_index', '_ws.malformed', '_ws.expert.severity',
     '_ws.expert.message',
   ];
@@ -395,6 +395,14 @@ describe('the engine host serves a real BACnet client', { timeout: 120000 }, () 
     ]);
   });
 
+  it('rejects an unserved service and aborts a reply longer than the client accepts', async () => {
+    // The client reports both Reject and Abort as an abort with the reason.
+    await assert.rejects(client.readRange(address, device, 1, 10), /BacnetAbort - Reason:9$/);
+    // Max-APDU code 1: the client accepts 128 octets, the device's whole property set is more.
+    await assert.rejects(client.readPropertyMultiple(address, [{ objectId: device, properties: [{ id: 8, index: ALL }] }], { maxApdu: 1 }),
+      /BacnetAbort - Reason:4$/);
+  });
+
   it('writes with priorities and relinquishes with null', async () => {
     const real = (value) => [{ type: REAL, value }];
     const relinquish = [{ type: NULL, value: null }];
@@ -588,6 +596,10 @@ describe('the engine host serves a real BACnet client', { timeout: 120000 }, () 
       assert.ok(simpleAck(service).length > 0, `SimpleACK of ${name}`);
     }
     assert.ok(error(12).length > 0 && error(15).length > 0, 'Errors of ReadProperty and WriteProperty');
+    const rejects = packets.filter((p) => Number(first(p, 'bacapp.type')) === 6);
+    const aborts = packets.filter((p) => Number(first(p, 'bacapp.type')) === 7);
+    assert.deepEqual(rejects.map((p) => Number(first(p, 'bacapp.reject_reason'))), [9]);
+    assert.deepEqual(aborts.map((p) => [Number(first(p, 'bacapp.abort_reason')), first(p, 'bacapp.SRV')]), [[4, '1']], 'Abort from the server');
     for (const service of [17, 20]) {
       const refusals = error(service);
       assert.ok(refusals.length > 0, `Error of service ${service}`);
