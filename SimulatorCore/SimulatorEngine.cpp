@@ -76,6 +76,12 @@ bool isUsableUnicast(const IPEndpoint& endpoint) {
   return endpoint.port != 0 && endpoint.address != 0 && endpoint.address != 0xFFFFFFFF && !multicast;
 }
 
+// A source network that a router may send an answer back to. Network 65535 and an empty
+// MAC are not valid sources; answered, they would turn the reply into a broadcast.
+bool isUsableSource(const NetworkAddress& source) {
+  return source.network != NetworkAddress::broadcast.network && !source.mac.empty();
+}
+
 // Where and how a request is answered.
 struct Reply {
   IPEndpoint endpoint;                   // the forwarded original source, else the UDP sender
@@ -97,6 +103,7 @@ std::optional<Incoming> decodeIncoming(std::span<const std::uint8_t> datagram, c
     auto npdu = bacnet::NPDU::decode(frame.payload);
     if (npdu.networkMessageType) return std::nullopt;
     if (npdu.destination && npdu.destination->network != NetworkAddress::broadcast.network) return std::nullopt;
+    if (npdu.source && !isUsableSource(*npdu.source)) return std::nullopt;
     return Incoming{APDU::decode(npdu.apdu), Reply{frame.originalSource.value_or(sender), std::move(npdu.source)}};
   } catch (const bacnet::BACnetDecodingError&) {
     return std::nullopt;
@@ -465,12 +472,20 @@ struct SimulatorEngine::Core {
   }
 
   void reportChanges() {
-    auto states = device.states();
-    for (const auto& [object, state] : states) {
-      const auto known = reported.find(object);
-      if (known == reported.end() || known->second != state) emit(Event::State{object, state});
+    // Compared in place: the flush follows every request, and rebuilding the whole table
+    // each time would cost more than the request itself on a large device.
+    const auto objects = device.objectList();
+    for (const ObjectID object : std::span(objects).subspan(1)) {
+      const auto state = device.state(object);
+      const auto [known, added] = reported.try_emplace(object, *state);
+      if (!added && known->second == *state) continue;
+      known->second = *state;
+      emit(Event::State{object, *state});
     }
-    reported = std::move(states);
+    // Objects that left the database leave the table.
+    if (reported.size() > objects.size() - 1) {
+      std::erase_if(reported, [&](const auto& entry) { return !device.state(entry.first); });
+    }
     if (device.subscriptionCount() != reportedSubscriptions) {
       reportedSubscriptions = device.subscriptionCount();
       emit(Event::Subscriptions{reportedSubscriptions});
@@ -486,7 +501,6 @@ struct SimulatorEngine::Core {
 
   void update(DeviceConfiguration configuration, std::vector<SimulatedObject> objects) {
     device.update(std::move(configuration), std::move(objects));
-    std::erase_if(reported, [&](const auto& entry) { return !device.state(entry.first); });
     flush();
   }
 

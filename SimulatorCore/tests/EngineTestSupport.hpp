@@ -27,6 +27,7 @@ using bacnet::IPEndpoint;
 using bacnet::NetworkAddress;
 using bacnet::test::Answer;
 using bacnet::test::hex;
+using bacnet::test::eventually;
 using bacnet::test::UDPPeer;
 using Event = SimulatorEngine::Event;
 using Frame = SimulatorEngine::Frame;
@@ -148,10 +149,11 @@ class EngineTest : public ::testing::Test {
     engine->setOnEvent([log = log](const Event& event) { log->add(event); });
   }
 
-  void start(DeviceConfiguration configuration = makeConfiguration(),
-             std::vector<SimulatedObject> objects = standardObjects()) {
-    port = engine->start(0, true, std::move(configuration), std::move(objects), "2.5");
-    settle();
+  // Starts on a free port; what the start reported is returned.
+  Settled start(DeviceConfiguration configuration = makeConfiguration(),
+                std::vector<SimulatedObject> objects = standardObjects()) {
+    port = engine->start(bacnet::test::freePort(), true, std::move(configuration), std::move(objects), "2.5");
+    return settle();
   }
 
   // The next datagram that reaches `peer`, taken apart.

@@ -23,7 +23,7 @@ namespace {
 // engine-host with a pipe on its standard input and one on its standard output.
 class HostProcess {
  public:
-  HostProcess(const std::string& program, const std::string& project) {
+  HostProcess(const std::string& program, const std::string& project, std::uint16_t port) {
     int input[2], output[2];
     if (::pipe(input) != 0 || ::pipe(output) != 0) throw std::runtime_error("pipe");
     posix_spawn_file_actions_t actions;
@@ -32,7 +32,8 @@ class HostProcess {
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, input[1]);
     posix_spawn_file_actions_addclose(&actions, output[0]);
-    const char* arguments[] = {program.c_str(), project.c_str(), "0", nullptr};
+    const std::string portText = std::to_string(port);
+    const char* arguments[] = {program.c_str(), project.c_str(), portText.c_str(), nullptr};
     const int failed = posix_spawn(&pid_, program.c_str(), &actions, nullptr, const_cast<char**>(arguments), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(input[0]);
@@ -106,10 +107,12 @@ TEST(EngineHostTest, ServesTheProjectAndStopsWhenAsked) {
 
   for (const bool bySignal : {false, true}) {
     SCOPED_TRACE(bySignal ? "SIGTERM" : "input closed");
-    HostProcess host(program, project.string());
+    const std::uint16_t requested = bacnet::test::freePort();
+    HostProcess host(program, project.string(), requested);
     const std::string first = host.line();
     ASSERT_EQ(first.rfind("listening ", 0), 0u) << first;
     const auto port = static_cast<std::uint16_t>(std::stoi(first.substr(10)));
+    EXPECT_EQ(port, requested);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(nlohmann::json::parse(host.line())["event"], "state");
 
     const UDPPeer client;

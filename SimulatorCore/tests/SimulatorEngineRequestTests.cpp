@@ -283,6 +283,8 @@ TEST_F(RequestTest, OnlyDatagramsForThisDeviceAreServed) {
       {"to the global broadcast network", bacnet::test::requestFrame(request, std::nullopt, NetworkAddress::broadcast),
        true},
       {"to another network", bacnet::test::requestFrame(request, std::nullopt, NetworkAddress{7, {}}), false},
+      {"from the global broadcast network", bacnet::test::requestFrame(request, NetworkAddress{0xFFFF, {0x2A}}), false},
+      {"from a source without MAC", bacnet::test::requestFrame(request, NetworkAddress{5, {}}), false},
       {"network-layer message",
        bacnet::BVLL(bacnet::BVLL::Function::originalUnicastNPDU, std::nullopt, networkMessage.encoded()).encoded(),
        false},

@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
 #include <future>
 #include <set>
-#include <sstream>
 #include <thread>
 
 #include "BACnetIP/UDPLink.hpp"
@@ -22,46 +20,11 @@ const ObjectID ai1 = id(ObjectKind::analogInput, 1);
 const ObjectID ao2 = id(ObjectKind::analogOutput, 2);
 const ObjectID av3 = id(ObjectKind::analogValue, 3);
 
-// The loopback UDP sockets on `port` and the octets waiting in them, as the kernel lists them.
-struct PortUse {
-  int sockets = 0;
-  long queued = 0;
-};
-
-PortUse portUse(std::uint16_t port) {
-  std::ifstream table("/proc/net/udp");
-  std::string line;
-  std::getline(table, line);
-  PortUse use;
-  char local[16];
-  std::snprintf(local, sizeof local, "0100007F:%04X", port);
-  while (std::getline(table, line)) {
-    std::istringstream fields(line);
-    std::string slot, address, remote, state, queues;
-    fields >> slot >> address >> remote >> state >> queues;
-    if (address != local) continue;
-    ++use.sockets;
-    use.queued += std::stol(queues.substr(queues.find(':') + 1), nullptr, 16);
-  }
-  return use;
-}
-
-template <typename Condition>
-bool eventually(Condition condition) {
-  const auto giveUp = std::chrono::steady_clock::now() + patience;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > giveUp) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
-
 using LifecycleTest = EngineTest;
 
 TEST_F(LifecycleTest, EveryStartReportsEachObjectOnceAndNothingElse) {
   for (int run = 0; run < 2; ++run) {
-    port = engine->start(0, true, makeConfiguration(), standardObjects(), "2.5");
-    const auto events = settle().events;
+    const auto events = start().events;
     std::set<std::uint32_t> objects;
     for (const auto& event : events) {
       ASSERT_TRUE(event.is<Event::State>()) << event;
@@ -89,7 +52,7 @@ TEST_F(LifecycleTest, FailedBindLeavesTheEngineStopped) {
     EXPECT_EQ(error.port(), holder.port());
   }
   // The earlier link was closed: its socket goes away.
-  EXPECT_TRUE(eventually([&] { return portUse(running).sockets == 0; }));
+  EXPECT_TRUE(eventually([&] { return bacnet::test::portUse(running).sockets == 0; }));
   start();
   EXPECT_TRUE(ask(readProperty(1, makeConfiguration().objectID(), 77)).apdu.is<APDU::ComplexACK>());
 }
@@ -117,13 +80,13 @@ TEST_F(LifecycleTest, RestartDropsDatagramsOfTheEarlierStart) {
   ASSERT_EQ(held.get_future().wait_for(patience), std::future_status::ready);
   for (const auto& request : stale) client.send(request, port);
   // Once the old link has read the second request, it has handed the first one over.
-  ASSERT_TRUE(eventually([&] { return portUse(port).queued == 0; }));
+  ASSERT_TRUE(eventually([&] { return bacnet::test::portUse(port).queued == 0; }));
   released.set_value();
   // The new run has reported its objects, and the old link's socket is gone.
   ASSERT_TRUE(log->waitFor([](const std::vector<Event>& events) {
     return std::ranges::count_if(events, [](const Event& e) { return e.is<Event::State>(); }) == 5;
   }));
-  ASSERT_TRUE(eventually([&] { return portUse(port).sockets == 1; }));
+  ASSERT_TRUE(eventually([&] { return bacnet::test::portUse(port).sockets == 1; }));
 
   const auto settled = settle();
   ASSERT_EQ(settled.received.size(), 1u);
@@ -181,7 +144,7 @@ TEST_F(LifecycleTest, StoppedEngineKeepsItsDeviceAndSendsNothing) {
   ASSERT_TRUE(log->waitFor([](const std::vector<Event>& events) { return !events.empty(); }));
   // The notification that became due could not be sent, so it is not reported either.
   EXPECT_EQ(log->take(), std::vector<Event>{stateEvent(av3, 50)});
-  EXPECT_TRUE(eventually([&] { return portUse(port).sockets == 0; }));
+  EXPECT_TRUE(eventually([&] { return bacnet::test::portUse(port).sockets == 0; }));
 }
 
 TEST_F(LifecycleTest, EventsOfAnEngineThatIsGoneAreDropped) {
@@ -224,7 +187,7 @@ TEST_F(LifecycleTest, EngineMayBeDroppedByItsOwnEventHandler) {
   client.send(readProperty(1, ai1, 85), port);
   ASSERT_EQ(dropped.get_future().wait_for(patience), std::future_status::ready);
   EXPECT_TRUE(eventually([&] { return weak.expired(); }));
-  EXPECT_TRUE(eventually([&] { return portUse(port).sockets == 0; }));
+  EXPECT_TRUE(eventually([&] { return bacnet::test::portUse(port).sockets == 0; }));
 }
 
 }  // namespace

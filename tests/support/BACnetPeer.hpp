@@ -10,6 +10,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <random>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -84,6 +90,62 @@ class UDPPeer {
   int descriptor_;
   std::uint16_t port_ = 0;
 };
+
+// The loopback UDP sockets bound to `port` and the octets waiting in them, as the kernel
+// lists them.
+struct PortUse {
+  int sockets = 0;
+  long queued = 0;
+};
+
+inline PortUse portUse(std::uint16_t port) {
+  std::ifstream table("/proc/net/udp");
+  std::string line;
+  std::getline(table, line);
+  PortUse use;
+  char local[16];
+  std::snprintf(local, sizeof local, "0100007F:%04X", port);
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, address, remote, state, queues;
+    fields >> slot >> address >> remote >> state >> queues;
+    if (address != local) continue;
+    ++use.sockets;
+    use.queued += std::stol(queues.substr(queues.find(':') + 1), nullptr, 16);
+  }
+  return use;
+}
+
+// Waits for a condition with a bound that only keeps a broken build from hanging.
+template <typename Condition>
+bool eventually(Condition condition, std::chrono::seconds patience = std::chrono::seconds(10)) {
+  const auto giveUp = std::chrono::steady_clock::now() + patience;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// A loopback port that is free now, taken from outside the range the system hands out for
+// port 0. Links share ports (SO_REUSEPORT), and for port 0 the system may hand such a
+// socket a port that another one already holds, in this process or another; datagrams
+// would then be spread over both.
+inline std::uint16_t freePort() {
+  int low = 32768, high = 60999;
+  std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> low >> high;
+  const int first = low > 11000 ? 10000 : high + 1, last = low > 11000 ? low - 1 : 65535;
+  static std::mt19937 random{std::random_device{}()};
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    const auto port = static_cast<std::uint16_t>(first + static_cast<int>(random() % (last - first + 1)));
+    const int probe = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    sockaddr_in local = socketAddress(loopback, port);
+    const bool free = ::bind(probe, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0;
+    ::close(probe);
+    if (free) return port;
+  }
+  throw std::runtime_error("no free port");
+}
 
 // An APDU as a client sends it: Original-Unicast-NPDU, optionally with an NPDU source
 // (as a router would add) or a destination.
