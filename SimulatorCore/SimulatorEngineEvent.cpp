@@ -1,0 +1,32 @@
+#include <ostream>
+
+#include "BACnetCore/TextUtils.hpp"
+#include "SimulatorCore/SimulatorEngine.hpp"
+
+namespace simulator {
+
+std::ostream& operator<<(std::ostream& out, const SimulatorEngine::Frame& frame) {
+  return out << "frame " << (frame.outgoing ? "out " : "in ") << frame.endpoint << ' '
+             << bacnet::hexString(bacnet::maskPasswords(frame.bytes));
+}
+
+std::ostream& operator<<(std::ostream& out, const SimulatorEngine::Event& event) {
+  using Event = SimulatorEngine::Event;
+  struct Printer {
+    std::ostream& out;
+    void operator()(const SimulatorEngine::Frame& frame) { out << frame; }
+    void operator()(const Event::State& state) { out << "state " << state.object << ' ' << state.state; }
+    void operator()(const Event::Written& written) {
+      out << "written " << written.request << " from " << written.from;
+    }
+    void operator()(const Event::Subscriptions& subscriptions) { out << "subscriptions " << subscriptions.count; }
+    void operator()(const Event::Communication& communication) { out << "communication " << communication.mode; }
+    void operator()(const Event::Restarted& restarted) {
+      out << "restarted " << restarted.state << " from " << restarted.from;
+    }
+  };
+  std::visit(Printer{out}, event.value);
+  return out;
+}
+
+}  // namespace simulator

@@ -1,0 +1,123 @@
+// A running engine takes a flood of random and mutated datagrams and still answers.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <random>
+
+#include "SimulatorCore/tests/EngineTestSupport.hpp"
+
+namespace simulator::test {
+namespace {
+
+using Mode = bacnet::DeviceCommunicationControl::Mode;
+
+// Well-formed requests of every kind the engine serves, as starting points for mutation.
+std::vector<Bytes> seeds() {
+  const auto av3 = id(ObjectKind::analogValue, 3);
+  const auto device = ObjectID(ObjectType::device, 4194303);
+  auto segmented = bacnet::BVLL::decode(readProperty(1, av3, 85)).payload;
+  segmented[2] |= 0x08;  // the segmented-message bit of the confirmed request
+  return {
+      whoIs(),
+      whoIs(0, 4194303),
+      readProperty(1, av3, 85),
+      readProperty(2, device, 76, 0),
+      readPropertyMultiple(3, {{device, {ref(PropertyID::all)}}, {av3, {ref(PropertyID(105))}}}),
+      writeProperty(4, write(av3, 85, {real(12.5)}, 8)),
+      writeProperty(5, write(id(ObjectKind::multiStateValue, 5), 85, {unsignedValue(2)})),
+      subscribeCOV(6, {9, av3, true, 30}),
+      communicationControl(7, Mode::disable),
+      reinitialize(8, bacnet::ReinitializeDevice::State::warmstart),
+      bacnet::test::requestFrame(APDU::UnconfirmedRequest{8, {}}, NetworkAddress{5, {1, 2, 3, 4, 5, 6}}),
+      bacnet::BVLL(bacnet::BVLL::Function::originalUnicastNPDU, std::nullopt, segmented).encoded(),
+  };
+}
+
+class Mutator {
+ public:
+  explicit Mutator(std::uint32_t seed) : random_(seed), seeds_(seeds()) {}
+
+  Bytes next() {
+    Bytes datagram = pick(random_() % 5);
+    // A forwarded frame names its own reply address; keep every answer on loopback.
+    if (datagram.size() > 1 && datagram[1] == 0x04) datagram[1] = 0x0A;
+    return datagram;
+  }
+
+ private:
+  std::size_t below(std::size_t n) { return n == 0 ? 0 : random_() % n; }
+  std::uint8_t octet() { return static_cast<std::uint8_t>(random_()); }
+
+  Bytes pick(unsigned strategy) {
+    Bytes datagram = seeds_[below(seeds_.size())];
+    switch (strategy) {
+      case 0: {  // noise, half of it behind a BACnet/IP type octet
+        datagram.resize(below(80));
+        for (auto& o : datagram) o = octet();
+        if (!datagram.empty() && random_() % 2) datagram[0] = 0x81;
+        break;
+      }
+      case 1:  // a few octets changed
+        for (std::size_t flips = 1 + below(4); flips > 0; --flips) datagram[below(datagram.size())] = octet();
+        break;
+      case 2:  // cut short
+        datagram.resize(below(datagram.size()));
+        break;
+      case 3:  // octets inserted
+        for (std::size_t inserts = 1 + below(8); inserts > 0; --inserts) {
+          datagram.insert(datagram.begin() + static_cast<std::ptrdiff_t>(below(datagram.size() + 1)), octet());
+        }
+        break;
+      default:  // a lying length field
+        if (datagram.size() >= 4) {
+          datagram[2] = octet() % 2;
+          datagram[3] = octet();
+        }
+        break;
+    }
+    return datagram;
+  }
+
+  std::mt19937 random_;
+  std::vector<Bytes> seeds_;
+};
+
+using RobustnessTest = EngineTest;
+
+TEST_F(RobustnessTest, KeepsAnsweringAfterAHundredThousandBadDatagrams) {
+  start();
+  std::atomic<std::size_t> events = 0;
+  engine->setOnEvent([&](const Event&) { ++events; });
+  // The flood comes from its own socket, whose answers nobody reads; the client only
+  // sends a marker after each batch and waits for it, so the engine's socket buffer never
+  // overflows for long and every batch is really handled.
+  const UDPPeer flood;
+  Mutator mutator(20240611);
+  constexpr std::size_t total = 100'000, batch = 250;
+  for (std::size_t sent = 0; sent < total; sent += batch) {
+    for (std::size_t i = 0; i < batch; ++i) flood.send(mutator.next(), port);
+    // DeviceCommunicationControl enable passes in every mode; its invoke id tells rounds apart.
+    const auto round = static_cast<std::uint8_t>(sent / batch);
+    const Bytes marker = communicationControl(round, Mode::enable);
+    Bytes expected = hex("81 0A 00 09 01 00 20 00 11");  // SimpleACK
+    expected[7] = round;
+    const auto giveUp = std::chrono::steady_clock::now() + patience;
+    bool answered = false;
+    while (!answered && std::chrono::steady_clock::now() < giveUp) {
+      client.send(marker, port);
+      while (!answered) {
+        const auto datagram = client.receive(100ms);
+        if (!datagram) break;  // lost in a full buffer: send it again
+        answered = datagram->bytes == expected;
+      }
+    }
+    ASSERT_TRUE(answered) << "no answer after " << sent + batch << " datagrams";
+  }
+  EXPECT_GT(events.load(), 0u);
+  const auto reply = ask(readProperty(1, id(ObjectKind::analogInput, 1), 85)).apdu;
+  EXPECT_TRUE(reply.is<APDU::ComplexACK>()) << reply;
+}
+
+}  // namespace
+}  // namespace simulator::test

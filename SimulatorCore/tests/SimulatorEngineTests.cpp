@@ -1,0 +1,194 @@
+// The engine's life: start, stop, restart, its timer, the application's operations and
+// what happens to events once the engine is gone.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <set>
+#include <thread>
+
+#include "BACnetIP/UDPLink.hpp"
+#include "SimulatorCore/tests/EngineTestSupport.hpp"
+
+namespace simulator::test {
+namespace {
+
+using Mode = bacnet::DeviceCommunicationControl::Mode;
+
+const ObjectID ai1 = id(ObjectKind::analogInput, 1);
+const ObjectID ao2 = id(ObjectKind::analogOutput, 2);
+const ObjectID av3 = id(ObjectKind::analogValue, 3);
+
+using LifecycleTest = EngineTest;
+
+TEST_F(LifecycleTest, EveryStartReportsEachObjectOnceAndNothingElse) {
+  for (int run = 0; run < 2; ++run) {
+    const auto events = start().events;
+    std::set<std::uint32_t> objects;
+    for (const auto& event : events) {
+      ASSERT_TRUE(event.is<Event::State>()) << event;
+      objects.insert(event.as<Event::State>()->object.packed());
+    }
+    EXPECT_EQ(objects.size(), 5u);
+    EXPECT_EQ(events.size(), 5u);
+    EXPECT_NE(std::ranges::find(events, stateEvent(ai1, 21.5)), events.end());
+  }
+  // The device reports the version it was started with.
+  const auto reply = ask(readProperty(1, makeConfiguration().objectID(), 44)).apdu;
+  EXPECT_EQ(bacnet::ServiceCodec::decodeReadPropertyACK(reply.as<APDU::ComplexACK>()->data).values,
+            Values{text("2.5")});
+}
+
+TEST_F(LifecycleTest, FailedBindLeavesTheEngineStopped) {
+  start();
+  const std::uint16_t running = port;
+  const UDPPeer holder;  // binds without port sharing, so the engine cannot bind beside it
+  try {
+    engine->start(holder.port(), true, makeConfiguration(), standardObjects(), "2.5");
+    FAIL() << "start on a taken port succeeded";
+  } catch (const bacnet::UDPLinkError& error) {
+    EXPECT_EQ(error.kind(), bacnet::UDPLinkError::Kind::bindFailed);
+    EXPECT_EQ(error.port(), holder.port());
+  }
+  // The earlier link was closed: its socket goes away.
+  EXPECT_TRUE(eventually([&] { return bacnet::test::portUse(running).sockets == 0; }));
+  start();
+  EXPECT_TRUE(ask(readProperty(1, makeConfiguration().objectID(), 77)).apdu.is<APDU::ComplexACK>());
+}
+
+// A datagram that the old link handed over just before a restart must not be handled by
+// the new run. The engine's queue is held inside an event handler while the old link reads
+// two requests; the handler then restarts the engine on the same port.
+TEST_F(LifecycleTest, RestartDropsDatagramsOfTheEarlierStart) {
+  start();
+  const Bytes first = readProperty(1, ai1, 85);
+  const Bytes stale[] = {readProperty(2, ai1, 85), readProperty(3, ai1, 85)};
+  std::promise<void> held, released;
+  auto release = released.get_future();
+  std::atomic<bool> armed = true;
+  SimulatorEngine* raw = engine.get();
+  engine->setOnEvent([&, log = log](const Event& event) {
+    log->add(event);
+    const auto* frame = event.as<Frame>();
+    if (!frame || frame->outgoing || frame->bytes != first || !armed.exchange(false)) return;
+    held.set_value();
+    release.wait();
+    raw->start(port, true, makeConfiguration(), standardObjects(), "2.5");
+  });
+  client.send(first, port);
+  ASSERT_EQ(held.get_future().wait_for(patience), std::future_status::ready);
+  for (const auto& request : stale) client.send(request, port);
+  // Once the old link has read the second request, it has handed the first one over.
+  ASSERT_TRUE(eventually([&] { return bacnet::test::portUse(port).queued == 0; }));
+  released.set_value();
+  // The new run has reported its objects, and the old link's socket is gone.
+  ASSERT_TRUE(log->waitFor([](const std::vector<Event>& events) {
+    return std::ranges::count_if(events, [](const Event& e) { return e.is<Event::State>(); }) == 5;
+  }));
+  ASSERT_TRUE(eventually([&] { return bacnet::test::portUse(port).sockets == 1; }));
+
+  const auto settled = settle();
+  ASSERT_EQ(settled.received.size(), 1u);
+  const auto reply = Answer::decode(settled.received[0].bytes);
+  EXPECT_EQ(reply.apdu.as<APDU::ComplexACK>()->invokeID, 1);
+  EXPECT_EQ(kinds(settled.events),
+            (std::vector<std::string>{"in", "out", "state", "state", "state", "state", "state"}));
+}
+
+TEST_F(LifecycleTest, TimerFlushesEverySecond) {
+  start();
+  EXPECT_EQ(askAPDU(subscribeCOV(1, {1, av3, false, 1})), hex("20 01 05"));
+  // The subscription runs out after a second; only a timer tick can notice.
+  EXPECT_TRUE(log->waitFor([](const std::vector<Event>& events) {
+    return std::ranges::count(events, Event(Event::Subscriptions{0})) == 1;
+  }));
+}
+
+TEST_F(LifecycleTest, ApplicationOperationsChangeTheDeviceAndReport) {
+  start();
+  const auto after = [&](auto operation) {
+    operation();
+    return settle().events;
+  };
+  EXPECT_EQ(after([&] { engine->apply({{ai1, 30}, {id(ObjectKind::analogInput, 99), 5}}, false); }),
+            std::vector<Event>{stateEvent(ai1, 30)});
+  EXPECT_EQ(after([&] { engine->setOutOfService(true, ai1); }), std::vector<Event>{stateEvent(ai1, 30, std::nullopt, true)});
+  // Simulated values leave an object out of service alone; typed ones do not.
+  EXPECT_EQ(after([&] { engine->apply({{ai1, 40}}, true); }), std::vector<Event>{});
+  EXPECT_EQ(after([&] { engine->apply({{ai1, 40}}, false); }), std::vector<Event>{stateEvent(ai1, 40, std::nullopt, true)});
+
+  EXPECT_EQ(askAPDU(writeProperty(1, write(ao2, 85, {real(42)}, 8))), hex("20 01 0F"));
+  settle();
+  EXPECT_EQ(after([&] { engine->clearPriorities(ao2); }), std::vector<Event>{stateEvent(ao2, 10)});
+
+  // An object that leaves and comes back is reported again.
+  auto objects = standardObjects();
+  objects.erase(objects.begin() + 2);
+  EXPECT_EQ(after([&] { engine->update(makeConfiguration(), objects); }), std::vector<Event>{});
+  EXPECT_EQ(after([&] { engine->update(makeConfiguration(), standardObjects()); }),
+            std::vector<Event>{stateEvent(av3, 5)});
+
+  EXPECT_EQ(askAPDU(communicationControl(2, Mode::disableInitiation)), hex("20 02 11"));
+  settle();
+  EXPECT_EQ(after([&] { engine->resetCommunication(); }), std::vector<Event>{Event::Communication{Mode::enable}});
+}
+
+TEST_F(LifecycleTest, StoppedEngineKeepsItsDeviceAndSendsNothing) {
+  start();
+  EXPECT_EQ(askAPDU(subscribeCOV(1, {1, av3, false, 0})), hex("20 01 05"));
+  answer(client);
+  settle();
+  engine->stop();
+  engine->apply({{av3, 50}}, false);
+  ASSERT_TRUE(log->waitFor([](const std::vector<Event>& events) { return !events.empty(); }));
+  // The notification that became due could not be sent, so it is not reported either.
+  EXPECT_EQ(log->take(), std::vector<Event>{stateEvent(av3, 50)});
+  EXPECT_TRUE(eventually([&] { return bacnet::test::portUse(port).sockets == 0; }));
+}
+
+TEST_F(LifecycleTest, EventsOfAnEngineThatIsGoneAreDropped) {
+  std::vector<std::function<void()>> pending;
+  std::mutex lock;
+  int delivered = 0;
+  auto engine = SimulatorEngine::create([&](std::function<void()> work) {
+    std::lock_guard guard(lock);
+    pending.push_back(std::move(work));
+  });
+  engine->setOnEvent([&](const Event&) { ++delivered; });
+  engine->start(0, true, makeConfiguration(), standardObjects(), "2.5");  // five state events
+  engine->stop();
+  const auto run = [&] {
+    std::lock_guard guard(lock);
+    for (auto& work : std::exchange(pending, {})) work();
+  };
+  ASSERT_EQ(pending.size(), 5u);
+  pending.resize(2);
+  run();
+  EXPECT_EQ(delivered, 2);
+  engine->apply({{ai1, 1}}, false);
+  std::weak_ptr<SimulatorEngine> weak = engine;
+  engine.reset();
+  EXPECT_TRUE(eventually([&] { return weak.expired(); }));
+  run();
+  EXPECT_EQ(delivered, 2);
+}
+
+TEST_F(LifecycleTest, EngineMayBeDroppedByItsOwnEventHandler) {
+  start();
+  std::weak_ptr<SimulatorEngine> weak = engine;
+  std::promise<void> dropped;
+  engine->setOnEvent([&](const Event& event) {
+    if (event.is<Frame>() && !event.as<Frame>()->outgoing) {
+      engine.reset();  // the last owner lets go on the engine's own queue
+      dropped.set_value();
+    }
+  });
+  client.send(readProperty(1, ai1, 85), port);
+  ASSERT_EQ(dropped.get_future().wait_for(patience), std::future_status::ready);
+  EXPECT_TRUE(eventually([&] { return weak.expired(); }));
+  EXPECT_TRUE(eventually([&] { return bacnet::test::portUse(port).sockets == 0; }));
+}
+
+}  // namespace
+}  // namespace simulator::test
