@@ -96,18 +96,6 @@ std::optional<std::string> decodeText(std::uint8_t characterSet, std::span<const
   }
 }
 
-BitString decodeBitString(std::span<const std::uint8_t> content) {
-  require(!content.empty());
-  const std::uint8_t unused = content[0];
-  require(unused <= 7 && (content.size() > 1 || unused == 0));
-  BitString bitString;
-  bitString.bits.resize(8 * (content.size() - 1) - unused);
-  for (std::size_t i = 0; i < bitString.bits.size(); ++i) {
-    bitString.bits[i] = content[1 + i / 8] & (0x80 >> (i % 8));
-  }
-  return bitString;
-}
-
 std::span<const std::uint8_t> exactly(std::span<const std::uint8_t> content, std::size_t size) {
   require(content.size() == size);
   return content;
@@ -218,7 +206,7 @@ BACnetValue BACnetDecoder::decodeApplication(const Tag& tag) {
     case 7:
       return V::CharacterString{decodeCharacterString(content)};
     case 8:
-      return decodeBitString(content);
+      return required(BitString::fromContent(content));
     case 9: {
       const std::uint64_t value = required(decodeUnsigned(content));
       require(value <= std::numeric_limits<std::uint32_t>::max());

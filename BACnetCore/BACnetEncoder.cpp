@@ -51,16 +51,6 @@ void appendHeaderStart(Bytes& bytes, std::uint8_t number, bool context, std::uin
   if (number >= 15) bytes.push_back(number);
 }
 
-Bytes bitStringContent(const BitString& bitString) {
-  const auto& bits = bitString.bits;
-  Bytes content(1 + (bits.size() + 7) / 8, 0);
-  content[0] = static_cast<std::uint8_t>((8 - bits.size() % 8) % 8);
-  for (std::size_t i = 0; i < bits.size(); ++i) {
-    if (bits[i]) content[1 + i / 8] |= static_cast<std::uint8_t>(0x80 >> (i % 8));
-  }
-  return content;
-}
-
 struct ValueWriter {
   BACnetEncoder& encoder;
 
@@ -91,7 +81,7 @@ struct ValueWriter {
     content.insert(content.end(), v.value.begin(), v.value.end());
     application(7, content);
   }
-  void operator()(const BitString& v) const { application(8, bitStringContent(v)); }
+  void operator()(const BitString& v) const { application(8, v.contentOctets()); }
   void operator()(const BACnetValue::Enumerated& v) const {
     application(9, shortestUnsigned(v.value).view());
   }

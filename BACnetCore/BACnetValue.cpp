@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "BACnetCore/NumberText.hpp"
+#include "BACnetCore/TextUtils.hpp"
 
 namespace bacnet {
 
@@ -64,14 +65,6 @@ bool samePayload(V::Null, V::Null) {
   return true;
 }
 
-void printOctets(std::ostream& os, const Bytes& octets) {
-  constexpr std::string_view hex = "0123456789ABCDEF";
-  for (std::size_t i = 0; i < octets.size(); ++i) {
-    if (i > 0) os << ' ';
-    os << hex[octets[i] >> 4] << hex[octets[i] & 0xF];
-  }
-}
-
 struct Printer {
   std::ostream& os;
 
@@ -82,11 +75,7 @@ struct Printer {
   void operator()(const V::Real& v) const { number("real", v.value); }
   void operator()(const V::Double& v) const { number("double", v.value); }
   void operator()(const V::Enumerated& v) const { number("enumerated", v.value); }
-  void operator()(const V::OctetString& v) const {
-    os << "octetString(";
-    printOctets(os, v.value);
-    os << ')';
-  }
+  void operator()(const V::OctetString& v) const { os << "octetString(" << hexString(v.value) << ')'; }
   void operator()(const V::CharacterString& v) const { os << "characterString(\"" << v.value << "\")"; }
   void operator()(const BitString& v) const { os << "bitString" << v; }
   void operator()(const BACnetDate& v) const {
@@ -97,9 +86,7 @@ struct Printer {
     os << "objectID(" << decimal(v.type.rawValue) << ", " << decimal(v.instance) << ')';
   }
   void operator()(const V::Context& v) const {
-    os << "context(" << decimal(v.tag) << ": ";
-    printOctets(os, v.data);
-    os << ')';
+    os << "context(" << decimal(v.tag) << ": " << hexString(v.data) << ')';
   }
   void operator()(const V::Constructed& v) const {
     os << "constructed(" << decimal(v.tag) << "){";

@@ -1,29 +1,18 @@
 #include "BACnetCore/LogRecord.hpp"
 
-#include <charconv>
-#include <cmath>
 #include <ostream>
 
 #include "BACnetCore/BACnetNames.hpp"
 #include "BACnetCore/NumberText.hpp"
+#include "BACnetCore/ValueFormatter.hpp"
 
 namespace bacnet {
 
 namespace {
 
-// The shortest plain decimal text that reads back as the same float.
+// Reals and bit strings read as they do everywhere else in the log.
 std::string realText(float value) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value < 0 ? "-∞" : "∞";
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-  return std::string(buffer, result.ptr);
-}
-
-std::string bitsText(const BitString& bits) {
-  std::string text;
-  for (bool bit : bits.bits) text += bit ? '1' : '0';
-  return text;
+  return ValueFormatter::describe(BACnetValue::makeReal(value));
 }
 
 std::string logStatusText(const BitString& status) {
@@ -56,7 +45,7 @@ std::string LogRecord::Datum::displayText() const {
     std::string operator()(const Enumerated& d) const { return decimal(d.value); }
     std::string operator()(const Unsigned& d) const { return decimal(d.value); }
     std::string operator()(const Signed& d) const { return decimal(d.value); }
-    std::string operator()(const Bits& d) const { return bitsText(d.bits); }
+    std::string operator()(const Bits& d) const { return ValueFormatter::describe(BACnetValue::makeBitString(d.bits)); }
     std::string operator()(const Failure& d) const {
       return BACnetNames::errorClassName(d.errorClass) + ", " + BACnetNames::errorCodeName(d.errorCode);
     }

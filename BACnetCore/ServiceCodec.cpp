@@ -51,10 +51,8 @@ PropertyResult::Outcome takeOutcome(ItemReader& reader) {
   const BACnetValue& item = reader.next();
   if (const auto values = List{4}(item)) return toVector(*values);
   if (const auto error = List{5}(item)) {
-    ItemReader inner(*error);
-    const auto errorClass = inner.take(Application<BACnetValue::Enumerated>{});
-    const auto errorCode = inner.take(Application<BACnetValue::Enumerated>{});
-    return RequestFailure{RequestFailure::Error{errorClass.value, errorCode.value}};
+    const auto [errorClass, errorCode] = takeErrorClassAndCode(*error);
+    return RequestFailure{RequestFailure::Error{errorClass, errorCode}};
   }
   malformed();
 }

@@ -112,21 +112,11 @@ EventSummary takeEventSummary(ItemReader& list) {
 }  // namespace
 
 Bytes bitStringContents(const BitString& bits) {
-  const std::size_t count = bits.bits.size();
-  Bytes content((count + 7) / 8 + 1, 0);
-  content[0] = static_cast<std::uint8_t>((8 - count % 8) % 8);
-  for (std::size_t i = 0; i < count; ++i) {
-    if (bits.bits[i]) content[1 + i / 8] |= static_cast<std::uint8_t>(0x80 >> (i % 8));
-  }
-  return content;
+  return bits.contentOctets();
 }
 
 std::optional<BitString> decodeBitString(std::span<const std::uint8_t> content) {
-  if (content.empty() || content[0] > 7 || (content.size() == 1 && content[0] != 0)) return std::nullopt;
-  BitString bits;
-  const std::size_t count = (content.size() - 1) * 8 - content[0];
-  for (std::size_t i = 0; i < count; ++i) bits.bits.push_back(content[1 + i / 8] & (0x80 >> (i % 8)));
-  return bits;
+  return BitString::fromContent(content);
 }
 
 std::vector<BACnetValue> logRecordValues(const LogRecord& record) {
@@ -138,11 +128,9 @@ std::vector<BACnetValue> logRecordValues(const LogRecord& record) {
 
 LogRecord::Datum decodeLogDatum(const BACnetValue& item) {
   using D = LogRecord::Datum;
-  if (const auto* error = item.as<BACnetValue::Constructed>(); error && error->tag == 8) {
-    ItemReader inner(error->values);
-    const auto errorClass = inner.take(Application<BACnetValue::Enumerated>{});
-    const auto errorCode = inner.take(Application<BACnetValue::Enumerated>{});
-    return {D::Failure{errorClass.value, errorCode.value}};
+  if (const auto failure = List{8}(item)) {
+    const auto [errorClass, errorCode] = takeErrorClassAndCode(*failure);
+    return {D::Failure{errorClass, errorCode}};
   }
   const auto* context = item.as<BACnetValue::Context>();
   if (!context) return {D::Other{}};

@@ -42,6 +42,13 @@ std::optional<Items> List::operator()(const BACnetValue& item) const {
   return Items(*values);
 }
 
+ErrorClassAndCode takeErrorClassAndCode(Items failure) {
+  ItemReader reader(failure);
+  const auto errorClass = reader.take(Application<BACnetValue::Enumerated>{});
+  const auto errorCode = reader.take(Application<BACnetValue::Enumerated>{});
+  return {errorClass.value, errorCode.value};
+}
+
 PropertyReference takeReference(ItemReader& reader, std::uint8_t firstTag) {
   const PropertyID property{reader.take(Unsigned32{firstTag})};
   return {property, reader.takeIf(Unsigned32{static_cast<std::uint8_t>(firstTag + 1)})};

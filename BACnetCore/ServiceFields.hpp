@@ -106,6 +106,14 @@ class ItemReader {
   std::size_t next_ = 0;
 };
 
+// An error class and an error code: the first two items of a failure list, both
+// enumerated (further items are ignored); malformed otherwise.
+struct ErrorClassAndCode {
+  std::uint32_t errorClass = 0;
+  std::uint32_t errorCode = 0;
+};
+ErrorClassAndCode takeErrorClassAndCode(Items failure);
+
 // Property identifier [firstTag] and the optional array index [firstTag + 1].
 PropertyReference takeReference(ItemReader& reader, std::uint8_t firstTag);
 void appendReference(BACnetEncoder& encoder, const PropertyReference& reference, std::uint8_t firstTag);

@@ -225,6 +225,7 @@ TEST(LogRecordDatum, NumericValueAndText) {
       {Datum{Datum::Boolean{false}}, 0.0, "false"},
       {Datum{Datum::Real{21.0f}}, 21.0, "21"},
       {Datum{Datum::Real{0.1f}}, 0.1f, "0.1"},
+      {Datum{Datum::Real{1e30f}}, 1e30f, "1e+30"},
       {Datum{Datum::Enumerated{7}}, 7.0, "7"},
       {Datum{Datum::Unsigned{100000}}, 100000.0, "100000"},
       {Datum{Datum::Signed{-3}}, -3.0, "-3"},

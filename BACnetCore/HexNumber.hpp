@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace bacnet {
+
+// A number as uppercase hexadecimal digits, at least `width` of them ("%0*X" without the C library).
+inline std::string hexNumber(std::uint64_t value, std::size_t width) {
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), "0123456789ABCDEF"[value & 0xF]);
+    value >>= 4;
+  } while (value != 0 || digits.size() < width);
+  return digits;
+}
+
+}  // namespace bacnet
