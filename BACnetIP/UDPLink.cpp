@@ -94,8 +94,14 @@ std::shared_ptr<UDPLink> UDPLink::open(std::uint16_t port, std::uint32_t address
 
   // At a restart the previous link's socket stays open until its thread notices
   // the closed flag, so the new link must be able to bind the same port meanwhile.
-  setOption(descriptor, SO_REUSEADDR);
-  setOption(descriptor, SO_REUSEPORT);
+  // When the system chooses the port, the options are set only after binding: with
+  // them set before, the system may hand out a port that another reusing socket
+  // already holds, and the two would split each other's traffic.
+  const auto allowReuse = [descriptor] {
+    setOption(descriptor, SO_REUSEADDR);
+    setOption(descriptor, SO_REUSEPORT);
+  };
+  if (port != 0) allowReuse();
   setOption(descriptor, SO_BROADCAST);
 
   sockaddr_in local = socketAddress(address, port);
@@ -104,6 +110,7 @@ std::shared_ptr<UDPLink> UDPLink::open(std::uint16_t port, std::uint32_t address
     ::close(descriptor);
     throw UDPLinkError::bindFailed(port, std::move(reason));
   }
+  if (port == 0) allowReuse();
 
   sockaddr_in bound{};
   socklen_t boundLength = sizeof bound;

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -264,6 +265,21 @@ TEST(UDPLink, TwoLinksBindTheSamePort) {
   auto a = UDPLink::open(0, loopback, first.handler());
   auto b = UDPLink::open(a->port(), loopback, second.handler());
   EXPECT_EQ(b->port(), a->port());
+}
+
+TEST(UDPLink, PortsChosenBySystemAreNeverShared) {
+  // Enough links that a port handed out twice would show up (the system picks at random).
+  Inbox inbox;
+  std::vector<std::shared_ptr<UDPLink>> links;
+  std::set<std::uint16_t> ports;
+  for (int i = 0; i < 1000; ++i) {
+    links.push_back(UDPLink::open(0, loopback, inbox.handler()));
+    ports.insert(links.back()->port());
+  }
+  EXPECT_EQ(ports.size(), links.size());
+  // A link on a chosen port still lets a restart bind the same port.
+  auto again = UDPLink::open(links.front()->port(), loopback, inbox.handler());
+  EXPECT_EQ(again->port(), links.front()->port());
 }
 
 TEST(UDPLink, AFailedSendCarriesTheSystemsText) {
