@@ -127,7 +127,7 @@ std::shared_ptr<SimulatorEngine> runningEngine(std::size_t objects, std::uint16_
   simulator::DeviceConfiguration configuration;
   configuration.instance = 1234;
   configuration.name = "Load";
-  port = engine->start(bacnet::test::freePort(), true, configuration, analogValues(objects), "1.0");
+  port = engine->start(0, true, configuration, analogValues(objects), "1.0");
   return engine;
 }
 

@@ -157,7 +157,7 @@ class EngineTest : public ::testing::Test {
   // Starts on a free port; what the start reported is returned.
   Settled start(DeviceConfiguration configuration = makeConfiguration(),
                 std::vector<SimulatedObject> objects = standardObjects()) {
-    port = engine->start(bacnet::test::freePort(), true, std::move(configuration), std::move(objects), "2.5");
+    port = engine->start(0, true, std::move(configuration), std::move(objects), "2.5");
     return settle();
   }
 

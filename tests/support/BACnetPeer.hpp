@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -128,24 +127,16 @@ bool eventually(Condition condition, std::chrono::seconds patience = std::chrono
   return true;
 }
 
-// A loopback port that is free now, taken from outside the range the system hands out for
-// port 0. Links share ports (SO_REUSEPORT), and for port 0 the system may hand such a
-// socket a port that another one already holds, in this process or another; datagrams
-// would then be spread over both.
+// A loopback port that no socket holds now, for tests that must name the port themselves.
 inline std::uint16_t freePort() {
-  int low = 32768, high = 60999;
-  std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> low >> high;
-  const int first = low > 11000 ? 10000 : high + 1, last = low > 11000 ? low - 1 : 65535;
-  static std::mt19937 random{std::random_device{}()};
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    const auto port = static_cast<std::uint16_t>(first + static_cast<int>(random() % (last - first + 1)));
-    const int probe = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-    sockaddr_in local = socketAddress(loopback, port);
-    const bool free = ::bind(probe, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0;
-    ::close(probe);
-    if (free) return port;
-  }
-  throw std::runtime_error("no free port");
+  const int probe = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+  sockaddr_in local = socketAddress(loopback, 0);
+  socklen_t length = sizeof local;
+  const bool bound = ::bind(probe, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+                     ::getsockname(probe, reinterpret_cast<sockaddr*>(&local), &length) == 0;
+  ::close(probe);
+  if (!bound) throw std::runtime_error("no free port");
+  return ntohs(local.sin_port);
 }
 
 // An APDU as a client sends it: Original-Unicast-NPDU, optionally with an NPDU source

@@ -6,13 +6,10 @@
 // as one line of JSON, flushed at once. It stops cleanly on SIGTERM or SIGINT, or when its
 // standard input closes.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/signalfd.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -140,21 +137,6 @@ json describe(const Event& event) {
           {"from", endpoint(restarted.from)}};
 }
 
-// For port 0, a port that no socket holds: the link shares ports, and asked for port 0 the
-// system may hand it one that another port-sharing socket already holds, whose traffic would
-// then be split between the two. A socket that does not share gets a port of its own.
-std::uint16_t unsharedPort() {
-  const int probe = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-  sockaddr_in local{};
-  local.sin_family = AF_INET;
-  local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof local;
-  const bool bound = ::bind(probe, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
-                     ::getsockname(probe, reinterpret_cast<sockaddr*>(&local), &length) == 0;
-  ::close(probe);
-  return bound ? ntohs(local.sin_port) : 0;
-}
-
 struct Project {
   simulator::DeviceConfiguration device;
   std::vector<simulator::SimulatedObject> objects;
@@ -205,7 +187,7 @@ int main(int argc, char** argv) {
   auto engine = SimulatorEngine::create(queue.executor());
   engine->setOnEvent([](const Event& event) { std::cout << describe(event).dump() << std::endl; });
   try {
-    port = engine->start(port != 0 ? port : unsharedPort(), true, std::move(project.device),
+    port = engine->start(port, true, std::move(project.device),
                          std::move(project.objects), "1.0");
   } catch (const bacnet::UDPLinkError& error) {
     std::cerr << "engine-host: " << error.description() << '\n';
