@@ -130,12 +130,12 @@ std::vector<ReadAccessSpec> decodeReadPropertyMultiple(ServiceData data) {
   });
 }
 
-Bytes encodeReadPropertyMultiple(std::span<const ReadAccessSpec> specs) {
+Bytes encodeReadPropertyMultiple(std::span<const ReadAccessSpec> accessSpecs) {
   BACnetEncoder encoder;
-  for (const ReadAccessSpec& spec : specs) {
-    encoder.appendContextObjectID(0, spec.object);
+  for (const ReadAccessSpec& accessSpec : accessSpecs) {
+    encoder.appendContextObjectID(0, accessSpec.object);
     encoder.appendOpeningTag(1);
-    for (const PropertyReference& reference : spec.properties) appendReference(encoder, reference, 0);
+    for (const PropertyReference& reference : accessSpec.properties) appendReference(encoder, reference, 0);
     encoder.appendClosingTag(1);
   }
   return std::move(encoder.bytes);

@@ -44,9 +44,9 @@ std::ostream& operator<<(std::ostream& os, const ReadPropertyACK& ack) {
   return printList(os, ack.values) << '}';
 }
 
-std::ostream& operator<<(std::ostream& os, const ReadAccessSpec& spec) {
-  os << "ReadAccessSpec{" << spec.object << ", ";
-  return printList(os, spec.properties) << '}';
+std::ostream& operator<<(std::ostream& os, const ReadAccessSpec& accessSpec) {
+  os << "ReadAccessSpec{" << accessSpec.object << ", ";
+  return printList(os, accessSpec.properties) << '}';
 }
 
 std::ostream& operator<<(std::ostream& os, const PropertyResult& result) {

@@ -154,7 +154,7 @@ std::ostream& operator<<(std::ostream& os, const WhoIsLimits& limits);
 std::ostream& operator<<(std::ostream& os, const IAm& iAm);
 std::ostream& operator<<(std::ostream& os, const ReadPropertyRequest& request);
 std::ostream& operator<<(std::ostream& os, const ReadPropertyACK& ack);
-std::ostream& operator<<(std::ostream& os, const ReadAccessSpec& spec);
+std::ostream& operator<<(std::ostream& os, const ReadAccessSpec& accessSpec);
 std::ostream& operator<<(std::ostream& os, const PropertyResult& result);
 std::ostream& operator<<(std::ostream& os, const ReadAccessResult& result);
 std::ostream& operator<<(std::ostream& os, const WriteRequest& request);

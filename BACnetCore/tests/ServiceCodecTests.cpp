@@ -154,8 +154,8 @@ TEST(ReadPropertyMultiple, Decodes) {
 }
 
 TEST(ReadPropertyMultiple, EncodesExample) {
-  const ReadAccessSpec spec{kAV3, {kPresentValue, {PropertyID::statusFlags, std::nullopt}}};
-  EXPECT_EQ(ServiceCodec::encodeReadPropertyMultiple(std::vector{spec}), hex(kReadPropertyMultiple));
+  const ReadAccessSpec accessSpec{kAV3, {kPresentValue, {PropertyID::statusFlags, std::nullopt}}};
+  EXPECT_EQ(ServiceCodec::encodeReadPropertyMultiple(std::vector{accessSpec}), hex(kReadPropertyMultiple));
 }
 
 constexpr const char* kReadPropertyMultipleACK = "0C 00 80 00 03 1E 29 55 4E 44 41 AC 00 00 4F 1F";
