@@ -25,7 +25,8 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 run: build
-	$(BUILD)/Korvane/korvane
+	@if [ -x $(BUILD)/Korvane/korvane ]; then $(BUILD)/Korvane/korvane; \
+	else echo "make run: the desktop application is not part of this build yet"; exit 1; fi
 
 # Core modules under AddressSanitizer and UndefinedBehaviorSanitizer, built with clang.
 test-sanitize: deps
