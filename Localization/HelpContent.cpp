@@ -93,7 +93,7 @@ HelpTopic HelpTopic::gettingStarted(Language language) {
           HelpBlock::screenshot(
               "overview", in({"The example running: a client commands the setpoint and the fan",
                               "Het voorbeeld draait: een client stuurt het setpoint en de ventilator aan",
-                              "Das Beispiel läuft: Ein Client steuert den Sollwert und den Ventilator",
+                              "Das Beispiel läuft: Ein Client kommandiert den Sollwert und den Ventilator",
                               "L'exemple en marche : un client commande la consigne et le ventilateur",
                               "El ejemplo en marcha: un cliente comanda la consigna y el ventilador"})),
           HelpBlock::bullets(in({
@@ -121,7 +121,7 @@ HelpTopic HelpTopic::gettingStarted(Language language) {
                "schreibt.",
                "Modifiez des valeurs dans le tableau et suivez dans le journal ce que le client demande et "
                "écrit.",
-               "Cambie valores en la tabla y observe en el registro lo que el cliente pregunta y escribe."},
+               "Cambie valores en la tabla y observe en el registro lo que el cliente consulta y escribe."},
           })),
           HelpBlock::tip(in({
               "The project is saved by itself and is there again next time.",
@@ -153,13 +153,13 @@ HelpTopic HelpTopic::objects(Language language) {
                    "servicio."}),
               in.row("AO · BO · MSO", {"Outputs: a client commands them with a priority.",
                                        "Uitgangen: een client stuurt ze aan met een prioriteit.",
-                                       "Ausgänge: Ein Client steuert sie mit einer Priorität an.",
+                                       "Ausgänge: Ein Client kommandiert sie mit einer Priorität.",
                                        "Sorties : un client les commande avec une priorité.",
                                        "Salidas: un cliente las comanda con una prioridad."}),
               in.row("AV · BV · MSV",
                      {"Values, such as setpoints and modes: also commanded with a priority.",
                       "Waarden, zoals setpoints en modi: ook aangestuurd met een prioriteit.",
-                      "Werte wie Sollwerte und Betriebsarten: ebenfalls mit einer Priorität angesteuert.",
+                      "Werte wie Sollwerte und Betriebsarten: ebenfalls mit einer Priorität kommandiert.",
                       "Valeurs, comme les consignes et les modes : elles aussi commandées avec une priorité.",
                       "Valores, como consignas y modos: también se comandan con una prioridad."}),
           }),
@@ -188,9 +188,10 @@ HelpTopic HelpTopic::objects(Language language) {
               "Typ und Nummer müssen zusammen eindeutig sein. Ein doppeltes Objekt bekommt ein "
               "orangefarbenes "
               "Dreieck, und ein Client sieht dann nur das erste.",
-              "Le type et le numéro doivent être uniques ensemble. Un objet en double reçoit un triangle "
+              "La combinaison du type et du numéro doit être unique. Un objet en double reçoit un triangle "
               "orange, et un client ne voit alors que le premier.",
-              "El tipo y el número juntos deben ser únicos. Un objeto duplicado recibe un triángulo naranja, "
+              "La combinación de tipo y número debe ser única. Un objeto duplicado recibe un triángulo "
+              "naranja, "
               "y un cliente solo ve entonces el primero.",
           })),
           HelpBlock::tip(in({
@@ -256,12 +257,13 @@ HelpTopic HelpTopic::simulation(Language language) {
               "a client writes at a priority takes precedence.",
               "Bij een uitgang of waarde verschuift de simulatie de standaardwaarde (`relinquish-default`). "
               "Wat een client met een prioriteit schrijft, gaat voor.",
-              "Bei einem Ausgang oder Wert bewegt die Simulation den Standardwert (`relinquish-default`). "
+              "Bei einem Ausgang oder Wert verändert die Simulation den Standardwert (`relinquish-default`). "
               "Was "
               "ein Client mit einer Priorität schreibt, hat Vorrang.",
               "Pour une sortie ou une valeur, la simulation fait varier la valeur par défaut "
               "(`relinquish-default`). Ce qu'un client écrit à une priorité l'emporte.",
-              "En una salida o un valor, la simulación mueve el valor por defecto (`relinquish-default`). Lo "
+              "En una salida o un valor, la simulación hace variar el valor por defecto "
+              "(`relinquish-default`). Lo "
               "que un cliente escribe con una prioridad tiene preferencia.",
           })),
       },
@@ -285,8 +287,9 @@ HelpTopic HelpTopic::clients(Language language) {
               "waarde nu wordt aangestuurd; erop klikken geeft alles vrij.",
               "Wenn ein Client einen Ausgang oder Wert schreibt, merkt sich der Simulator das je Priorität "
               "(1 bis 16), wie ein echter Controller. Die Spalte **Priorität** zeigt, mit welcher Priorität "
-              "der Wert gerade angesteuert wird; ein Klick darauf gibt alles frei.",
-              "Lorsqu'un client écrit une sortie ou une valeur, le simulateur la mémorise par priorité (1 à "
+              "der Wert gerade kommandiert wird; ein Klick darauf gibt alles frei.",
+              "Lorsqu'un client écrit une sortie ou une valeur, le simulateur mémorise l'écriture par "
+              "priorité (1 à "
               "16), comme un véritable contrôleur. La colonne **Priorité** indique à quelle priorité la "
               "valeur "
               "est commandée en ce moment ; un clic dessus libère tout.",
@@ -302,7 +305,7 @@ HelpTopic HelpTopic::clients(Language language) {
               "`value-out-of-range`.",
               "Ein Eingang lehnt einen Schreibzugriff mit `write-access-denied` ab, solange **Außer "
               "Betrieb** "
-              "nicht eingeschaltet ist. Ein falscher Typ ergibt `invalid-data-type`, ein Wert außerhalb des "
+              "nicht aktiviert ist. Ein falscher Typ ergibt `invalid-data-type`, ein Wert außerhalb des "
               "Bereichs `value-out-of-range`.",
               "Une entrée refuse une écriture avec `write-access-denied`, sauf si **Hors service** est "
               "activé. Un mauvais type donne `invalid-data-type`, une valeur hors plage "
@@ -323,13 +326,13 @@ HelpTopic HelpTopic::clients(Language language) {
               "Clients können ein Objekt mit **COV** abonnieren. Der Simulator meldet dann jede Änderung, "
               "bei "
               "analogen Objekten, sobald sich der Wert mindestens um das `cov-increment` (standardmäßig 0,1) "
-              "bewegt hat. Die Zahl der Abonnements steht unten im Fenster.",
+              "geändert hat. Die Zahl der Abonnements steht unten im Fenster.",
               "Les clients peuvent s'abonner à un objet avec **COV**. Le simulateur signale alors chaque "
               "changement ; pour les objets analogiques, dès que la valeur a varié d'au moins la valeur de "
               "`cov-increment` (0,1 par défaut). Le nombre d'abonnements s'affiche en bas de la fenêtre.",
               "Los clientes pueden suscribirse a un objeto con **COV**. El simulador informa entonces de "
               "cada "
-              "cambio; en los objetos analógicos, en cuanto el valor se ha movido al menos el "
+              "cambio; en los objetos analógicos, en cuanto el valor ha variado al menos el "
               "`cov-increment` (0,1 por defecto). El número de suscripciones aparece en la parte inferior de "
               "la ventana.",
           })),
@@ -382,10 +385,10 @@ HelpTopic HelpTopic::password(Language language) {
                "Una contraseña incorrecta o ausente da `password-failure`, como en un controlador real."},
               {"When communication is disabled, the device answers nothing except enabling and restarting. A "
                "notice appears with an **Enable** button.",
-               "Als de communicatie is uitgeschakeld, beantwoordt het apparaat niets behalve inschakelen en "
+               "Als de communicatie is uitgeschakeld, reageert het apparaat alleen nog op inschakelen en "
                "herstarten. Er verschijnt een melding met een knop **Inschakelen**.",
-               "Ist die Kommunikation abgeschaltet, beantwortet das Gerät nichts außer Einschalten und "
-               "Neustarten. Es erscheint ein Hinweis mit der Schaltfläche **Aktivieren**.",
+               "Ist die Kommunikation deaktiviert, beantwortet das Gerät nur noch Anfragen zum Aktivieren "
+               "und zum Neustart. Es erscheint ein Hinweis mit der Schaltfläche **Aktivieren**.",
                "Lorsque la communication est désactivée, l'appareil ne répond plus à rien, sauf à la "
                "réactivation et au redémarrage. Un avis apparaît avec un bouton **Activer**.",
                "Con la comunicación desactivada, el dispositivo no responde a nada salvo a la activación y "
@@ -430,7 +433,7 @@ HelpTopic HelpTopic::networks(Language language) {
               "prévu pour un client sur le même ordinateur, qui interroge alors `127.0.0.1:47809`.",
               "De forma predeterminada, el simulador escucha en **Solo este ordenador**, puerto BAC1 "
               "(47809). "
-              "Está pensado para un cliente en el mismo ordenador, que pregunta entonces a "
+              "Está pensado para un cliente en el mismo ordenador, que consulta entonces "
               "`127.0.0.1:47809`.",
           })),
           HelpBlock::paragraph(in({
