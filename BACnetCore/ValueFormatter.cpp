@@ -103,14 +103,7 @@ std::string enumeratedText(std::uint32_t n, std::uint32_t property, std::uint16_
 }
 
 std::string statusFlagsText(const BitString& flags) {
-  const auto& names = BACnetNames::statusFlagNames();
-  std::string text;
-  for (std::size_t bit = 0; bit < std::min(flags.bits.size(), names.size()); ++bit) {
-    if (!flags.bits[bit]) continue;
-    if (!text.empty()) text += ", ";
-    text += names[bit];
-  }
-  return text.empty() ? "–" : text;
+  return setBitNames(flags.bits, BACnetNames::statusFlagNames(), "–");
 }
 
 // Controls (C0, DEL, C1), the line and paragraph separators, and the bidirectional marks, embeddings,
