@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "BACnetCore/NumberText.hpp"
+#include "BACnetCore/ValueFormatter.hpp"
 
 namespace bacnet {
 
@@ -10,18 +10,14 @@ namespace {
 
 constexpr std::uint8_t unspecified = 255;
 
-std::string field(std::uint64_t value, bool isUnspecified, std::size_t width) {
-  return isUnspecified ? std::string(width, '*') : zeroPadded(value, width);
-}
-
 std::string twoDigits(std::uint8_t value) {
-  return field(value, value == unspecified, 2);
+  return ValueFormatter::paddedNumber(value, 2);
 }
 
 }  // namespace
 
 std::string BACnetDate::description() const {
-  return field(1900u + year, year == unspecified, 4) + '-' + twoDigits(month) + '-' + twoDigits(day);
+  return ValueFormatter::paddedNumber(year, 4, 1900) + '-' + twoDigits(month) + '-' + twoDigits(day);
 }
 
 std::string BACnetTime::description() const {

@@ -4,6 +4,7 @@
 
 #include "BACnetCore/BACnetNames.hpp"
 #include "BACnetCore/NumberText.hpp"
+#include "BACnetCore/TextUtils.hpp"
 #include "BACnetCore/ValueFormatter.hpp"
 
 namespace bacnet {
@@ -16,14 +17,8 @@ std::string realText(float value) {
 }
 
 std::string logStatusText(const BitString& status) {
-  static const char* const names[] = {"log-disabled", "buffer-purged", "log-interrupted"};
-  std::string text;
-  for (std::size_t i = 0; i < 3 && i < status.bits.size(); ++i) {
-    if (!status.bits[i]) continue;
-    if (!text.empty()) text += ", ";
-    text += names[i];
-  }
-  return text.empty() ? "log-enabled" : text;
+  static constexpr const char* names[] = {"log-disabled", "buffer-purged", "log-interrupted"};
+  return setBitNames(status.bits, names, "log-enabled");
 }
 
 }  // namespace
@@ -45,7 +40,9 @@ std::string LogRecord::Datum::displayText() const {
     std::string operator()(const Enumerated& d) const { return decimal(d.value); }
     std::string operator()(const Unsigned& d) const { return decimal(d.value); }
     std::string operator()(const Signed& d) const { return decimal(d.value); }
-    std::string operator()(const Bits& d) const { return ValueFormatter::describe(BACnetValue::makeBitString(d.bits)); }
+    std::string operator()(const Bits& d) const {
+      return ValueFormatter::describe(BACnetValue::makeBitString(d.bits));
+    }
     std::string operator()(const Failure& d) const {
       return BACnetNames::errorClassName(d.errorClass) + ", " + BACnetNames::errorCodeName(d.errorCode);
     }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bacnet {
 
@@ -16,6 +18,19 @@ inline std::string hexString(std::span<const std::uint8_t> octets, std::string_v
     text += "0123456789ABCDEF"[octet & 0xF];
   }
   return text;
+}
+
+// The names of the set bits among the first ones that have a name, in bit order, joined by ", ";
+// `none` when no named bit is set.
+template <typename Names>
+std::string setBitNames(const std::vector<bool>& bits, const Names& names, std::string_view none) {
+  std::string text;
+  for (std::size_t bit = 0; bit < bits.size() && bit < std::size(names); ++bit) {
+    if (!bits[bit]) continue;
+    if (!text.empty()) text += ", ";
+    text += names[bit];
+  }
+  return text.empty() ? std::string(none) : text;
 }
 
 // Typed addresses and ports lose surrounding spaces and tabs only: a line break left in a pasted

@@ -103,14 +103,7 @@ std::string enumeratedText(std::uint32_t n, std::uint32_t property, std::uint16_
 }
 
 std::string statusFlagsText(const BitString& flags) {
-  const auto& names = BACnetNames::statusFlagNames();
-  std::string text;
-  for (std::size_t bit = 0; bit < std::min(flags.bits.size(), names.size()); ++bit) {
-    if (!flags.bits[bit]) continue;
-    if (!text.empty()) text += ", ";
-    text += names[bit];
-  }
-  return text.empty() ? "–" : text;
+  return setBitNames(flags.bits, BACnetNames::statusFlagNames(), "–");
 }
 
 // Controls (C0, DEL, C1), the line and paragraph separators, and the bidirectional marks, embeddings,
@@ -259,13 +252,24 @@ std::string singleLine(std::string_view text) {
 }
 
 std::string truncated(std::string text, std::size_t length) {
+  // Characters as a reader counts them: a letter with its accents, a flag or a joined emoji is one,
+  // so a cut never leaves half of one before the ellipsis. An octet that is not UTF-8 counts alone.
+  const auto* octets = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
   std::size_t characters = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool startsCharacter = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+  utf8proc_int32_t previous = -1;
+  utf8proc_int32_t state = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    utf8proc_int32_t c = -1;
+    const auto octetCount = utf8proc_iterate(octets + i, static_cast<utf8proc_ssize_t>(text.size() - i), &c);
+    const bool startsCharacter =
+        previous < 0 || c < 0 || utf8proc_grapheme_break_stateful(previous, c, &state);
     if (startsCharacter && characters++ == length) {
       text.resize(i);
       return text + "…";
     }
+    if (c < 0) state = 0;
+    previous = c;
+    i += octetCount > 0 ? static_cast<std::size_t>(octetCount) : 1;
   }
   return text;
 }

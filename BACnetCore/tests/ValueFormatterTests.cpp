@@ -33,6 +33,12 @@ TEST(ValueFormatter, DescribesEveryCase) {
       {V::makeDouble(-2.5), "-2.5"},
       {V::makeDouble(0.1), "0.1"},
       {V::makeDouble(1234567.125), "1234567.125"},
+      // Plain notation while the type still counts whole numbers exactly and down to 0.0001.
+      {V::makeReal(16777215.0f), "16777215"},
+      {V::makeReal(16777216.0f), "1.6777216e+07"},
+      {V::makeReal(0.0001f), "0.0001"},
+      {V::makeDouble(0.00001), "1e-05"},
+      {V::makeDouble(9007199254740991.0), "9007199254740991"},
       {V::makeOctetString({0x0A, 0xFF}), "0A FF"},
       {V::makeOctetString({}), ""},
       {V::makeCharacterString("Room 1 – Süd"), "Room 1 – Süd"},
@@ -119,6 +125,17 @@ TEST(ValueFormatter, CutsLongTextsAfter120Characters) {
   std::string first120;
   for (int i = 0; i < 120; ++i) first120 += "ü";
   EXPECT_EQ(ValueFormatter::truncated(umlauts), first120 + "…");
+  // A character is what the reader sees as one: a letter with its combining accent, a flag, a
+  // family of emoji joined into one picture.
+  const std::pair<const char*, const char*> clusters[] = {
+      {"e\u0301", "accent"}, {"\U0001F1E9\U0001F1EA", "flag"}, {"👩\u200D👩\u200D👧", "family"}};
+  for (const auto& [character, name] : clusters) {
+    std::string exactly120, longer;
+    for (int i = 0; i < 120; ++i) exactly120 += character;
+    longer = exactly120 + character;
+    EXPECT_EQ(ValueFormatter::truncated(exactly120), exactly120) << name;
+    EXPECT_EQ(ValueFormatter::truncated(longer), exactly120 + "…") << name;
+  }
 }
 
 TEST(ValueFormatter, ParsesBooleanWords) {
