@@ -39,8 +39,10 @@ std::string reference(const ObjectID& object, const PropertyReference& reference
   return text;
 }
 
+// Values as a peer sent them, cut so that a long one cannot flood the log line.
 std::string values(std::span<const BACnetValue> values, PropertyID property, const ObjectID& object) {
-  return ValueFormatter::describeList(values, property.rawValue, object.type.rawValue);
+  return ValueFormatter::truncated(
+      ValueFormatter::describeList(values, property.rawValue, object.type.rawValue));
 }
 
 std::string counted(std::size_t count, const char* noun) {
@@ -124,10 +126,9 @@ std::string confirmedRequest(std::uint8_t service, ServiceData data) {
 std::string complexACK(std::uint8_t service, ServiceData data) {
   switch (service) {
     case rawValue(ConfirmedService::readProperty): {
-      // A property read whole (an object list, a log buffer) can be long; its line is cut.
       const ReadPropertyACK ack = ServiceCodec::decodeReadPropertyACK(data);
       return reference(ack.object, ack.reference) + " = " +
-             ValueFormatter::truncated(values(ack.values, ack.reference.property, ack.object));
+             values(ack.values, ack.reference.property, ack.object);
     }
     case rawValue(ConfirmedService::readPropertyMultiple): {
       const auto results = ServiceCodec::decodeReadPropertyMultipleACK(data);

@@ -8,8 +8,8 @@
 namespace bacnet {
 
 // What a whole BACnet/IP datagram is, in one line for the log: decoded through every layer, with its
-// service's details. Passwords of device-management requests are never shown, texts that a peer
-// chose are escaped to one line, and long values read from a device are cut.
+// service's details. Passwords of device-management requests are never shown, and texts that a peer
+// chose are escaped to one line and cut when long.
 struct FrameDescription {
   // The log colours lines by it; the model counts requests, responses and errors by it.
   enum class Kind { request, response, problem, other };

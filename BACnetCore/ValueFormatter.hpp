@@ -15,7 +15,7 @@ namespace bacnet {
 // are the same in every language and never depend on the C library's locale.
 namespace ValueFormatter {
 
-// Values read from a device that are longer than this many characters are cut in log lines.
+// Values longer than this many characters are cut in log lines.
 inline constexpr std::size_t logValueLength = 120;
 
 // The plain text of a value. A character string is shown as one line (see singleLine).

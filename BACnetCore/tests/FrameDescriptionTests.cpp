@@ -212,8 +212,7 @@ TEST(FrameDescription, Answers) {
   });
 }
 
-// Texts that a client chose arrive in the log as one line; long values read from a device are cut,
-// written and notified values are shown whole.
+// Texts that a client chose arrive in the log as one line, and long ones are cut.
 TEST(FrameDescription, ForeignTextsStayOnOneLine) {
   const std::string longText = "75 FE 01 2D 00 " + repeated("78 ", 300);
   expectDescriptions({
@@ -231,10 +230,10 @@ TEST(FrameDescription, ForeignTextsStayOnOneLine) {
        {Kind::response, "ReadProperty #7 ack AV 3 description = " + std::string(120, 'x') + "…"}},
       {"long written value",
        apdu("00 05 03 0F 0C 00 80 00 03 19 1C 3E " + longText + "3F"),
-       {Kind::request, "WriteProperty #3 AV 3 description = " + std::string(300, 'x')}},
+       {Kind::request, "WriteProperty #3 AV 3 description = " + std::string(120, 'x') + "…"}},
       {"long COV value",
        apdu("10 02 09 01 1C 02 00 04 D2 2C 00 80 00 03 39 00 4E 09 1C 2E " + longText + "2F 4F"),
-       {Kind::request, "UnconfirmedCOVNotification AV 3 description = " + std::string(300, 'x')}},
+       {Kind::request, "UnconfirmedCOVNotification AV 3 description = " + std::string(120, 'x') + "…"}},
   });
 }
 
