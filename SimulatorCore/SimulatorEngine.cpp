@@ -187,20 +187,23 @@ struct SimulatorEngine::Core {
 
   // An executor that runs events at once may call back into the engine (even start or
   // stop) from a handler; the events of that nested work queue up behind the ones being
-  // delivered, so the order stays the order of emission.
-  void deliverOutbox() {
+  // delivered, so the order stays the order of emission. Such an executor also runs the
+  // handler on this thread, from a destructor: whatever it throws costs that one event,
+  // never the queue or the events behind it.
+  void deliverOutbox() noexcept {
     if (delivering) return;
     delivering = true;
-    struct Done {
-      bool& flag;
-      ~Done() { flag = false; }
-    } done{delivering};
     while (!outbox.empty()) {
-      callbackExecutor([weak = self, event = std::move(outbox.front())] {
-        if (auto engine = weak.lock()) engine->core_->deliver(event);
-      });
+      Event event = std::move(outbox.front());
       outbox.pop_front();
+      try {
+        callbackExecutor([weak = self, event = std::move(event)] {
+          if (auto engine = weak.lock()) engine->core_->deliver(event);
+        });
+      } catch (...) {
+      }
     }
+    delivering = false;
   }
 
   void deliver(const Event& event) {

@@ -184,6 +184,21 @@ TEST_F(LifecycleTest, EventsOfAnEngineThatIsGoneAreDropped) {
   EXPECT_EQ(delivered, 2);
 }
 
+// A handler that throws, run by an executor on the engine's own queue, costs only the
+// event it was given: the request is answered and the later events still arrive.
+TEST_F(LifecycleTest, HandlerThatThrowsLosesOnlyItsOwnEvent) {
+  start();
+  const Bytes request = readProperty(1, ai1, 85);
+  engine->setOnEvent([log = log, request](const Event& event) {
+    const auto* frame = event.as<Frame>();
+    if (frame && !frame->outgoing && frame->bytes == request) throw std::runtime_error("handler failed");
+    log->add(event);
+  });
+  // ComplexACK: analog-input 1, present-value, 21.5.
+  EXPECT_EQ(askAPDU(request), hex("30 01 0C 0C 00 00 00 01 19 55 3E 44 41 AC 00 00 3F"));
+  EXPECT_EQ(kinds(settle().events), std::vector<std::string>{"out"});
+}
+
 TEST_F(LifecycleTest, EngineMayBeDroppedByItsOwnEventHandler) {
   start();
   std::weak_ptr<SimulatorEngine> weak = engine;
