@@ -57,46 +57,60 @@ TEST_F(LifecycleTest, FailedBindLeavesTheEngineStopped) {
   EXPECT_TRUE(ask(readProperty(1, makeConfiguration().objectID(), 77)).apdu.is<APDU::ComplexACK>());
 }
 
-// A datagram that the old link handed over just before a restart must not be handled by
-// the new run. The engine's queue is held inside an event handler while the old link reads
-// two requests; the handler then restarts the engine on the same port.
-TEST_F(LifecycleTest, RestartDropsDatagramsOfTheEarlierStart) {
-  start();
-  const Bytes first = readProperty(1, ai1, 85);
-  const Bytes stale[] = {readProperty(2, ai1, 85), readProperty(3, ai1, 85)};
-  // Shared with the handler, which may still run after this test body has returned.
-  struct Hold {
-    std::promise<void> held, released;
-    std::shared_future<void> release = released.get_future().share();
-    std::atomic<bool> armed = true;
-  };
-  auto hold = std::make_shared<Hold>();
-  engine->setOnEvent([hold, log = log, first, port = port, raw = engine.get()](const Event& event) {
-    log->add(event);
-    const auto* frame = event.as<Frame>();
-    if (!frame || frame->outgoing || frame->bytes != first || !hold->armed.exchange(false)) return;
-    hold->held.set_value();
-    hold->release.wait_for(patience);
-    raw->start(port, true, makeConfiguration(), standardObjects(), "2.5");
-  });
-  client.send(first, port);
-  ASSERT_EQ(hold->held.get_future().wait_for(patience), std::future_status::ready);
-  for (const auto& request : stale) client.send(request, port);
-  // Once the old link has read the second request, it has handed the first one over.
-  ASSERT_TRUE(eventually([&] { return bacnet::test::portUse(port).queued == 0; }));
-  hold->released.set_value();
-  // The new run has reported its objects, and the old link's socket is gone.
-  ASSERT_TRUE(log->waitFor([](const std::vector<Event>& events) {
-    return std::ranges::count_if(events, [](const Event& e) { return e.is<Event::State>(); }) == 5;
-  }));
-  ASSERT_TRUE(eventually([&] { return bacnet::test::portUse(port).sockets == 1; }));
+// A datagram that the old link handed over just before a restart or a stop must not be
+// handled afterwards. The engine's queue is held inside an event handler while the old
+// link reads two requests; the handler then restarts the engine on the same port, or
+// stops it and the test starts it again once the old socket is gone.
+TEST_F(LifecycleTest, RestartOrStopDropsDatagramsOfTheEarlierStart) {
+  for (const bool restart : {true, false}) {
+    SCOPED_TRACE(restart ? "restart" : "stop");
+    start();
+    const Bytes first = readProperty(1, ai1, 85);
+    const Bytes stale[] = {readProperty(2, ai1, 85), readProperty(3, ai1, 85)};
+    // Shared with the handler, which may still run after this test body has returned.
+    struct Hold {
+      std::promise<void> held, released;
+      std::shared_future<void> release = released.get_future().share();
+      std::atomic<bool> armed = true;
+    };
+    auto hold = std::make_shared<Hold>();
+    engine->setOnEvent(
+        [hold, log = log, first, restart, port = port, raw = engine.get()](const Event& event) {
+          log->add(event);
+          const auto* frame = event.as<Frame>();
+          if (!frame || frame->outgoing || frame->bytes != first || !hold->armed.exchange(false)) return;
+          hold->held.set_value();
+          hold->release.wait_for(patience);
+          if (restart) {
+            raw->start(port, true, makeConfiguration(), standardObjects(), "2.5");
+          } else {
+            raw->stop();
+          }
+        });
+    client.send(first, port);
+    ASSERT_EQ(hold->held.get_future().wait_for(patience), std::future_status::ready);
+    for (const auto& request : stale) client.send(request, port);
+    // Once the old link has read the second request, it has handed the first one over.
+    ASSERT_TRUE(eventually([&] { return bacnet::test::portUse(port).queued == 0; }));
+    hold->released.set_value();
+    if (!restart) {
+      ASSERT_TRUE(eventually([&] { return bacnet::test::portUse(port).sockets == 0; }));
+      engine->start(port, true, makeConfiguration(), standardObjects(), "2.5");
+    }
+    // The new run has reported its objects, and the old link's socket is gone.
+    ASSERT_TRUE(log->waitFor([](const std::vector<Event>& events) {
+      return std::ranges::count_if(events, [](const Event& e) { return e.is<Event::State>(); }) == 5;
+    }));
+    ASSERT_TRUE(eventually([&] { return bacnet::test::portUse(port).sockets == 1; }));
 
-  const auto settled = settle();
-  ASSERT_EQ(settled.received.size(), 1u);
-  const auto reply = Answer::decode(settled.received[0].bytes);
-  EXPECT_EQ(reply.apdu.as<APDU::ComplexACK>()->invokeID, 1);
-  EXPECT_EQ(kinds(settled.events),
-            (std::vector<std::string>{"in", "out", "state", "state", "state", "state", "state"}));
+    const auto settled = settle();
+    ASSERT_EQ(settled.received.size(), 1u);
+    const auto reply = Answer::decode(settled.received[0].bytes);
+    EXPECT_EQ(reply.apdu.as<APDU::ComplexACK>()->invokeID, 1);
+    EXPECT_EQ(kinds(settled.events),
+              (std::vector<std::string>{"in", "out", "state", "state", "state", "state", "state"}));
+    engine->setOnEvent([log = log](const Event& event) { log->add(event); });
+  }
 }
 
 TEST_F(LifecycleTest, TimerFlushesEverySecond) {
