@@ -115,18 +115,21 @@ std::optional<Incoming> decodeIncoming(std::span<const std::uint8_t> datagram, c
   }
 }
 
+APDU reject(const APDU::ConfirmedRequest& request, std::uint8_t reason) {
+  return APDU::Reject{request.invokeID, reason};
+}
+
+// The answer to a request that would need segments in either direction.
+APDU segmentationAbort(const APDU::ConfirmedRequest& request) {
+  return APDU::Abort{request.invokeID, segmentationNotSupported, true};
+}
+
 APDU failureReply(const APDU::ConfirmedRequest& request, const RequestFailure& failure) {
   if (const auto* error = failure.as<RequestFailure::Error>()) {
     return APDU::Error{request.invokeID, request.service, error->errorClass, error->errorCode};
   }
-  if (const auto* reject = failure.as<RequestFailure::Reject>()) {
-    return APDU::Reject{request.invokeID, reject->reason};
-  }
+  if (const auto* rejected = failure.as<RequestFailure::Reject>()) return reject(request, rejected->reason);
   return APDU::Abort{request.invokeID, RequestFailure::abortOther, true};
-}
-
-APDU reject(const APDU::ConfirmedRequest& request, std::uint8_t reason) {
-  return APDU::Reject{request.invokeID, reason};
 }
 
 APDU simpleReply(const APDU::ConfirmedRequest& request, const std::optional<RequestFailure>& failure) {
@@ -136,9 +139,7 @@ APDU simpleReply(const APDU::ConfirmedRequest& request, const std::optional<Requ
 
 // A ComplexACK that fits the client's limit, else the answer that it does not.
 APDU complexReply(const APDU::ConfirmedRequest& request, Bytes data, std::size_t limit) {
-  if (limit < data.size() + complexACKHeaderLength) {
-    return APDU::Abort{request.invokeID, segmentationNotSupported, true};
-  }
+  if (limit < data.size() + complexACKHeaderLength) return segmentationAbort(request);
   return APDU::ComplexACK{request.invokeID, request.service, std::move(data), std::nullopt};
 }
 
@@ -324,7 +325,7 @@ struct SimulatorEngine::Core {
                        const IPEndpoint& sender) {
     emit(Frame{false, sender, datagram, now()});
     if (request.segment) {
-      send(APDU::Abort{request.invokeID, segmentationNotSupported, true}, reply);
+      send(segmentationAbort(request), reply);
       return;
     }
     const std::size_t limit =
@@ -380,15 +381,15 @@ struct SimulatorEngine::Core {
       return reject(request, RequestFailure::rejectUnrecognizedService);
     }
     std::vector<bacnet::ReadAccessResult> results;
-    for (const auto& spec : ServiceCodec::decodeReadPropertyMultiple(request.data)) {
-      results.push_back(readAccess(spec));
+    for (const auto& access : ServiceCodec::decodeReadPropertyMultiple(request.data)) {
+      results.push_back(readAccess(access));
     }
     return complexReply(request, ServiceCodec::encodeReadPropertyMultipleACK(results), limit);
   }
 
-  bacnet::ReadAccessResult readAccess(const bacnet::ReadAccessSpec& spec) const {
-    bacnet::ReadAccessResult result{resolved(spec.object), {}};
-    for (const auto& reference : expanded(result.object, spec.properties)) {
+  bacnet::ReadAccessResult readAccess(const bacnet::ReadAccessSpec& access) const {
+    bacnet::ReadAccessResult result{resolved(access.object), {}};
+    for (const auto& reference : expanded(result.object, access.properties)) {
       result.results.push_back(
           {reference, device.readProperty(result.object, reference.property, reference.arrayIndex)});
     }
@@ -415,9 +416,9 @@ struct SimulatorEngine::Core {
 
   APDU writeProperty(const APDU::ConfirmedRequest& request, const Reply& reply) {
     auto write = ServiceCodec::decodeWriteProperty(request.data);
-    if (auto failure = device.writeProperty(write)) return failureReply(request, *failure);
-    emit(Event::Written{std::move(write), reply.endpoint});
-    return APDU::SimpleACK{request.invokeID, request.service};
+    const auto failure = device.writeProperty(write);
+    if (!failure) emit(Event::Written{std::move(write), reply.endpoint});
+    return simpleReply(request, failure);
   }
 
   APDU subscribeCOV(const APDU::ConfirmedRequest& request, const Reply& reply) {
@@ -435,9 +436,9 @@ struct SimulatorEngine::Core {
 
   APDU reinitialize(const APDU::ConfirmedRequest& request, const Reply& reply) {
     const auto reinitialize = bacnet::ReinitializeDevice::decode(request.data);
-    if (auto failure = device.reinitialize(reinitialize)) return failureReply(request, *failure);
-    emit(Event::Restarted{reinitialize.state, reply.endpoint});
-    return APDU::SimpleACK{request.invokeID, request.service};
+    const auto failure = device.reinitialize(reinitialize);
+    if (!failure) emit(Event::Restarted{reinitialize.state, reply.endpoint});
+    return simpleReply(request, failure);
   }
 
   // MARK: Sending
