@@ -60,7 +60,7 @@ TEST_F(LifecycleTest, FailedBindLeavesTheEngineStopped) {
 // A datagram that the old link handed over just before a restart or a stop must not be
 // handled afterwards. The engine's queue is held inside an event handler while the old
 // link reads two requests; the handler then restarts the engine on the same port, or
-// stops it and the test starts it again once the old socket is gone.
+// stops it and the test starts it again.
 TEST_F(LifecycleTest, RestartOrStopDropsDatagramsOfTheEarlierStart) {
   for (const bool restart : {true, false}) {
     SCOPED_TRACE(restart ? "restart" : "stop");
@@ -93,10 +93,8 @@ TEST_F(LifecycleTest, RestartOrStopDropsDatagramsOfTheEarlierStart) {
     // Once the old link has read the second request, it has handed the first one over.
     ASSERT_TRUE(eventually([&] { return bacnet::test::portUse(port).queued == 0; }));
     hold->released.set_value();
-    if (!restart) {
-      ASSERT_TRUE(eventually([&] { return bacnet::test::portUse(port).sockets == 0; }));
-      engine->start(port, true, makeConfiguration(), standardObjects(), "2.5");
-    }
+    // Queued behind the stale requests, which the stopped engine meets first.
+    if (!restart) engine->start(port, true, makeConfiguration(), standardObjects(), "2.5");
     // The new run has reported its objects, and the old link's socket is gone.
     ASSERT_TRUE(log->waitFor([](const std::vector<Event>& events) {
       return std::ranges::count_if(events, [](const Event& e) { return e.is<Event::State>(); }) == 5;
