@@ -147,13 +147,19 @@ APDU complexReply(const APDU::ConfirmedRequest& request, Bytes data, std::size_t
 
 // Everything below `callbackExecutor` is touched only on the queue thread, apart from the
 // atomic backlog and the handler under its own lock.
-struct SimulatorEngine::Core {
+//
+// The queue thread owns the core until it ends, so work on the queue refers to the core
+// directly. Closures only ask whether the engine still exists and never hold it: one that
+// did could end up with the last reference, and the engine would then be torn down on the
+// closure's thread after its owner had gone on, instead of by the owner, who waits there
+// for the queue to finish.
+struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
   explicit Core(Executor executor) : callbackExecutor(std::move(executor)) {}
 
   asio::io_context context{1};
   asio::executor_work_guard<asio::io_context::executor_type> work{context.get_executor()};
   std::thread thread;
-  std::weak_ptr<SimulatorEngine> self;
+  std::weak_ptr<SimulatorEngine> self;  // only asked whether the engine still exists
   const Executor callbackExecutor;
   std::mutex handlerLock;
   EventHandler onEvent;  // guarded by handlerLock
@@ -198,8 +204,9 @@ struct SimulatorEngine::Core {
       Event event = std::move(outbox.front());
       outbox.pop_front();
       try {
-        callbackExecutor([weak = self, event = std::move(event)] {
-          if (auto engine = weak.lock()) engine->core_->deliver(event);
+        callbackExecutor([engine = self, core = weak_from_this(), event = std::move(event)] {
+          if (engine.expired()) return;
+          if (auto alive = core.lock()) alive->deliver(event);
         });
       } catch (...) {
       }
@@ -242,35 +249,28 @@ struct SimulatorEngine::Core {
 
   // The tick re-arms from its previous deadline, so a late tick does not shift the rest.
   void armTimer() {
-    timer->async_wait([weak = self, started = generation](const asio::error_code& error) {
-      if (error) return;
-      auto engine = weak.lock();
-      if (!engine) return;
-      Core& core = *engine->core_;
-      if (!core.timer || core.generation != started) return;  // a tick of a run that ended
-      core.timer->expires_at(core.timer->expiry() + tickInterval);
-      core.armTimer();
-      core.task([&] { core.flush(); });
+    timer->async_wait([this, started = generation](const asio::error_code& error) {
+      if (error || !timer || generation != started) return;  // a tick of a run that ended
+      timer->expires_at(timer->expiry() + tickInterval);
+      armTimer();
+      task([&] { flush(); });
     });
   }
 
   // MARK: Receive hop
 
   bacnet::UDPLink::Handler receiveHandler(std::int64_t started) {
-    return [weak = self, started](Bytes datagram, IPEndpoint sender) {
-      auto engine = weak.lock();
-      if (!engine) return;
-      Core& core = *engine->core_;
-      if (core.backlog.fetch_add(1) >= maxBacklog) {
-        core.backlog.fetch_sub(1);
+    return [engine = self, weakCore = weak_from_this(), started](Bytes datagram, IPEndpoint sender) {
+      if (engine.expired()) return;
+      const auto core = weakCore.lock();
+      if (!core) return;
+      if (core->backlog.fetch_add(1) >= maxBacklog) {
+        core->backlog.fetch_sub(1);
         return;
       }
-      asio::post(core.context, [weak, started, datagram = std::move(datagram), sender] {
-        auto engine = weak.lock();
-        if (!engine) return;
-        Core& core = *engine->core_;
-        core.backlog.fetch_sub(1);
-        core.task([&] { core.receive(datagram, sender, started); });
+      asio::post(core->context, [core = core.get(), started, datagram = std::move(datagram), sender] {
+        core->backlog.fetch_sub(1);
+        core->task([&] { core->receive(datagram, sender, started); });
       });
     };
   }
@@ -568,9 +568,8 @@ void SimulatorEngine::setOnEvent(EventHandler handler) {
 
 template <typename Work>
 void SimulatorEngine::post(Work work) {
-  asio::post(core_->context, [weak = weak_from_this(), work = std::move(work)]() mutable {
-    if (auto engine = weak.lock()) engine->core_->task([&] { work(*engine->core_); });
-  });
+  asio::post(core_->context,
+             [core = core_.get(), work = std::move(work)]() mutable { core->task([&] { work(*core); }); });
 }
 
 // Called from the queue thread itself (an executor that runs events at once), the work

@@ -2,8 +2,11 @@
 // what happens to events once the engine is gone.
 
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <future>
 #include <set>
 #include <thread>
@@ -93,8 +96,9 @@ TEST_F(LifecycleTest, RestartOrStopDropsDatagramsOfTheEarlierStart) {
     // Once the old link has read the second request, it has handed the first one over.
     ASSERT_TRUE(eventually([&] { return bacnet::test::portUse(port).queued == 0; }));
     hold->released.set_value();
-    // Queued behind the stale requests, which the stopped engine meets first.
-    if (!restart) engine->start(port, true, makeConfiguration(), standardObjects(), "2.5");
+    // Queued behind the stale requests, which the stopped engine meets first. A port of
+    // its own, as the old one may already be free for any other socket to take.
+    if (!restart) port = engine->start(0, true, makeConfiguration(), standardObjects(), "2.5");
     // The new run has reported its objects, and the old link's socket is gone.
     ASSERT_TRUE(log->waitFor([](const std::vector<Event>& events) {
       return std::ranges::count_if(events, [](const Event& e) { return e.is<Event::State>(); }) == 5;
@@ -209,6 +213,38 @@ TEST_F(LifecycleTest, HandlerThatThrowsLosesOnlyItsOwnEvent) {
   // ComplexACK: analog-input 1, present-value, 21.5.
   EXPECT_EQ(askAPDU(request), hex("30 01 0C 0C 00 00 00 01 19 55 3E 44 41 AC 00 00 3F"));
   EXPECT_EQ(kinds(settle().events), std::vector<std::string>{"out"});
+}
+
+// An owner that lets go of the engine while its queue is busy waits for that work to end:
+// the queue's thread never lives on past the owner's last reference, so nothing of the
+// engine still runs when the program goes on to end.
+TEST_F(LifecycleTest, DroppedEngineEndsItsQueueBeforeTheOwnerGoesOn) {
+  start();
+  struct Hold {
+    std::promise<pid_t> held;
+    std::promise<void> released;
+    std::shared_future<void> release = released.get_future().share();
+    std::atomic<bool> armed = true;
+  };
+  auto hold = std::make_shared<Hold>();
+  engine->setOnEvent([hold](const Event& event) {
+    if (!event.is<Frame>() || !hold->armed.exchange(false)) return;
+    hold->held.set_value(static_cast<pid_t>(::syscall(SYS_gettid)));
+    hold->release.wait_for(patience);
+  });
+  client.send(readProperty(1, ai1, 85), port);
+  auto held = hold->held.get_future();
+  ASSERT_EQ(held.wait_for(patience), std::future_status::ready);
+  const auto queueThread = std::filesystem::path("/proc/self/task") / std::to_string(held.get());
+  ASSERT_TRUE(std::filesystem::exists(queueThread));
+  // The queue goes on a little later, while the owner is already letting go.
+  std::thread releaser([hold] {
+    std::this_thread::sleep_for(100ms);
+    hold->released.set_value();
+  });
+  engine.reset();
+  EXPECT_FALSE(std::filesystem::exists(queueThread));
+  releaser.join();
 }
 
 TEST_F(LifecycleTest, EngineMayBeDroppedByItsOwnEventHandler) {
