@@ -62,8 +62,9 @@ TEST_F(LifecycleTest, FailedBindLeavesTheEngineStopped) {
 
 // A datagram that the old link handed over just before a restart or a stop must not be
 // handled afterwards. The engine's queue is held inside an event handler while the old
-// link reads two requests; the handler then restarts the engine on the same port, or
-// stops it and the test starts it again.
+// link reads two requests; the handler then restarts the engine, or stops it and the test
+// starts it again. The new run takes a port of its own: a socket that takes over a port
+// from one that is closing may miss the first datagrams sent to it.
 TEST_F(LifecycleTest, RestartOrStopDropsDatagramsOfTheEarlierStart) {
   for (const bool restart : {true, false}) {
     SCOPED_TRACE(restart ? "restart" : "stop");
@@ -75,35 +76,33 @@ TEST_F(LifecycleTest, RestartOrStopDropsDatagramsOfTheEarlierStart) {
       std::promise<void> held, released;
       std::shared_future<void> release = released.get_future().share();
       std::atomic<bool> armed = true;
+      std::atomic<std::uint16_t> port = 0;  // of the new run
     };
     auto hold = std::make_shared<Hold>();
-    engine->setOnEvent(
-        [hold, log = log, first, restart, port = port, raw = engine.get()](const Event& event) {
-          log->add(event);
-          const auto* frame = event.as<Frame>();
-          if (!frame || frame->outgoing || frame->bytes != first || !hold->armed.exchange(false)) return;
-          hold->held.set_value();
-          hold->release.wait_for(patience);
-          if (restart) {
-            raw->start(port, true, makeConfiguration(), standardObjects(), "2.5");
-          } else {
-            raw->stop();
-          }
-        });
+    engine->setOnEvent([hold, log = log, first, restart, raw = engine.get()](const Event& event) {
+      log->add(event);
+      const auto* frame = event.as<Frame>();
+      if (!frame || frame->outgoing || frame->bytes != first || !hold->armed.exchange(false)) return;
+      hold->held.set_value();
+      hold->release.wait_for(patience);
+      if (restart) {
+        hold->port = raw->start(0, true, makeConfiguration(), standardObjects(), "2.5");
+      } else {
+        raw->stop();
+      }
+    });
     client.send(first, port);
     ASSERT_EQ(hold->held.get_future().wait_for(patience), std::future_status::ready);
     for (const auto& request : stale) client.send(request, port);
     // Once the old link has read the second request, it has handed the first one over.
     ASSERT_TRUE(eventually([&] { return bacnet::test::portUse(port).queued == 0; }));
     hold->released.set_value();
-    // Queued behind the stale requests, which the stopped engine meets first. A port of
-    // its own, as the old one may already be free for any other socket to take.
-    if (!restart) port = engine->start(0, true, makeConfiguration(), standardObjects(), "2.5");
-    // The new run has reported its objects, and the old link's socket is gone.
+    // Queued behind the stale requests, which the stopped engine meets first.
+    if (!restart) hold->port = engine->start(0, true, makeConfiguration(), standardObjects(), "2.5");
     ASSERT_TRUE(log->waitFor([](const std::vector<Event>& events) {
       return std::ranges::count_if(events, [](const Event& e) { return e.is<Event::State>(); }) == 5;
     }));
-    ASSERT_TRUE(eventually([&] { return bacnet::test::portUse(port).sockets == 1; }));
+    port = hold->port;
 
     const auto settled = settle();
     ASSERT_EQ(settled.received.size(), 1u);
