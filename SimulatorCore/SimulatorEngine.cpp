@@ -115,18 +115,21 @@ std::optional<Incoming> decodeIncoming(std::span<const std::uint8_t> datagram, c
   }
 }
 
+APDU reject(const APDU::ConfirmedRequest& request, std::uint8_t reason) {
+  return APDU::Reject{request.invokeID, reason};
+}
+
+// The answer to a request that would need segments in either direction.
+APDU segmentationAbort(const APDU::ConfirmedRequest& request) {
+  return APDU::Abort{request.invokeID, segmentationNotSupported, true};
+}
+
 APDU failureReply(const APDU::ConfirmedRequest& request, const RequestFailure& failure) {
   if (const auto* error = failure.as<RequestFailure::Error>()) {
     return APDU::Error{request.invokeID, request.service, error->errorClass, error->errorCode};
   }
-  if (const auto* reject = failure.as<RequestFailure::Reject>()) {
-    return APDU::Reject{request.invokeID, reject->reason};
-  }
+  if (const auto* rejected = failure.as<RequestFailure::Reject>()) return reject(request, rejected->reason);
   return APDU::Abort{request.invokeID, RequestFailure::abortOther, true};
-}
-
-APDU reject(const APDU::ConfirmedRequest& request, std::uint8_t reason) {
-  return APDU::Reject{request.invokeID, reason};
 }
 
 APDU simpleReply(const APDU::ConfirmedRequest& request, const std::optional<RequestFailure>& failure) {
@@ -136,9 +139,7 @@ APDU simpleReply(const APDU::ConfirmedRequest& request, const std::optional<Requ
 
 // A ComplexACK that fits the client's limit, else the answer that it does not.
 APDU complexReply(const APDU::ConfirmedRequest& request, Bytes data, std::size_t limit) {
-  if (limit < data.size() + complexACKHeaderLength) {
-    return APDU::Abort{request.invokeID, segmentationNotSupported, true};
-  }
+  if (limit < data.size() + complexACKHeaderLength) return segmentationAbort(request);
   return APDU::ComplexACK{request.invokeID, request.service, std::move(data), std::nullopt};
 }
 
@@ -146,13 +147,19 @@ APDU complexReply(const APDU::ConfirmedRequest& request, Bytes data, std::size_t
 
 // Everything below `callbackExecutor` is touched only on the queue thread, apart from the
 // atomic backlog and the handler under its own lock.
-struct SimulatorEngine::Core {
+//
+// The queue thread owns the core until it ends, so work on the queue refers to the core
+// directly. Closures only ask whether the engine still exists and never hold it: one that
+// did could end up with the last reference, and the engine would then be torn down on the
+// closure's thread after its owner had gone on, instead of by the owner, who waits there
+// for the queue to finish.
+struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
   explicit Core(Executor executor) : callbackExecutor(std::move(executor)) {}
 
   asio::io_context context{1};
   asio::executor_work_guard<asio::io_context::executor_type> work{context.get_executor()};
   std::thread thread;
-  std::weak_ptr<SimulatorEngine> self;
+  std::weak_ptr<SimulatorEngine> self;  // only asked whether the engine still exists
   const Executor callbackExecutor;
   std::mutex handlerLock;
   EventHandler onEvent;  // guarded by handlerLock
@@ -187,20 +194,24 @@ struct SimulatorEngine::Core {
 
   // An executor that runs events at once may call back into the engine (even start or
   // stop) from a handler; the events of that nested work queue up behind the ones being
-  // delivered, so the order stays the order of emission.
-  void deliverOutbox() {
+  // delivered, so the order stays the order of emission. Such an executor also runs the
+  // handler on this thread, from a destructor: whatever it throws costs that one event,
+  // never the queue or the events behind it.
+  void deliverOutbox() noexcept {
     if (delivering) return;
     delivering = true;
-    struct Done {
-      bool& flag;
-      ~Done() { flag = false; }
-    } done{delivering};
     while (!outbox.empty()) {
-      callbackExecutor([weak = self, event = std::move(outbox.front())] {
-        if (auto engine = weak.lock()) engine->core_->deliver(event);
-      });
+      Event event = std::move(outbox.front());
       outbox.pop_front();
+      try {
+        callbackExecutor([engine = self, core = weak_from_this(), event = std::move(event)] {
+          if (engine.expired()) return;
+          if (auto alive = core.lock()) alive->deliver(event);
+        });
+      } catch (...) {
+      }
     }
+    delivering = false;
   }
 
   void deliver(const Event& event) {
@@ -238,35 +249,28 @@ struct SimulatorEngine::Core {
 
   // The tick re-arms from its previous deadline, so a late tick does not shift the rest.
   void armTimer() {
-    timer->async_wait([weak = self, started = generation](const asio::error_code& error) {
-      if (error) return;
-      auto engine = weak.lock();
-      if (!engine) return;
-      Core& core = *engine->core_;
-      if (!core.timer || core.generation != started) return;  // a tick of a run that ended
-      core.timer->expires_at(core.timer->expiry() + tickInterval);
-      core.armTimer();
-      core.task([&] { core.flush(); });
+    timer->async_wait([this, started = generation](const asio::error_code& error) {
+      if (error || !timer || generation != started) return;  // a tick of a run that ended
+      timer->expires_at(timer->expiry() + tickInterval);
+      armTimer();
+      task([&] { flush(); });
     });
   }
 
   // MARK: Receive hop
 
   bacnet::UDPLink::Handler receiveHandler(std::int64_t started) {
-    return [weak = self, started](Bytes datagram, IPEndpoint sender) {
-      auto engine = weak.lock();
-      if (!engine) return;
-      Core& core = *engine->core_;
-      if (core.backlog.fetch_add(1) >= maxBacklog) {
-        core.backlog.fetch_sub(1);
+    return [engine = self, weakCore = weak_from_this(), started](Bytes datagram, IPEndpoint sender) {
+      if (engine.expired()) return;
+      const auto core = weakCore.lock();
+      if (!core) return;
+      if (core->backlog.fetch_add(1) >= maxBacklog) {
+        core->backlog.fetch_sub(1);
         return;
       }
-      asio::post(core.context, [weak, started, datagram = std::move(datagram), sender] {
-        auto engine = weak.lock();
-        if (!engine) return;
-        Core& core = *engine->core_;
-        core.backlog.fetch_sub(1);
-        core.task([&] { core.receive(datagram, sender, started); });
+      asio::post(core->context, [core = core.get(), started, datagram = std::move(datagram), sender] {
+        core->backlog.fetch_sub(1);
+        core->task([&] { core->receive(datagram, sender, started); });
       });
     };
   }
@@ -321,7 +325,7 @@ struct SimulatorEngine::Core {
                        const IPEndpoint& sender) {
     emit(Frame{false, sender, datagram, now()});
     if (request.segment) {
-      send(APDU::Abort{request.invokeID, segmentationNotSupported, true}, reply);
+      send(segmentationAbort(request), reply);
       return;
     }
     const std::size_t limit =
@@ -377,15 +381,15 @@ struct SimulatorEngine::Core {
       return reject(request, RequestFailure::rejectUnrecognizedService);
     }
     std::vector<bacnet::ReadAccessResult> results;
-    for (const auto& spec : ServiceCodec::decodeReadPropertyMultiple(request.data)) {
-      results.push_back(readAccess(spec));
+    for (const auto& access : ServiceCodec::decodeReadPropertyMultiple(request.data)) {
+      results.push_back(readAccess(access));
     }
     return complexReply(request, ServiceCodec::encodeReadPropertyMultipleACK(results), limit);
   }
 
-  bacnet::ReadAccessResult readAccess(const bacnet::ReadAccessSpec& spec) const {
-    bacnet::ReadAccessResult result{resolved(spec.object), {}};
-    for (const auto& reference : expanded(result.object, spec.properties)) {
+  bacnet::ReadAccessResult readAccess(const bacnet::ReadAccessSpec& access) const {
+    bacnet::ReadAccessResult result{resolved(access.object), {}};
+    for (const auto& reference : expanded(result.object, access.properties)) {
       result.results.push_back(
           {reference, device.readProperty(result.object, reference.property, reference.arrayIndex)});
     }
@@ -412,9 +416,9 @@ struct SimulatorEngine::Core {
 
   APDU writeProperty(const APDU::ConfirmedRequest& request, const Reply& reply) {
     auto write = ServiceCodec::decodeWriteProperty(request.data);
-    if (auto failure = device.writeProperty(write)) return failureReply(request, *failure);
-    emit(Event::Written{std::move(write), reply.endpoint});
-    return APDU::SimpleACK{request.invokeID, request.service};
+    const auto failure = device.writeProperty(write);
+    if (!failure) emit(Event::Written{std::move(write), reply.endpoint});
+    return simpleReply(request, failure);
   }
 
   APDU subscribeCOV(const APDU::ConfirmedRequest& request, const Reply& reply) {
@@ -432,9 +436,9 @@ struct SimulatorEngine::Core {
 
   APDU reinitialize(const APDU::ConfirmedRequest& request, const Reply& reply) {
     const auto reinitialize = bacnet::ReinitializeDevice::decode(request.data);
-    if (auto failure = device.reinitialize(reinitialize)) return failureReply(request, *failure);
-    emit(Event::Restarted{reinitialize.state, reply.endpoint});
-    return APDU::SimpleACK{request.invokeID, request.service};
+    const auto failure = device.reinitialize(reinitialize);
+    if (!failure) emit(Event::Restarted{reinitialize.state, reply.endpoint});
+    return simpleReply(request, failure);
   }
 
   // MARK: Sending
@@ -564,9 +568,8 @@ void SimulatorEngine::setOnEvent(EventHandler handler) {
 
 template <typename Work>
 void SimulatorEngine::post(Work work) {
-  asio::post(core_->context, [weak = weak_from_this(), work = std::move(work)]() mutable {
-    if (auto engine = weak.lock()) engine->core_->task([&] { work(*engine->core_); });
-  });
+  asio::post(core_->context,
+             [core = core_.get(), work = std::move(work)]() mutable { core->task([&] { work(*core); }); });
 }
 
 // Called from the queue thread itself (an executor that runs events at once), the work

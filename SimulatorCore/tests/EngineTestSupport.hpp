@@ -110,9 +110,10 @@ inline Bytes readProperty(std::uint8_t invokeID, ObjectID object, std::uint32_t 
                           std::optional<std::uint32_t> arrayIndex = std::nullopt, std::uint8_t max = 0x05) {
   return bacnet::test::readPropertyRequest(invokeID, object, PropertyID(property), arrayIndex, max);
 }
-inline Bytes readPropertyMultiple(std::uint8_t invokeID, const std::vector<bacnet::ReadAccessSpec>& specs) {
+inline Bytes readPropertyMultiple(std::uint8_t invokeID,
+                                  const std::vector<bacnet::ReadAccessSpec>& accesses) {
   return bacnet::test::requestFrame(
-      bacnet::test::confirmed(invokeID, 14, bacnet::ServiceCodec::encodeReadPropertyMultiple(specs)));
+      bacnet::test::confirmed(invokeID, 14, bacnet::ServiceCodec::encodeReadPropertyMultiple(accesses)));
 }
 inline Bytes writeProperty(std::uint8_t invokeID, const bacnet::WriteRequest& request) {
   return bacnet::test::requestFrame(

@@ -370,6 +370,13 @@ TEST_F(RequestTest, ConfirmedNotificationsCountTheirInvokeIDsAndFollowTheRoute) 
     EXPECT_EQ(request->max, 0x05);
     EXPECT_EQ(bacnet::ServiceCodec::decodeCOVNotification(request->data).timeRemaining, 0u);
   }
+  // The count runs on across starts.
+  start();
+  EXPECT_EQ(askAPDU(subscribeCOV(2, {1, av3, true, 0})), hex("20 02 05"));
+  const auto renewed = answer(client);
+  const auto* next = renewed.apdu.as<APDU::ConfirmedRequest>();
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->invokeID, 4);
 }
 
 TEST_F(RequestTest, NotificationsDueWhileInitiationIsOffAreDropped) {
@@ -379,13 +386,15 @@ TEST_F(RequestTest, NotificationsDueWhileInitiationIsOffAreDropped) {
   answer(client);  // the initial notification
   settle();
   EXPECT_EQ(askAPDU(communicationControl(2, Mode::disableInitiation)), hex("20 02 11"));
+  // Who-Is is still answered.
+  EXPECT_EQ(askAPDU(whoIs()), hex("10 00 C4 02 00 04 D2 22 05 C4 91 03 22 03 E7"));
   engine->apply({{av3, 30}}, false);
   EXPECT_EQ(askAPDU(communicationControl(3, Mode::enable)), hex("20 03 11"));
   // The change made while notifications were off is not sent later.
   const auto settled = settle();
   EXPECT_TRUE(settled.received.empty());
-  EXPECT_EQ(kinds(settled.events),
-            (std::vector<std::string>{"in", "out", "communication", "state", "in", "out", "communication"}));
+  EXPECT_EQ(kinds(settled.events), (std::vector<std::string>{"in", "out", "communication", "in", "out",
+                                                             "state", "in", "out", "communication"}));
 }
 
 }  // namespace

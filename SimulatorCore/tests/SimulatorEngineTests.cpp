@@ -2,8 +2,11 @@
 // what happens to events once the engine is gone.
 
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <future>
 #include <set>
 #include <thread>
@@ -57,46 +60,58 @@ TEST_F(LifecycleTest, FailedBindLeavesTheEngineStopped) {
   EXPECT_TRUE(ask(readProperty(1, makeConfiguration().objectID(), 77)).apdu.is<APDU::ComplexACK>());
 }
 
-// A datagram that the old link handed over just before a restart must not be handled by
-// the new run. The engine's queue is held inside an event handler while the old link reads
-// two requests; the handler then restarts the engine on the same port.
-TEST_F(LifecycleTest, RestartDropsDatagramsOfTheEarlierStart) {
-  start();
-  const Bytes first = readProperty(1, ai1, 85);
-  const Bytes stale[] = {readProperty(2, ai1, 85), readProperty(3, ai1, 85)};
-  // Shared with the handler, which may still run after this test body has returned.
-  struct Hold {
-    std::promise<void> held, released;
-    std::shared_future<void> release = released.get_future().share();
-    std::atomic<bool> armed = true;
-  };
-  auto hold = std::make_shared<Hold>();
-  engine->setOnEvent([hold, log = log, first, port = port, raw = engine.get()](const Event& event) {
-    log->add(event);
-    const auto* frame = event.as<Frame>();
-    if (!frame || frame->outgoing || frame->bytes != first || !hold->armed.exchange(false)) return;
-    hold->held.set_value();
-    hold->release.wait_for(patience);
-    raw->start(port, true, makeConfiguration(), standardObjects(), "2.5");
-  });
-  client.send(first, port);
-  ASSERT_EQ(hold->held.get_future().wait_for(patience), std::future_status::ready);
-  for (const auto& request : stale) client.send(request, port);
-  // Once the old link has read the second request, it has handed the first one over.
-  ASSERT_TRUE(eventually([&] { return bacnet::test::portUse(port).queued == 0; }));
-  hold->released.set_value();
-  // The new run has reported its objects, and the old link's socket is gone.
-  ASSERT_TRUE(log->waitFor([](const std::vector<Event>& events) {
-    return std::ranges::count_if(events, [](const Event& e) { return e.is<Event::State>(); }) == 5;
-  }));
-  ASSERT_TRUE(eventually([&] { return bacnet::test::portUse(port).sockets == 1; }));
+// A datagram that the old link handed over just before a restart or a stop must not be
+// handled afterwards. The engine's queue is held inside an event handler while the old
+// link reads two requests; the handler then restarts the engine, or stops it and the test
+// starts it again. The new run takes a port of its own: a socket that takes over a port
+// from one that is closing may miss the first datagrams sent to it.
+TEST_F(LifecycleTest, RestartOrStopDropsDatagramsOfTheEarlierStart) {
+  for (const bool restart : {true, false}) {
+    SCOPED_TRACE(restart ? "restart" : "stop");
+    start();
+    const Bytes first = readProperty(1, ai1, 85);
+    const Bytes stale[] = {readProperty(2, ai1, 85), readProperty(3, ai1, 85)};
+    // Shared with the handler, which may still run after this test body has returned.
+    struct Hold {
+      std::promise<void> held, released;
+      std::shared_future<void> release = released.get_future().share();
+      std::atomic<bool> armed = true;
+      std::atomic<std::uint16_t> port = 0;  // of the new run
+    };
+    auto hold = std::make_shared<Hold>();
+    engine->setOnEvent([hold, log = log, first, restart, raw = engine.get()](const Event& event) {
+      log->add(event);
+      const auto* frame = event.as<Frame>();
+      if (!frame || frame->outgoing || frame->bytes != first || !hold->armed.exchange(false)) return;
+      hold->held.set_value();
+      hold->release.wait_for(patience);
+      if (restart) {
+        hold->port = raw->start(0, true, makeConfiguration(), standardObjects(), "2.5");
+      } else {
+        raw->stop();
+      }
+    });
+    client.send(first, port);
+    ASSERT_EQ(hold->held.get_future().wait_for(patience), std::future_status::ready);
+    for (const auto& request : stale) client.send(request, port);
+    // Once the old link has read the second request, it has handed the first one over.
+    ASSERT_TRUE(eventually([&] { return bacnet::test::portUse(port).queued == 0; }));
+    hold->released.set_value();
+    // Queued behind the stale requests, which the stopped engine meets first.
+    if (!restart) hold->port = engine->start(0, true, makeConfiguration(), standardObjects(), "2.5");
+    ASSERT_TRUE(log->waitFor([](const std::vector<Event>& events) {
+      return std::ranges::count_if(events, [](const Event& e) { return e.is<Event::State>(); }) == 5;
+    }));
+    port = hold->port;
 
-  const auto settled = settle();
-  ASSERT_EQ(settled.received.size(), 1u);
-  const auto reply = Answer::decode(settled.received[0].bytes);
-  EXPECT_EQ(reply.apdu.as<APDU::ComplexACK>()->invokeID, 1);
-  EXPECT_EQ(kinds(settled.events),
-            (std::vector<std::string>{"in", "out", "state", "state", "state", "state", "state"}));
+    const auto settled = settle();
+    ASSERT_EQ(settled.received.size(), 1u);
+    const auto reply = Answer::decode(settled.received[0].bytes);
+    EXPECT_EQ(reply.apdu.as<APDU::ComplexACK>()->invokeID, 1);
+    EXPECT_EQ(kinds(settled.events),
+              (std::vector<std::string>{"in", "out", "state", "state", "state", "state", "state"}));
+    engine->setOnEvent([log = log](const Event& event) { log->add(event); });
+  }
 }
 
 TEST_F(LifecycleTest, TimerFlushesEverySecond) {
@@ -182,6 +197,53 @@ TEST_F(LifecycleTest, EventsOfAnEngineThatIsGoneAreDropped) {
   EXPECT_TRUE(eventually([&] { return weak.expired(); }));
   run();
   EXPECT_EQ(delivered, 2);
+}
+
+// A handler that throws, run by an executor on the engine's own queue, costs only the
+// event it was given: the request is answered and the later events still arrive.
+TEST_F(LifecycleTest, HandlerThatThrowsLosesOnlyItsOwnEvent) {
+  start();
+  const Bytes request = readProperty(1, ai1, 85);
+  engine->setOnEvent([log = log, request](const Event& event) {
+    const auto* frame = event.as<Frame>();
+    if (frame && !frame->outgoing && frame->bytes == request) throw std::runtime_error("handler failed");
+    log->add(event);
+  });
+  // ComplexACK: analog-input 1, present-value, 21.5.
+  EXPECT_EQ(askAPDU(request), hex("30 01 0C 0C 00 00 00 01 19 55 3E 44 41 AC 00 00 3F"));
+  EXPECT_EQ(kinds(settle().events), std::vector<std::string>{"out"});
+}
+
+// An owner that lets go of the engine while its queue is busy waits for that work to end:
+// the queue's thread never lives on past the owner's last reference, so nothing of the
+// engine still runs when the program goes on to end.
+TEST_F(LifecycleTest, DroppedEngineEndsItsQueueBeforeTheOwnerGoesOn) {
+  start();
+  struct Hold {
+    std::promise<pid_t> held;
+    std::promise<void> released;
+    std::shared_future<void> release = released.get_future().share();
+    std::atomic<bool> armed = true;
+  };
+  auto hold = std::make_shared<Hold>();
+  engine->setOnEvent([hold](const Event& event) {
+    if (!event.is<Frame>() || !hold->armed.exchange(false)) return;
+    hold->held.set_value(static_cast<pid_t>(::syscall(SYS_gettid)));
+    hold->release.wait_for(patience);
+  });
+  client.send(readProperty(1, ai1, 85), port);
+  auto held = hold->held.get_future();
+  ASSERT_EQ(held.wait_for(patience), std::future_status::ready);
+  const auto queueThread = std::filesystem::path("/proc/self/task") / std::to_string(held.get());
+  ASSERT_TRUE(std::filesystem::exists(queueThread));
+  // The queue goes on a little later, while the owner is already letting go.
+  std::thread releaser([hold] {
+    std::this_thread::sleep_for(100ms);
+    hold->released.set_value();
+  });
+  engine.reset();
+  EXPECT_FALSE(std::filesystem::exists(queueThread));
+  releaser.join();
 }
 
 TEST_F(LifecycleTest, EngineMayBeDroppedByItsOwnEventHandler) {
