@@ -119,7 +119,6 @@ struct APDU : CaseAccess<APDU> {
       (!std::is_same_v<std::remove_cvref_t<Case>, APDU>)APDU(Case&& c)
       : value(std::forward<Case>(c)) {}
 
-
   friend bool operator==(const APDU&, const APDU&) = default;
 
   Bytes encoded() const;

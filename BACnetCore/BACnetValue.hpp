@@ -98,7 +98,6 @@ struct BACnetValue : CaseAccess<BACnetValue> {
     return Constructed{tag, std::move(values)};
   }
 
-
   // The data of a context value with this tag; null for anything else.
   const Bytes* contextData(std::uint8_t tag) const&;
   const Bytes* contextData(std::uint8_t tag) const&& = delete;

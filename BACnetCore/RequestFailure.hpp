@@ -87,7 +87,6 @@ struct RequestFailure : CaseAccess<RequestFailure> {
       (!std::is_same_v<std::remove_cvref_t<Case>, RequestFailure>)RequestFailure(Case&& c)
       : value(std::forward<Case>(c)) {}
 
-
   friend bool operator==(const RequestFailure&, const RequestFailure&) = default;
 
   // The answer would not fit: reject or abort buffer-overflow, abort segmentation-not-supported.

@@ -187,10 +187,11 @@ void engineReadAllOf1000Objects(benchmark::State& state) {
   Figures figures;
   for (auto _ : state) {
     figures = drive(port, inFlight, objects, [](std::size_t i, std::uint8_t id) {
-      const bacnet::ReadAccessSpec accessSpec{ObjectID(ObjectType::analogValue, static_cast<std::uint32_t>(1 + i)),
-                                        {{PropertyID::all, std::nullopt}}};
-      return bacnet::test::requestFrame(
-          bacnet::test::confirmed(id, 14, bacnet::ServiceCodec::encodeReadPropertyMultiple({&accessSpec, 1})));
+      const bacnet::ReadAccessSpec accessSpec{
+          ObjectID(ObjectType::analogValue, static_cast<std::uint32_t>(1 + i)),
+          {{PropertyID::all, std::nullopt}}};
+      return bacnet::test::requestFrame(bacnet::test::confirmed(
+          id, 14, bacnet::ServiceCodec::encodeReadPropertyMultiple({&accessSpec, 1})));
     });
   }
   report(state, figures);

@@ -1,6 +1,6 @@
-#include <clocale>
-
 #include <gtest/gtest.h>
+
+#include <clocale>
 
 // Every test binary takes the user's locale as the application does, so a
 // number written or read through the C locale shows up under a German locale.

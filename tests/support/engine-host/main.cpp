@@ -187,8 +187,7 @@ int main(int argc, char** argv) {
   auto engine = SimulatorEngine::create(queue.executor());
   engine->setOnEvent([](const Event& event) { std::cout << describe(event).dump() << std::endl; });
   try {
-    port = engine->start(port, true, std::move(project.device),
-                         std::move(project.objects), "1.0");
+    port = engine->start(port, true, std::move(project.device), std::move(project.objects), "1.0");
   } catch (const bacnet::UDPLinkError& error) {
     std::cerr << "engine-host: " << error.description() << '\n';
     return 69;
