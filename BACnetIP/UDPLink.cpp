@@ -147,12 +147,20 @@ bool UDPLink::isClosed() const {
 }
 
 void UDPLink::send(std::span<const std::uint8_t> datagram, const IPEndpoint& to) {
-  if (isClosed()) throw UDPLinkError::closed();
-  sockaddr_in remote = socketAddress(to.address, to.port);
-  ssize_t sent = ::sendto(descriptor_, datagram.data(), datagram.size(), 0,
-                          reinterpret_cast<const sockaddr*>(&remote), sizeof remote);
+  const sockaddr_in remote = socketAddress(to.address, to.port);
+  ssize_t sent = 0;
+  int error = 0;
+  {
+    // The flag stays held while sending: the receive thread closes the descriptor only
+    // after the flag is set, so a send never races the close onto a recycled descriptor.
+    std::lock_guard guard(lock_);
+    if (closed_) throw UDPLinkError::closed();
+    sent = ::sendto(descriptor_, datagram.data(), datagram.size(), 0,
+                    reinterpret_cast<const sockaddr*>(&remote), sizeof remote);
+    error = errno;
+  }
   if (sent < 0 || static_cast<std::size_t>(sent) != datagram.size()) {
-    throw UDPLinkError::sendFailed(systemErrorText(errno));
+    throw UDPLinkError::sendFailed(systemErrorText(error));
   }
 }
 

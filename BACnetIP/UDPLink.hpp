@@ -104,7 +104,8 @@ class UDPLink {
 
   const std::uint16_t port_;
   const int descriptor_;
-  // Guards `closed_` and nothing else; never held across a system call or the handler.
+  // Guards `closed_`; also held across `sendto`, so the receive thread never closes the
+  // descriptor while a send is using it. Never held across poll or the handler.
   mutable std::mutex lock_;
   bool closed_ = false;
 };
