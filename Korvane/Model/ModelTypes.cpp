@@ -1,0 +1,28 @@
+#include "Korvane/Model/ModelTypes.hpp"
+
+#include <ostream>
+
+namespace korvane {
+
+std::string_view rawValue(ListenAddress address) {
+  return address == ListenAddress::localhost ? "localhost" : "anyInterface";
+}
+
+std::optional<ListenAddress> listenAddressFromRaw(std::string_view raw) {
+  if (raw == "localhost") return ListenAddress::localhost;
+  if (raw == "anyInterface") return ListenAddress::anyInterface;
+  return std::nullopt;
+}
+
+std::ostream& operator<<(std::ostream& out, ListenAddress address) { return out << rawValue(address); }
+
+std::ostream& operator<<(std::ostream& out, SimulatorState state) {
+  return out << (state == SimulatorState::running ? "running" : "stopped");
+}
+
+std::ostream& operator<<(std::ostream& out, const SimulatorStatistics& statistics) {
+  return out << "requests " << statistics.requests << ", responses " << statistics.responses
+             << ", errors " << statistics.errors;
+}
+
+}  // namespace korvane
