@@ -211,6 +211,12 @@ inline constexpr TextRow textRows[] = {
   // System lines of the communication log ("Device" stays English in every language)
   {"Log.started", "Device {instance} started on {address}", "Device {instance} gestart op {address}", "Device {instance} gestartet auf {address}", "Device {instance} démarré sur {address}", "Device {instance} iniciado en {address}"},
   {"Log.stopped", "Stopped", "Gestopt", "Gestoppt", "Arrêté", "Detenido"},
+  {"Log.framesLeftOut",
+   "{count} frames arrived faster than the log could show them and are counted but not listed",
+   "{count} frames kwamen sneller binnen dan het logboek ze kon tonen; ze zijn geteld maar niet vermeld",
+   "{count} Frames kamen schneller an, als das Protokoll sie zeigen konnte; sie sind gezählt, aber nicht aufgeführt",
+   "{count} trames sont arrivées plus vite que le journal ne pouvait les afficher ; elles sont comptées mais pas listées",
+   "{count} tramas llegaron más rápido de lo que el registro podía mostrarlas; se cuentan pero no se listan"},
   {"Log.communication", "Communication: {state}", "Communicatie: {state}", "Kommunikation: {state}", "Communication : {state}", "Comunicación: {state}"},
   {"Log.restart",
    "Restart ({kind}) by {who}: priorities and subscriptions cleared",

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QPointer>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+#include "Korvane/Model/ModelTypes.hpp"
+#include "SimulatorCore/SimulatorEngine.hpp"
+
+namespace korvane {
+
+class SimulatorModel;
+
+// Carries the engine's events to the model on the main thread. The engine hands them over from
+// its own queue; they wait here and reach the model in their order, in slices that leave the
+// main thread time for everything else. At most `maxWaitingFrames` frames wait: beyond that a
+// frame is only counted (exactly, as the footer's counters would count it) and summed up in the
+// log later, so a flood of requests can neither pile up memory nor make the window fall behind.
+class EngineEventInbox : public std::enable_shared_from_this<EngineEventInbox> {
+ public:
+  static constexpr std::size_t maxWaitingFrames = 20000;
+  // How long one slice of delivery may keep the main thread busy before it lets others run.
+  static constexpr std::chrono::milliseconds sliceBudget{8};
+
+  explicit EngineEventInbox(SimulatorModel* model);
+
+  // Any thread.
+  void push(const simulator::SimulatorEngine::Event& event);
+  // Main thread: forgets what waits (at start and stop, whose events the model would ignore).
+  void discard();
+  // Main thread: delivers what waits now, all of it (tests; the application is served in slices).
+  void deliverAll();
+
+ private:
+  enum class Delivery { inSlices, everything };
+
+  void scheduleDelivery();
+  void postDelivery();
+  void deliver(Delivery delivery);
+
+  std::mutex mutex_;
+  std::deque<simulator::SimulatorEngine::Event> events_;
+  std::size_t waitingFrames_ = 0;
+  SimulatorStatistics leftOutCounts_;
+  std::uint64_t leftOutFrames_ = 0;
+  bool deliveryScheduled_ = false;
+
+  QPointer<SimulatorModel> model_;  // main thread only
+};
+
+}  // namespace korvane

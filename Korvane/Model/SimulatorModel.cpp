@@ -1,0 +1,436 @@
+#include "Korvane/Model/SimulatorModel.hpp"
+#include "BACnetCore/NumberText.hpp"
+
+#include <QStandardPaths>
+#include <QThread>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "BACnetCore/BACnetPort.hpp"
+#include "BACnetCore/IPEndpoint.hpp"
+#include "BACnetIP/NetworkInterface.hpp"
+#include "BACnetIP/UDPLink.hpp"
+#include "Korvane/Model/EngineEventInbox.hpp"
+#include "Korvane/Model/LogLines.hpp"
+#include "Korvane/Model/OutputBuffer.hpp"
+#include "Localization/L10n.hpp"
+
+namespace korvane {
+
+using bacnet::DeviceCommunicationControl;
+using simulator::SimulatedObject;
+using simulator::SimulatorEngine;
+
+namespace {
+
+constexpr std::uint16_t fallbackPort = 47809;
+constexpr std::uint32_t loopbackAddress = 0x7F000001;
+constexpr std::chrono::milliseconds simulationInterval{200};
+constexpr std::chrono::milliseconds autosaveDelay{1000};
+
+std::string_view modeName(DeviceCommunicationControl::Mode mode) {
+  switch (mode) {
+    case DeviceCommunicationControl::Mode::enable:
+      return "enable";
+    case DeviceCommunicationControl::Mode::disable:
+      return "disable";
+    case DeviceCommunicationControl::Mode::disableInitiation:
+      return "disable-initiation";
+  }
+  return "enable";
+}
+
+std::string_view restartKind(bacnet::ReinitializeDevice::State state) {
+  return state == bacnet::ReinitializeDevice::State::warmstart ? "warmstart" : "coldstart";
+}
+
+// Two decimals, halves away from zero: what the table shows of an analog simulation.
+double roundedToHundredths(double value) { return std::round(value * 100) / 100; }
+
+std::string replacingAll(std::string text, const std::string& from, const std::string& to) {
+  if (from.empty()) return text;
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+
+}  // namespace
+
+ModelEnvironment ModelEnvironment::standard() {
+  ModelEnvironment environment;
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  if (!data.isEmpty()) environment.dataFolder = data + QStringLiteral("/Korvane");
+  environment.settings = AppSettings::standard();
+  return environment;
+}
+
+SimulatorModel::SimulatorModel(ModelEnvironment environment, QObject* parent)
+    : QObject(parent), environment_(std::move(environment)) {
+  // Published state starts at its initial values (member initialisers); then the plain members.
+  settings_ = environment_.settings ? environment_.settings : AppSettings::standard();
+  output_ = std::make_unique<OutputBuffer>();
+  inbox_ = std::make_shared<EngineEventInbox>(this);
+  // Events are handed to the inbox on the engine's own thread, in its order; the inbox brings them
+  // to the main thread.
+  engine_ = SimulatorEngine::create([](std::function<void()> work) { work(); });
+  simulationStart_ = std::chrono::system_clock::now();
+  simulationTimer_.setInterval(simulationInterval);
+  connect(&simulationTimer_, &QTimer::timeout, this, [this] { simulationTick(); });
+  autosaveTimer_.setSingleShot(true);
+  autosaveTimer_.setInterval(autosaveDelay);
+  connect(&autosaveTimer_, &QTimer::timeout, this, [this] { saveNow(); });
+
+  // The project: the application's own file, or the example when there is none to read.
+  std::optional<SimulatorProject> project;
+  if (environment_.dataFolder) {
+    projectFile_ = std::make_unique<ProjectFile>(*environment_.dataFolder);
+    project = projectFile_->read();
+  }
+  if (!project) project = SimulatorProject::example();
+  listenAddress_ = project->listenAddress;
+  portText_ = korvane::portText(project->port);
+  device_ = project->device;
+  objects_ = project->objects;
+  rebuildFirstObjectIndex();
+
+  autoscroll_ = settings_->boolean(AppSettings::autoscrollKey, true);
+  showTimestamps_ = settings_->boolean(AppSettings::showTimestampsKey, true);
+  showRawFrames_ = settings_->boolean(AppSettings::showRawFramesKey, false);
+  output_->setAutoscroll(autoscroll_);
+
+  // Last: the engine's events, held weakly.
+  std::weak_ptr<EngineEventInbox> inbox = inbox_;
+  engine_->setOnEvent([inbox](const SimulatorEngine::Event& event) {
+    if (auto alive = inbox.lock()) alive->push(event);
+  });
+}
+
+SimulatorModel::~SimulatorModel() {
+  // The engine stops its thread before the inbox and the buffer go.
+  engine_->setOnEvent({});
+  engine_.reset();
+}
+
+void SimulatorModel::requireMainThread() const {
+  // A programming error, so it stops every build, not only a debugging one.
+  if (QThread::currentThread() != thread()) {
+    std::fprintf(stderr, "SimulatorModel used off its thread\n");
+    std::abort();
+  }
+}
+
+// Published properties: every assignment notifies and runs its observer.
+
+void SimulatorModel::setListenAddress(ListenAddress address) {
+  requireMainThread();
+  listenAddress_ = address;
+  emit listenAddressChanged();
+  scheduleAutosave();
+}
+
+void SimulatorModel::setPortText(std::string text) {
+  requireMainThread();
+  portText_ = std::move(text);
+  emit portTextChanged();
+  scheduleAutosave();
+}
+
+void SimulatorModel::setDevice(simulator::DeviceConfiguration device) {
+  requireMainThread();
+  simulator::DeviceConfiguration previous = std::exchange(device_, std::move(device));
+  emit deviceChanged();
+  deviceDidChange(previous);
+}
+
+void SimulatorModel::setObjects(std::vector<SimulatedObject> objects) {
+  requireMainThread();
+  std::vector<SimulatedObject> previous = std::exchange(objects_, std::move(objects));
+  rebuildFirstObjectIndex();
+  emit objectsChanged();
+  objectsDidChange(previous);
+}
+
+void SimulatorModel::replaceObject(const SimulatedObject& object) {
+  auto objects = objects_;
+  for (auto& candidate : objects) {
+    if (candidate.id == object.id) {
+      candidate = object;
+      setObjects(std::move(objects));
+      return;
+    }
+  }
+}
+
+void SimulatorModel::setErrorMessage(std::optional<std::string> message) {
+  errorMessage_ = std::move(message);
+  emit errorMessageChanged();
+}
+
+void SimulatorModel::setAutoscroll(bool on) {
+  autoscroll_ = on;
+  emit autoscrollChanged();
+  settings_->setBoolean(AppSettings::autoscrollKey, on);
+  output_->setAutoscroll(on);
+}
+
+void SimulatorModel::setShowTimestamps(bool on) {
+  showTimestamps_ = on;
+  emit showTimestampsChanged();
+  settings_->setBoolean(AppSettings::showTimestampsKey, on);
+}
+
+void SimulatorModel::setShowRawFrames(bool on) {
+  showRawFrames_ = on;
+  emit showRawFramesChanged();
+  settings_->setBoolean(AppSettings::showRawFramesKey, on);
+}
+
+void SimulatorModel::setState(SimulatorState state) {
+  state_ = state;
+  emit stateChanged();
+}
+
+void SimulatorModel::setStatistics(SimulatorStatistics statistics) {
+  statistics_ = statistics;
+  if (batchDepth_ > 0) {
+    statisticsDirty_ = true;
+  } else {
+    emit statisticsChanged();
+  }
+}
+
+void SimulatorModel::setSubscriptions(std::int64_t count) {
+  subscriptions_ = count;
+  emit subscriptionsChanged();
+}
+
+void SimulatorModel::setCommunication(DeviceCommunicationControl::Mode mode) {
+  communication_ = mode;
+  emit communicationChanged();
+}
+
+void SimulatorModel::setOutputIsEmpty(bool empty) {
+  outputIsEmpty_ = empty;
+  emit outputIsEmptyChanged();
+}
+
+void SimulatorModel::setStartProblem(std::optional<std::string> problem) {
+  startProblem_ = std::move(problem);
+  emit startProblemChanged();
+}
+
+void SimulatorModel::setLiveEntry(bacnet::ObjectID object, const simulator::ObjectState& state) {
+  live_[object] = state;
+  pendingLiveChange_.objects.push_back(object);
+  liveDirty_ = true;
+  if (batchDepth_ == 0) endEventBatch();
+}
+
+void SimulatorModel::clearLive() {
+  live_.clear();
+  pendingLiveChange_ = LiveChange{.everything = true, .objects = {}};
+  liveDirty_ = true;
+  if (batchDepth_ == 0) endEventBatch();
+}
+
+// Run control.
+
+void SimulatorModel::start() {
+  requireMainThread();
+  if (isRunning()) return;
+  const auto port = bacnet::BACnetPort::parse(portText_);
+  if (!port) return;
+  setStartProblem(std::nullopt);
+  inbox_->discard();
+  std::uint16_t bound = 0;
+  try {
+    bound = engine_->start(*port, listenAddress_ == ListenAddress::localhost, device_, objects_,
+                           environment_.version);
+  } catch (const bacnet::UDPLinkError& error) {
+    setStartProblem(l10n::Notice::portUnavailable(portText_, error.reason().empty() ? error.description()
+                                                                                    : error.reason()));
+    return;
+  } catch (const std::exception& error) {
+    setStartProblem(l10n::Notice::portUnavailable(portText_, error.what()));
+    return;
+  }
+  awaitedOutOfService_.clear();
+  setState(SimulatorState::running);
+  setStatistics({});
+  setSubscriptions(0);
+  const std::string address =
+      replacingAll(listenEndpointText(), ":" + bacnet::decimal(*port), ":" + bacnet::decimal(bound));
+  logSystemLine(l10n::Log::started(device_.instance, address));
+  simulationStart_ = std::chrono::system_clock::now();
+  simulationTimer_.start();
+  simulationTick();
+}
+
+void SimulatorModel::stop() {
+  requireMainThread();
+  if (!isRunning()) return;
+  simulationTimer_.stop();
+  engine_->stop();
+  inbox_->discard();
+  awaitedOutOfService_.clear();
+  setState(SimulatorState::stopped);
+  clearLive();
+  setSubscriptions(0);
+  setCommunication(DeviceCommunicationControl::Mode::enable);
+  logSystemLine(l10n::Log::stopped());
+}
+
+std::string SimulatorModel::listenEndpointText() const {
+  std::uint32_t address = loopbackAddress;
+  if (listenAddress_ == ListenAddress::anyInterface) {
+    const auto interfaces = bacnet::NetworkInterface::all();
+    if (!interfaces.empty()) address = interfaces.front().address;
+  }
+  const std::uint16_t port = bacnet::BACnetPort::parse(portText_).value_or(fallbackPort);
+  return bacnet::IPEndpoint{address, port}.dottedAddress() + ":" + bacnet::decimal(port);
+}
+
+std::string SimulatorModel::deviceDisplayName() const {
+  return device_.name.empty() ? l10n::Header::appName() : device_.name;
+}
+
+// Engine events.
+
+void SimulatorModel::beginEventBatch() { ++batchDepth_; }
+
+void SimulatorModel::endEventBatch(Backlog backlog) {
+  if (batchDepth_ > 0) --batchDepth_;
+  if (batchDepth_ > 0) return;
+  if (backlog == Backlog::cleared && framesLeftOut_ > 0) {
+    pendingLines_.push_back(loglines::systemLine(l10n::Log::framesLeftOut(framesLeftOut_),
+                                                 std::chrono::system_clock::now(), timestamps()));
+    framesLeftOut_ = 0;
+  }
+  if (!pendingLines_.empty()) {
+    output_->append(pendingLines_);
+    pendingLines_.clear();
+    if (outputIsEmpty_) setOutputIsEmpty(false);
+  }
+  if (statisticsDirty_) {
+    statisticsDirty_ = false;
+    emit statisticsChanged();
+  }
+  if (liveDirty_) {
+    liveDirty_ = false;
+    LiveChange change = std::exchange(pendingLiveChange_, LiveChange{});
+    emit liveChanged(change);
+  }
+}
+
+void SimulatorModel::handleEngineEvent(const SimulatorEngine::Event& event) {
+  requireMainThread();
+  if (!isRunning()) return;
+  beginEventBatch();
+  std::visit(
+      [this](const auto& value) {
+        using Case = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<Case, SimulatorEngine::Frame>) {
+          logFrame(value);
+        } else if constexpr (std::is_same_v<Case, SimulatorEngine::Event::State>) {
+          setLiveEntry(value.object, value.state);
+          applyOutOfServiceReport(value.object, value.state.outOfService);
+        } else if constexpr (std::is_same_v<Case, SimulatorEngine::Event::Written>) {
+          pendingLines_.push_back(
+              loglines::writtenLine(value.request, value.from, std::chrono::system_clock::now(), timestamps()));
+        } else if constexpr (std::is_same_v<Case, SimulatorEngine::Event::Subscriptions>) {
+          setSubscriptions(static_cast<std::int64_t>(value.count));
+        } else if constexpr (std::is_same_v<Case, SimulatorEngine::Event::Communication>) {
+          setCommunication(value.mode);
+          logSystemLine(l10n::Log::communication(modeName(value.mode)));
+        } else if constexpr (std::is_same_v<Case, SimulatorEngine::Event::Restarted>) {
+          logSystemLine(l10n::Log::restart(restartKind(value.state), value.from.description()));
+        }
+      },
+      event.value);
+  endEventBatch();
+}
+
+void SimulatorModel::applyOutOfServiceReport(bacnet::ObjectID object, bool outOfService) {
+  const auto first = firstObjectIndex_.find(object.packed());
+  if (first == firstObjectIndex_.end()) return;
+  if (const auto awaited = awaitedOutOfService_.find(object.packed()); awaited != awaitedOutOfService_.end()) {
+    // Until the engine reports the flag the user set last, its reports are older than that flag.
+    if (awaited->second == outOfService) awaitedOutOfService_.erase(awaited);
+    return;
+  }
+  if (objects_[first->second].outOfService == outOfService) return;
+  auto objects = objects_;
+  objects[first->second].outOfService = outOfService;
+  applyingReport_ = true;
+  setObjects(std::move(objects));
+  applyingReport_ = false;
+}
+
+void SimulatorModel::countFrame(const SimulatorEngine::Frame& frame, bacnet::FrameDescription::Kind kind) {
+  SimulatorStatistics statistics = statistics_;
+  if (!frame.outgoing) {
+    ++statistics.requests;
+  } else if (kind == bacnet::FrameDescription::Kind::response) {
+    ++statistics.responses;
+  } else if (kind == bacnet::FrameDescription::Kind::problem) {
+    ++statistics.errors;
+  } else {
+    return;
+  }
+  setStatistics(statistics);
+}
+
+void SimulatorModel::logFrame(const SimulatorEngine::Frame& frame) {
+  const bacnet::FrameDescription description(frame.bytes);
+  countFrame(frame, description.kind);
+  pendingLines_.push_back(loglines::frameLine(frame, description, timestamps()));
+  if (showRawFrames_) pendingLines_.push_back(loglines::rawBytesLine(frame.bytes, timestamps()));
+  if (batchDepth_ == 0) endEventBatch();
+}
+
+void SimulatorModel::addLeftOutFrames(const SimulatorStatistics& counted, std::uint64_t frames) {
+  if (!isRunning()) return;
+  SimulatorStatistics statistics = statistics_;
+  statistics.requests += counted.requests;
+  statistics.responses += counted.responses;
+  statistics.errors += counted.errors;
+  setStatistics(statistics);
+  framesLeftOut_ += frames;
+}
+
+void SimulatorModel::simulationTick() {
+  requireMainThread();
+  const double elapsed =
+      std::chrono::duration<double>(std::chrono::system_clock::now() - simulationStart_).count();
+  std::map<bacnet::ObjectID, double> values;
+  for (const auto& object : objects_) {
+    if (object.simulation.kind == simulator::Simulation::Kind::none) continue;
+    auto value = object.simulation.value(elapsed);
+    if (!value) continue;
+    values[object.objectID()] = simulator::isAnalog(object.kind) ? roundedToHundredths(*value) : *value;
+  }
+  if (!values.empty()) engine_->apply(std::move(values), /*fromSimulation=*/true);
+}
+
+// The log.
+
+void SimulatorModel::appendLine(LogLine line) {
+  pendingLines_.push_back(std::move(line));
+  if (batchDepth_ == 0) endEventBatch();
+}
+
+void SimulatorModel::logSystemLine(const std::string& text) {
+  appendLine(loglines::systemLine(text, std::chrono::system_clock::now(), timestamps()));
+}
+
+void SimulatorModel::clearLog() {
+  requireMainThread();
+  output_->clear();
+  setOutputIsEmpty(true);
+  setStatistics({});
+}
+
+}  // namespace korvane

@@ -1,0 +1,252 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "BACnetCore/DeviceManagement.hpp"
+#include "BACnetCore/FrameDescription.hpp"
+#include "BACnetCore/ObjectID.hpp"
+#include "Korvane/Model/AppSettings.hpp"
+#include "Korvane/Model/LogLines.hpp"
+#include "Korvane/Model/LogSegment.hpp"
+#include "Korvane/Model/ModelTypes.hpp"
+#include "Korvane/Model/ProjectFile.hpp"
+#include "Korvane/Model/SimulatorProject.hpp"
+#include "Korvane/Model/WindowServices.hpp"
+#include "SimulatorCore/DeviceConfiguration.hpp"
+#include "SimulatorCore/ObjectState.hpp"
+#include "SimulatorCore/SimulatedObject.hpp"
+#include "SimulatorCore/SimulatorEngine.hpp"
+
+namespace korvane {
+
+class OutputBuffer;
+class EngineEventInbox;
+
+// Which entries of `live` changed in one batch of engine events; `everything` after a stop.
+struct LiveChange {
+  bool everything = false;
+  std::vector<bacnet::ObjectID> objects;
+};
+
+// Where the model keeps its files and settings; the application uses standard(), tests a
+// temporary folder and settings file of their own.
+struct ModelEnvironment {
+  // The folder of the application's own project file; none: no project file at all.
+  std::optional<QString> dataFolder;
+  std::shared_ptr<AppSettings> settings;
+  // The version the device reports; the build's version by default.
+  std::string version = KORVANE_VERSION;
+
+  static ModelEnvironment standard();
+};
+
+// The application's one observable model. It owns the engine, the log, the simulation timer and
+// the pending autosave, turns Start and Stop into engine calls and the engine's events into live
+// values, counters and log lines, and keeps the project file up to date.
+//
+// Main thread only: every entry point from elsewhere (engine events, timers) checks that it runs
+// there. Every setter of a published property notifies and runs its observer on every assignment.
+class SimulatorModel : public QObject {
+  Q_OBJECT
+
+ public:
+  using Date = std::chrono::system_clock::time_point;
+
+  explicit SimulatorModel(ModelEnvironment environment, QObject* parent = nullptr);
+  ~SimulatorModel() override;
+
+  // Published state.
+  ListenAddress listenAddress() const { return listenAddress_; }
+  const std::string& portText() const { return portText_; }
+  const simulator::DeviceConfiguration& device() const { return device_; }
+  const std::vector<simulator::SimulatedObject>& objects() const { return objects_; }
+  SimulatorState state() const { return state_; }
+  bool isRunning() const { return state_ == SimulatorState::running; }
+  const std::map<bacnet::ObjectID, simulator::ObjectState>& live() const { return live_; }
+  std::int64_t subscriptions() const { return subscriptions_; }
+  bacnet::DeviceCommunicationControl::Mode communication() const { return communication_; }
+  const SimulatorStatistics& statistics() const { return statistics_; }
+  bool outputIsEmpty() const { return outputIsEmpty_; }
+  const std::optional<std::string>& startProblem() const { return startProblem_; }
+  const std::optional<std::string>& errorMessage() const { return errorMessage_; }
+  bool autoscroll() const { return autoscroll_; }
+  bool showTimestamps() const { return showTimestamps_; }
+  bool showRawFrames() const { return showRawFrames_; }
+
+  void setListenAddress(ListenAddress address);
+  void setPortText(std::string text);
+  void setDevice(simulator::DeviceConfiguration device);
+  void setObjects(std::vector<simulator::SimulatedObject> objects);
+  // Replaces the first object with the same id (one assignment of the list); nothing when none has it.
+  void replaceObject(const simulator::SimulatedObject& object);
+  void setErrorMessage(std::optional<std::string> message);
+  void setAutoscroll(bool on);
+  void setShowTimestamps(bool on);
+  void setShowRawFrames(bool on);
+
+  // The window's panels and questions; without them open/save/export do nothing.
+  void setWindowServices(WindowServices* services) { window_ = services; }
+
+  OutputBuffer& output() { return *output_; }
+  AppSettings& settings() { return *settings_; }
+  // The running engine's own operations that views call directly (Enable, release priorities).
+  simulator::SimulatorEngine& engine() { return *engine_; }
+
+  // Run control.
+  void start();
+  void stop();
+  std::string listenEndpointText() const;
+  std::string deviceDisplayName() const;
+
+  // Engine events; normally reached through the engine's executor.
+  void handleEngineEvent(const simulator::SimulatorEngine::Event& event);
+  void simulationTick();
+  void countFrame(const simulator::SimulatorEngine::Frame& frame, bacnet::FrameDescription::Kind kind);
+
+  // The log.
+  void logSystemLine(const std::string& text);
+  void clearLog();
+
+  // Object list editing.
+  simulator::UUID addObject(simulator::ObjectKind kind, std::optional<simulator::UUID> after = std::nullopt);
+  void duplicateObjects(const std::vector<simulator::UUID>& ids);
+  void deleteObjects(const std::set<simulator::UUID>& ids);
+  void changeKind(const simulator::UUID& id, simulator::ObjectKind kind);
+  void setValue(const simulator::UUID& id, double value);
+  double displayValue(const simulator::SimulatedObject& object) const;
+  std::optional<std::uint8_t> livePriority(const simulator::SimulatedObject& object) const;
+  std::set<simulator::UUID> conflictingObjectIDs() const;
+  std::uint32_t nextFreeInstance(simulator::ObjectKind kind,
+                                 std::optional<simulator::UUID> leavingOut = std::nullopt) const;
+  // The first object with the id, if any.
+  const simulator::SimulatedObject* object(const simulator::UUID& id) const;
+
+  // The project.
+  SimulatorProject currentProject() const;
+  std::optional<QString> projectFilePath() const;
+  void scheduleAutosave();
+  void saveNow();
+  void openProject();
+  bool saveProjectAs();
+  void newProject();
+  void loadExampleProject();
+  bool confirmDiscardChanges();
+  bool isUnchangedExample() const;
+  void load(const SimulatorProject& project);
+
+  // Exports.
+  void exportObjectsCSV();
+  void saveLog();
+  // The rows of the CSV export, header first, in the current language.
+  std::vector<std::vector<std::string>> objectRows() const;
+  static QString proposedCSVName(const std::string& deviceDisplayName);
+  static QString proposedLogName(Date now);
+
+ signals:
+  void listenAddressChanged();
+  void portTextChanged();
+  void deviceChanged();
+  void objectsChanged();
+  void stateChanged();
+  void liveChanged(const korvane::LiveChange& change);
+  void subscriptionsChanged();
+  void communicationChanged();
+  void statisticsChanged();
+  void outputIsEmptyChanged();
+  void startProblemChanged();
+  void errorMessageChanged();
+  void autoscrollChanged();
+  void showTimestampsChanged();
+  void showRawFramesChanged();
+
+ private:
+  friend class EngineEventInbox;
+
+  void requireMainThread() const;
+  loglines::Timestamps timestamps() const {
+    return showTimestamps_ ? loglines::Timestamps::shown : loglines::Timestamps::hidden;
+  }
+  enum class Backlog { cleared, remaining };
+  void beginEventBatch();
+  void endEventBatch(Backlog backlog = Backlog::cleared);
+  void logFrame(const simulator::SimulatorEngine::Frame& frame);
+  void addLeftOutFrames(const SimulatorStatistics& counted, std::uint64_t frames);
+  void appendLine(LogLine line);
+  void setState(SimulatorState state);
+  void setStatistics(SimulatorStatistics statistics);
+  void setSubscriptions(std::int64_t count);
+  void setCommunication(bacnet::DeviceCommunicationControl::Mode mode);
+  void setOutputIsEmpty(bool empty);
+  void setStartProblem(std::optional<std::string> problem);
+  void setLiveEntry(bacnet::ObjectID object, const simulator::ObjectState& state);
+  void clearLive();
+  void applyOutOfServiceReport(bacnet::ObjectID object, bool outOfService);
+
+  void deviceDidChange(const simulator::DeviceConfiguration& previous);
+  void objectsDidChange(const std::vector<simulator::SimulatedObject>& previous);
+  void raiseDatabaseRevisionIfNeeded(const simulator::DeviceConfiguration& oldDevice,
+                                     const std::vector<simulator::SimulatedObject>& oldObjects);
+  void rebuildFirstObjectIndex();
+  bool writeProject(const QString& path, const SimulatorProject& project, QString* error) const;
+
+  // Published state.
+  ListenAddress listenAddress_ = ListenAddress::localhost;
+  std::string portText_;
+  simulator::DeviceConfiguration device_;
+  std::vector<simulator::SimulatedObject> objects_;
+  SimulatorState state_ = SimulatorState::stopped;
+  std::map<bacnet::ObjectID, simulator::ObjectState> live_;
+  std::int64_t subscriptions_ = 0;
+  bacnet::DeviceCommunicationControl::Mode communication_ = bacnet::DeviceCommunicationControl::Mode::enable;
+  SimulatorStatistics statistics_;
+  bool outputIsEmpty_ = true;
+  std::optional<std::string> startProblem_;
+  std::optional<std::string> errorMessage_;
+  bool autoscroll_ = true;
+  bool showTimestamps_ = true;
+  bool showRawFrames_ = false;
+
+  // Plain members.
+  ModelEnvironment environment_;
+  std::shared_ptr<AppSettings> settings_;
+  std::unique_ptr<OutputBuffer> output_;
+  std::shared_ptr<EngineEventInbox> inbox_;
+  std::shared_ptr<simulator::SimulatorEngine> engine_;
+  std::unique_ptr<ProjectFile> projectFile_;
+  QTimer simulationTimer_;
+  QTimer autosaveTimer_;
+  Date simulationStart_;
+  bool raisingRevision_ = false;
+  WindowServices* window_ = nullptr;
+
+  // The first object of each identifier, for the out-of-service reports of the engine.
+  std::unordered_map<std::uint32_t, std::size_t> firstObjectIndex_;
+
+  // Within one batch of engine events, notifications and log lines wait for its end.
+  int batchDepth_ = 0;
+  bool statisticsDirty_ = false;
+  bool liveDirty_ = false;
+  LiveChange pendingLiveChange_;
+  std::vector<LogLine> pendingLines_;
+  std::uint64_t framesLeftOut_ = 0;
+
+  // Out-of-service flags the model sent to the running engine and has not yet seen it report:
+  // a report that disagrees was made before the engine had them and must not set the flag back.
+  std::unordered_map<std::uint32_t, bool> awaitedOutOfService_;
+  bool applyingReport_ = false;
+};
+
+}  // namespace korvane
+
+Q_DECLARE_METATYPE(korvane::LiveChange)
