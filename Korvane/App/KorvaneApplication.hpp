@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+namespace korvane {
+
+class QuitSignals;
+class SimulatorModel;
+class WindowCoordinator;
+
+// The running program: the one model, its windows, the quit signals and the order of the end
+// (stop the device, write the project, then leave the event loop).
+class KorvaneApplication : public QObject {
+  Q_OBJECT
+
+ public:
+  KorvaneApplication();
+  ~KorvaneApplication() override;
+
+  void launch();
+
+ private:
+  std::unique_ptr<SimulatorModel> model_;
+  std::unique_ptr<WindowCoordinator> windows_;
+  QuitSignals* quitSignals_ = nullptr;
+};
+
+}  // namespace korvane

@@ -1,0 +1,60 @@
+#include "Korvane/App/QuitSignals.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+#include <cerrno>
+#include <cstdio>
+
+namespace korvane {
+
+namespace {
+
+int pipeEnds[2] = {-1, -1};
+
+extern "C" void onQuitSignal(int) {
+  const int saved = errno;
+  const char byte = 1;
+  [[maybe_unused]] const auto written = ::write(pipeEnds[1], &byte, 1);
+  errno = saved;
+}
+
+}  // namespace
+
+QuitSignals::QuitSignals(QObject* parent) : QObject(parent) {
+  if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
+    std::perror("korvane: no pipe for the quit signals");
+    return;
+  }
+  notifier_ = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, &QuitSignals::drain);
+
+  struct sigaction action {};
+  action.sa_handler = onQuitSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+QuitSignals::~QuitSignals() {
+  if (!notifier_) return;
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigaction(SIGTERM, &standard, nullptr);
+  sigaction(SIGINT, &standard, nullptr);
+  ::close(pipeEnds[0]);
+  ::close(pipeEnds[1]);
+  pipeEnds[0] = pipeEnds[1] = -1;
+}
+
+void QuitSignals::drain() {
+  char bytes[16];
+  while (::read(pipeEnds[0], bytes, sizeof bytes) > 0) {
+  }
+  emit received();
+}
+
+}  // namespace korvane

@@ -1,0 +1,93 @@
+#include "Korvane/Views/AnchoredPopup.hpp"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace korvane {
+
+namespace {
+
+constexpr int gap = 4;
+constexpr qint64 reopenGuardMs = 300;
+
+// Tells when the popup frame goes away, whatever closed it.
+class PopupFrame : public QFrame {
+ public:
+  explicit PopupFrame(QWidget* parent, std::function<void()> onHide)
+      : QFrame(parent, Qt::Popup), onHide_(std::move(onHide)) {
+    setFrameShape(QFrame::StyledPanel);
+    setAttribute(Qt::WA_DeleteOnClose);
+  }
+
+ protected:
+  void hideEvent(QHideEvent* event) override {
+    QFrame::hideEvent(event);
+    if (onHide_) std::exchange(onHide_, nullptr)();
+  }
+
+ private:
+  std::function<void()> onHide_;
+};
+
+}  // namespace
+
+AnchoredPopup::AnchoredPopup(QAbstractButton& anchor, Side side, ContentFactory makeContent, QObject* parent)
+    : QObject(parent), anchor_(anchor), side_(side), makeContent_(std::move(makeContent)) {
+  connect(&anchor_, &QAbstractButton::clicked, this, &AnchoredPopup::toggle);
+}
+
+AnchoredPopup::~AnchoredPopup() {
+  close();
+}
+
+void AnchoredPopup::toggle() {
+  // A press on the anchor closes the open popup first; the click that follows must not reopen it.
+  if (!isOpen() && closedAt_.isValid() && closedAt_.elapsed() < reopenGuardMs) return;
+  if (isOpen()) {
+    close();
+  } else {
+    open();
+  }
+}
+
+void AnchoredPopup::open() {
+  if (isOpen()) return;
+  auto* frame = new PopupFrame(anchor_.window(), [this] {
+    if (QApplication::mouseButtons() != Qt::NoButton) closedAt_.start();
+    frame_ = nullptr;
+    emit openChanged(false);
+  });
+  auto* layout = new QVBoxLayout(frame);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(makeContent_());
+  frame_ = frame;
+  frame->adjustSize();
+  place();
+  frame->show();
+  emit openChanged(true);
+}
+
+void AnchoredPopup::close() {
+  if (frame_) frame_->close();
+}
+
+void AnchoredPopup::place() {
+  const QSize size = frame_->sizeHint();
+  const QPoint anchorTop = anchor_.mapToGlobal(QPoint(anchor_.width() / 2, 0));
+  QPoint topLeft(anchorTop.x() - size.width() / 2, side_ == Side::below
+                                                       ? anchorTop.y() + anchor_.height() + gap
+                                                       : anchorTop.y() - size.height() - gap);
+  if (const QScreen* screen = anchor_.screen()) {
+    const QRect available = screen->availableGeometry();
+    topLeft.setX(std::clamp(topLeft.x(), available.left(),
+                            std::max(available.left(), available.right() - size.width())));
+    topLeft.setY(std::clamp(topLeft.y(), available.top(),
+                            std::max(available.top(), available.bottom() - size.height())));
+  }
+  frame_->setGeometry(QRect(topLeft, size));
+}
+
+}  // namespace korvane

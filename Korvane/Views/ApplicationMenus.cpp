@@ -1,0 +1,46 @@
+#include "Korvane/Views/ApplicationMenus.hpp"
+
+#include <QMenu>
+#include <QMenuBar>
+
+#include "Korvane/Views/CommandActions.hpp"
+#include "Localization/L10n.hpp"
+
+namespace korvane {
+
+void populateMenuBar(QMenuBar& menuBar, CommandActions& actions) {
+  QMenu* application = menuBar.addMenu(QString::fromStdString(l10n::Header::appName()));
+  application->setObjectName(QStringLiteral("applicationMenu"));
+  application->addAction(&actions.checkForUpdates);
+  application->addAction(&actions.checkAutomatically);
+
+  // The File menu's title is the desktop's own word, as in every other program.
+  QMenu* file = menuBar.addMenu(QMenuBar::tr("&File"));
+  file->setObjectName(QStringLiteral("fileMenu"));
+  file->addAction(&actions.newProject);
+  file->addAction(&actions.openProject);
+  file->addSeparator();
+  file->addAction(&actions.saveProjectAs);
+  file->addAction(&actions.saveLog);
+  file->addSeparator();
+  file->addAction(&actions.exportObjects);
+
+  QMenu* simulator = menuBar.addMenu(QString::fromStdString(l10n::Menu::simulator()));
+  simulator->setObjectName(QStringLiteral("simulatorMenu"));
+  simulator->addAction(&actions.startStop);
+  simulator->addSeparator();
+  simulator->addAction(&actions.addObject);
+  simulator->addAction(&actions.loadExample);
+  simulator->addSeparator();
+  simulator->addAction(&actions.showLog);
+  simulator->addAction(&actions.clearLog);
+  simulator->addAction(&actions.autoscroll);
+  simulator->addAction(&actions.timestamps);
+  simulator->addAction(&actions.showRaw);
+
+  QMenu* help = menuBar.addMenu(QMenuBar::tr("&Help"));
+  help->setObjectName(QStringLiteral("helpMenu"));
+  help->addAction(&actions.help);
+}
+
+}  // namespace korvane

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QAction>
+#include <QObject>
+
+namespace korvane {
+
+class SimulatorModel;
+class AppSettings;
+
+// Every command of the menu bar as one action, shared with the buttons that offer the same
+// command (the header's Start/Stop, the footer's Log toggle), so a shortcut exists once and a
+// button and its menu item can never disagree. Texts and enabling follow the model at once.
+class CommandActions : public QObject {
+  Q_OBJECT
+
+ public:
+  CommandActions(SimulatorModel& model, AppSettings& settings, QObject* parent = nullptr);
+
+  QAction newProject;
+  QAction openProject;
+  QAction saveProjectAs;
+  QAction saveLog;
+  QAction exportObjects;
+  QAction startStop;
+  QAction addObject;
+  QAction loadExample;
+  QAction showLog;
+  QAction clearLog;
+  QAction autoscroll;
+  QAction timestamps;
+  QAction showRaw;
+  QAction help;
+  QAction checkForUpdates;
+  QAction checkAutomatically;
+  QAction quit;
+
+  // Whether the log panel is shown: the stored "showLog" choice, kept by the showLog action.
+  bool isLogShown() const { return showLog.isChecked(); }
+
+ signals:
+  void helpRequested();
+  void quitRequested();
+
+ private:
+  void connectCommands();
+  void followModel();
+  void updateStartStop();
+
+  SimulatorModel& model_;
+  AppSettings& settings_;
+};
+
+}  // namespace korvane

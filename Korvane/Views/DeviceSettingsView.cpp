@@ -1,0 +1,197 @@
+#include "Korvane/Views/DeviceSettingsView.hpp"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTextBoundaryFinder>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "Korvane/Model/SimulatorModel.hpp"
+#include "Korvane/Views/FormSection.hpp"
+#include "Localization/L10n.hpp"
+#include "SimulatorCore/DeviceConfiguration.hpp"
+
+namespace korvane {
+
+namespace {
+
+using simulator::DeviceConfiguration;
+
+constexpr std::uint32_t highestInstance = 4'194'302;  // 4194303 is the wildcard, never a device's own
+constexpr int instanceFieldWidth = 110;
+
+QString text(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+// The first `count` characters as the user sees them (grapheme clusters), not UTF-16 units.
+QString firstCharacters(const QString& text, std::size_t count) {
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  std::size_t seen = 0;
+  while (finder.toNextBoundary() != -1) {
+    if (++seen == count) return text.left(finder.position());
+  }
+  return text;
+}
+
+void showText(QLineEdit& field, const std::string& value) {
+  const QString shown = text(value);
+  if (field.text() != shown) field.setText(shown);
+}
+
+QFont monospacedBodyFont() {
+  return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+}
+
+}  // namespace
+
+std::uint32_t DeviceSettingsView::clampedInstance(double typed) {
+  if (std::isnan(typed) || typed <= 0) return 0;
+  if (typed >= highestInstance) return highestInstance;
+  return static_cast<std::uint32_t>(std::llround(typed));
+}
+
+DeviceSettingsView::DeviceSettingsView(SimulatorModel& model, QWidget* parent)
+    : QWidget(parent), model_(model) {
+  auto* device = new FormSection(text(l10n::Device::title()), text(l10n::Device::instanceHelp()));
+  device->rows().addRow(text(l10n::Device::instanceNumber()), makeInstanceRow());
+  name_ = new QLineEdit;
+  description_ = new QLineEdit;
+  location_ = new QLineEdit;
+  device->rows().addRow(text(l10n::Device::name()), name_);
+  device->rows().addRow(text(l10n::Device::description()), description_);
+  device->rows().addRow(text(l10n::Device::location()), location_);
+
+  auto* management =
+      new FormSection(text(l10n::Device::deviceManagement()), text(l10n::Device::passwordHelp()));
+  password_ = new QLineEdit;
+  password_->setEchoMode(QLineEdit::Password);
+  password_->setFont(monospacedBodyFont());
+  // The field starts empty whatever is stored; the prompt tells whether a password is set
+  // without showing anything of it.
+  password_->setPlaceholderText(model_.device().hasPassword() ? QStringLiteral("••••••••")
+                                                              : text(l10n::Device::none()));
+  management->rows().addRow(text(l10n::Device::password()), password_);
+
+  auto* behaviour = new FormSection(text(l10n::Device::behaviour()), text(l10n::Device::behaviourHelp()));
+  maxAPDU_ = new QComboBox;
+  for (const std::uint32_t choice : DeviceConfiguration::maxAPDUChoices) {
+    maxAPDU_->addItem(text(l10n::Device::bytes(choice)), choice);
+  }
+  readPropertyMultiple_ = new QCheckBox;
+  cov_ = new QCheckBox;
+  behaviour->rows().addRow(text(l10n::Device::longestMessage()), maxAPDU_);
+  behaviour->rows().addRow(text(l10n::Device::readPropertyMultiple()), readPropertyMultiple_);
+  behaviour->rows().addRow(text(l10n::Device::covSubscriptions()), cov_);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(makeGroupedForm(formWidth, {device, management, behaviour}));
+
+  connectEdits();
+  connect(&model_, &SimulatorModel::deviceChanged, this, &DeviceSettingsView::showModel);
+  connect(&model_, &SimulatorModel::stateChanged, this, &DeviceSettingsView::showState);
+  showModel();
+  showState();
+}
+
+QWidget* DeviceSettingsView::makeInstanceRow() {
+  instanceRow_ = new QWidget;
+  auto* row = new QHBoxLayout(instanceRow_);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addStretch();
+  instance_ = new QLineEdit;
+  instance_->setPlaceholderText(QStringLiteral("1234"));
+  instance_->setFont(monospacedBodyFont());
+  instance_->setAlignment(Qt::AlignRight);
+  instance_->setFixedWidth(instanceFieldWidth);
+  row->addWidget(instance_);
+  return instanceRow_;
+}
+
+void DeviceSettingsView::connectEdits() {
+  // Only the user's edits reach the model: textEdited, activated and clicked are not emitted when
+  // the view shows what the model publishes.
+  const auto editDevice = [this](auto change) {
+    DeviceConfiguration device = model_.device();
+    change(device);
+    model_.setDevice(std::move(device));
+  };
+  connect(instance_, &QLineEdit::textEdited, this, &DeviceSettingsView::instanceEdited);
+  connect(instance_, &QLineEdit::editingFinished, this, &DeviceSettingsView::showModel);
+  connect(name_, &QLineEdit::textEdited, this, [editDevice](const QString& value) {
+    editDevice([&](DeviceConfiguration& device) { device.name = value.toStdString(); });
+  });
+  connect(description_, &QLineEdit::textEdited, this, [editDevice](const QString& value) {
+    editDevice([&](DeviceConfiguration& device) { device.description = value.toStdString(); });
+  });
+  connect(location_, &QLineEdit::textEdited, this, [editDevice](const QString& value) {
+    editDevice([&](DeviceConfiguration& device) { device.location = value.toStdString(); });
+  });
+  connect(password_, &QLineEdit::textEdited, this, &DeviceSettingsView::passwordEdited);
+  connect(maxAPDU_, &QComboBox::activated, this, [this, editDevice](int index) {
+    const std::uint32_t choice = maxAPDU_->itemData(index).toUInt();
+    editDevice([&](DeviceConfiguration& device) { device.maxAPDU = choice; });
+  });
+  connect(readPropertyMultiple_, &QCheckBox::clicked, this, [editDevice](bool on) {
+    editDevice([&](DeviceConfiguration& device) { device.supportsReadPropertyMultiple = on; });
+  });
+  connect(cov_, &QCheckBox::clicked, this, [editDevice](bool on) {
+    editDevice([&](DeviceConfiguration& device) { device.supportsCOV = on; });
+  });
+}
+
+void DeviceSettingsView::instanceEdited(const QString& typed) {
+  bool ok = false;
+  const double number = QLocale().toDouble(typed, &ok);
+  if (!ok || number != std::trunc(number)) return;
+  DeviceConfiguration device = model_.device();
+  device.instance = clampedInstance(number);
+  model_.setDevice(std::move(device));
+}
+
+void DeviceSettingsView::passwordEdited(const QString& typed) {
+  const QString kept = firstCharacters(typed, DeviceConfiguration::maxPasswordLength);
+  if (kept != typed) password_->setText(kept);
+  DeviceConfiguration device = model_.device();
+  device.setPassword(kept.toStdString());
+  model_.setDevice(std::move(device));
+}
+
+void DeviceSettingsView::showModel() {
+  const DeviceConfiguration& device = model_.device();
+  // While the user types an instance the field keeps the typed text; it shows the stored,
+  // clamped number once editing ends.
+  if (!instance_->hasFocus() || sender() == instance_) {
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const QString shown = locale.toString(static_cast<qulonglong>(device.instance));
+    if (instance_->text() != shown) instance_->setText(shown);
+  }
+  showText(*name_, device.name);
+  showText(*description_, device.description);
+  showText(*location_, device.location);
+  const auto choice = std::find(DeviceConfiguration::maxAPDUChoices.begin(),
+                                DeviceConfiguration::maxAPDUChoices.end(), device.maxAPDU);
+  // A longest message from a file outside the offered values stays as it is; nothing is picked.
+  maxAPDU_->setCurrentIndex(choice == DeviceConfiguration::maxAPDUChoices.end()
+                                ? -1
+                                : static_cast<int>(choice - DeviceConfiguration::maxAPDUChoices.begin()));
+  readPropertyMultiple_->setChecked(device.supportsReadPropertyMultiple);
+  cov_->setChecked(device.supportsCOV);
+}
+
+void DeviceSettingsView::showState() {
+  const bool running = model_.isRunning();
+  instanceRow_->setEnabled(!running);
+  instanceRow_->setToolTip(text(running ? l10n::Header::stopToChange() : l10n::Device::instanceHelp()));
+  instance_->setToolTip(instanceRow_->toolTip());
+}
+
+}  // namespace korvane

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+namespace korvane {
+
+class SimulatorModel;
+
+// The device settings popover: identity, password and behaviour of the simulated device. Every
+// user edit assigns a changed copy of the whole configuration to the model; values the model
+// publishes are shown without being written back. Only the instance row is locked while running.
+class DeviceSettingsView : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int formWidth = 440;
+
+  explicit DeviceSettingsView(SimulatorModel& model, QWidget* parent = nullptr);
+
+  // A typed instance number brought into the range a device may take (0 to 4194302).
+  static std::uint32_t clampedInstance(double typed);
+
+  QLineEdit& instanceField() { return *instance_; }
+  QWidget& instanceRow() { return *instanceRow_; }
+  QLineEdit& nameField() { return *name_; }
+  QLineEdit& descriptionField() { return *description_; }
+  QLineEdit& locationField() { return *location_; }
+  QLineEdit& passwordField() { return *password_; }
+  QComboBox& longestMessagePicker() { return *maxAPDU_; }
+  QCheckBox& readPropertyMultipleSwitch() { return *readPropertyMultiple_; }
+  QCheckBox& covSwitch() { return *cov_; }
+
+ private:
+  QWidget* makeInstanceRow();
+  void connectEdits();
+  void instanceEdited(const QString& text);
+  void passwordEdited(const QString& text);
+  void showModel();
+  void showState();
+
+  SimulatorModel& model_;
+  QWidget* instanceRow_ = nullptr;
+  QLineEdit* instance_ = nullptr;
+  QLineEdit* name_ = nullptr;
+  QLineEdit* description_ = nullptr;
+  QLineEdit* location_ = nullptr;
+  QLineEdit* password_ = nullptr;
+  QComboBox* maxAPDU_ = nullptr;
+  QCheckBox* readPropertyMultiple_ = nullptr;
+  QCheckBox* cov_ = nullptr;
+};
+
+}  // namespace korvane

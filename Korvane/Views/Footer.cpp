@@ -1,0 +1,100 @@
+#include "Korvane/Views/Footer.hpp"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "Korvane/Model/SimulatorModel.hpp"
+#include "Korvane/Views/AnchoredPopup.hpp"
+#include "Korvane/Views/CommandActions.hpp"
+#include "Korvane/Views/HeadElidedLabel.hpp"
+#include "Korvane/Views/LogOptionsView.hpp"
+#include "Localization/L10n.hpp"
+
+namespace korvane {
+
+namespace {
+
+QString text(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+QFont captionFont(const QFont& base, QFontDatabase::SystemFont kind) {
+  QFont font = QFontDatabase::systemFont(kind);
+  font.setPointSizeF(base.pointSizeF() * 0.85);
+  return font;
+}
+
+}  // namespace
+
+Footer::Footer(SimulatorModel& model, CommandActions& actions, QWidget* parent)
+    : QWidget(parent), model_(model) {
+  setObjectName(QStringLiteral("footer"));
+  setAutoFillBackground(true);
+  setBackgroundRole(QPalette::Window);
+  // Small controls throughout the bar.
+  setFont(captionFont(font(), QFontDatabase::GeneralFont));
+
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(12, 6, 12, 6);
+  row->setSpacing(12);
+
+  logOptions_ = new QToolButton(this);
+  logOptions_->setObjectName(QStringLiteral("logOptionsButton"));
+  logOptions_->setIcon(QIcon::fromTheme(QStringLiteral("configure")));
+  logOptions_->setToolTip(text(l10n::Footer::optionsHelp()));
+  logOptions_->setAccessibleName(text(l10n::Footer::logOptions()));
+  row->addWidget(logOptions_);
+  logOptionsPopover_ = new AnchoredPopup(
+      *logOptions_, AnchoredPopup::Side::above, [this] { return new LogOptionsView(model_); }, this);
+
+  // The toggle and the Simulator menu's Show Log are one choice: the button follows the action
+  // and sets it; the action keeps Ctrl+L and the stored value.
+  logToggle_ = new QToolButton(this);
+  logToggle_->setObjectName(QStringLiteral("logToggle"));
+  logToggle_->setCheckable(true);
+  logToggle_->setText(text(l10n::Footer::log()));
+  logToggle_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  logToggle_->setIcon(QIcon::fromTheme(QStringLiteral("format-justify-left")));
+  logToggle_->setToolTip(text(l10n::Footer::showLogHelp()));
+  logToggle_->setChecked(actions.showLog.isChecked());
+  connect(logToggle_, &QToolButton::clicked, &actions.showLog, &QAction::setChecked);
+  connect(&actions.showLog, &QAction::toggled, logToggle_, &QToolButton::setChecked);
+  row->addWidget(logToggle_);
+
+  row->addStretch(1);
+
+  counters_ = new HeadElidedLabel(this);
+  counters_->setObjectName(QStringLiteral("counters"));
+  counters_->setFont(captionFont(font(), QFontDatabase::FixedFont));
+  counters_->setForegroundRole(QPalette::PlaceholderText);
+  row->addWidget(counters_, 100);
+
+  save_ = new QPushButton(text(l10n::Footer::save()), this);
+  save_->setObjectName(QStringLiteral("saveLogButton"));
+  save_->setToolTip(text(l10n::Footer::saveHelp()));
+  connect(save_, &QPushButton::clicked, &model_, [this] { model_.saveLog(); });
+  row->addWidget(save_);
+
+  clear_ = new QPushButton(text(l10n::Footer::clear()), this);
+  clear_->setObjectName(QStringLiteral("clearLogButton"));
+  clear_->setToolTip(text(l10n::Footer::clearHelp()));
+  connect(clear_, &QPushButton::clicked, &model_, [this] { model_.clearLog(); });
+  row->addWidget(clear_);
+
+  connect(&model_, &SimulatorModel::statisticsChanged, this, &Footer::showCounters);
+  connect(&model_, &SimulatorModel::subscriptionsChanged, this, &Footer::showCounters);
+  connect(&model_, &SimulatorModel::outputIsEmptyChanged, this,
+          [this] { save_->setEnabled(!model_.outputIsEmpty()); });
+  save_->setEnabled(!model_.outputIsEmpty());
+  showCounters();
+}
+
+void Footer::showCounters() {
+  const SimulatorStatistics& counted = model_.statistics();
+  counters_->setText(text(
+      l10n::Footer::counters(counted.requests, counted.responses, counted.errors, model_.subscriptions())));
+}
+
+}  // namespace korvane

@@ -1,0 +1,167 @@
+#include "Korvane/Views/HeaderBar.hpp"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "Korvane/Model/SimulatorModel.hpp"
+#include "Korvane/Views/AnchoredPopup.hpp"
+#include "Korvane/Views/CommandActions.hpp"
+#include "Korvane/Views/DeviceSettingsView.hpp"
+#include "Korvane/Views/HeaderPalette.hpp"
+#include "Localization/L10n.hpp"
+
+namespace korvane {
+
+namespace {
+
+QString text(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+constexpr int itemSpacing = 10;
+constexpr int startStopMinimumWidth = 80;
+
+QLabel* secondaryLabel(const QString& value, QWidget* parent) {
+  auto* label = new QLabel(value, parent);
+  label->setForegroundRole(QPalette::PlaceholderText);
+  return label;
+}
+
+}  // namespace
+
+HeaderBar::HeaderBar(SimulatorModel& model, CommandActions& actions, QWidget* parent)
+    : QWidget(parent), model_(model) {
+  setObjectName(QStringLiteral("headerBar"));
+  setPalette(headerPalette());
+  setAutoFillBackground(true);
+
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(12, 8, 12, 8);
+  row->setSpacing(itemSpacing);
+
+  row->addWidget(makeListenPicker());
+  row->addWidget(secondaryLabel(text(l10n::Header::udpPort()), this));
+
+  // The port field's place.
+  portField_ = new QWidget(this);
+  portField_->setObjectName(QStringLiteral("portFieldPlaceholder"));
+  row->addWidget(portField_);
+
+  deviceButton_ = new QToolButton(this);
+  deviceButton_->setObjectName(QStringLiteral("deviceButton"));
+  deviceButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  deviceButton_->setToolTip(text(l10n::Header::deviceButtonHelp()));
+  deviceButton_->setIcon(headerSymbol(QStringLiteral("slider.horizontal.3")));
+  row->addWidget(deviceButton_);
+  settingsPopover_ = new AnchoredPopup(
+      *deviceButton_, AnchoredPopup::Side::below, [this] { return new DeviceSettingsView(model_); }, this);
+
+  // The row's spacing on both sides keeps at least 8 pixels around the flexible space.
+  row->addStretch(1);
+  row->addWidget(makeClientAddress());
+
+  statusDot_ = new QWidget(this);
+  statusDot_->setObjectName(QStringLiteral("statusDotPlaceholder"));
+  statusDot_->setFixedSize(10, 10);
+  row->addWidget(statusDot_);
+
+  startStop_ = new QToolButton(this);
+  startStop_->setObjectName(QStringLiteral("startStopButton"));
+  startStop_->setDefaultAction(&actions.startStop);
+  startStop_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  startStop_->setMinimumWidth(startStopMinimumWidth);
+  row->addWidget(startStop_);
+
+  connect(&model_, &SimulatorModel::deviceChanged, this, &HeaderBar::showModel);
+  connect(&model_, &SimulatorModel::listenAddressChanged, this, &HeaderBar::showModel);
+  connect(&model_, &SimulatorModel::portTextChanged, this, &HeaderBar::showModel);
+  connect(&model_, &SimulatorModel::stateChanged, this, &HeaderBar::showState);
+  connect(&actions.startStop, &QAction::changed, this, &HeaderBar::styleStartStop);
+  showModel();
+  showState();
+}
+
+QAbstractButton& HeaderBar::listenButton(int address) {
+  return *listenGroup_->button(address);
+}
+
+QWidget* HeaderBar::makeListenPicker() {
+  listenPicker_ = new QWidget(this);
+  listenPicker_->setObjectName(QStringLiteral("listenPicker"));
+  listenPicker_->setAccessibleName(text(l10n::Header::listenOn()));
+  auto* segments = new QHBoxLayout(listenPicker_);
+  segments->setContentsMargins(0, 0, 0, 0);
+  segments->setSpacing(0);
+  listenGroup_ = new QButtonGroup(listenPicker_);
+  const std::pair<ListenAddress, std::string> choices[] = {
+      {ListenAddress::localhost, l10n::Header::thisMacOnly()},
+      {ListenAddress::anyInterface, l10n::Header::allNetworks()},
+  };
+  for (const auto& [address, title] : choices) {
+    auto* segment = new QPushButton(text(title), listenPicker_);
+    segment->setCheckable(true);
+    segment->setObjectName(QStringLiteral("segment"));
+    segment->setProperty("segment", address == ListenAddress::localhost ? "leading" : "trailing");
+    listenGroup_->addButton(segment, static_cast<int>(address));
+    segments->addWidget(segment);
+  }
+  listenPicker_->setStyleSheet(segmentedStyleSheet());
+  // idClicked comes only from the user; showing the model's choice writes nothing back.
+  connect(listenGroup_, &QButtonGroup::idClicked, this,
+          [this](int id) { model_.setListenAddress(static_cast<ListenAddress>(id)); });
+  return listenPicker_;
+}
+
+QWidget* HeaderBar::makeClientAddress() {
+  auto* group = new QWidget(this);
+  auto* row = new QHBoxLayout(group);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(6);
+  row->addWidget(secondaryLabel(text(l10n::Header::clientsAsk()), group));
+  endpoint_ = new QLabel(group);
+  endpoint_->setObjectName(QStringLiteral("endpointLabel"));
+  endpoint_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  endpoint_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  endpoint_->setTextFormat(Qt::PlainText);
+  row->addWidget(endpoint_);
+  copy_ = new QToolButton(group);
+  copy_->setObjectName(QStringLiteral("copyAddressButton"));
+  copy_->setAutoRaise(true);
+  copy_->setIcon(headerSymbol(QStringLiteral("doc.on.doc")));
+  copy_->setToolTip(text(l10n::Header::copyAddress()));
+  copy_->setAccessibleName(copy_->toolTip());
+  connect(copy_, &QToolButton::clicked, this, [this] {
+    QApplication::clipboard()->setText(QString::fromStdString(model_.listenEndpointText()));
+  });
+  row->addWidget(copy_);
+  return group;
+}
+
+void HeaderBar::showModel() {
+  deviceButton_->setText(text(l10n::Header::deviceTitle(model_.device().instance)));
+  endpoint_->setText(text(model_.listenEndpointText()));
+  listenGroup_->button(static_cast<int>(model_.listenAddress()))->setChecked(true);
+}
+
+void HeaderBar::showState() {
+  const bool running = model_.isRunning();
+  listenPicker_->setEnabled(!running);
+  listenPicker_->setToolTip(text(running ? l10n::Header::stopToChange() : l10n::Header::listenHelp()));
+  endpoint_->setText(text(model_.listenEndpointText()));
+  styleStartStop();
+}
+
+void HeaderBar::styleStartStop() {
+  startStop_->setIcon(
+      headerSymbol(model_.isRunning() ? QStringLiteral("stop.fill") : QStringLiteral("play.fill")));
+  startStop_->setStyleSheet(
+      startStopStyleSheet(model_.isRunning() ? StartStopTint::running : StartStopTint::stopped));
+}
+
+}  // namespace korvane

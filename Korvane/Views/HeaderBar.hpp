@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QWidget>
+
+class QAbstractButton;
+class QButtonGroup;
+class QLabel;
+class QToolButton;
+
+namespace korvane {
+
+class AnchoredPopup;
+class CommandActions;
+class SimulatorModel;
+
+// The dark bar at the top of the main window: where the device listens, its UDP port, the device
+// settings button, the address clients ask, the status dot and Start/Stop. Drawn in the dark
+// scheme whatever the window's own; the popover it opens follows the window's scheme.
+class HeaderBar : public QWidget {
+  Q_OBJECT
+
+ public:
+  HeaderBar(SimulatorModel& model, CommandActions& actions, QWidget* parent = nullptr);
+
+  QWidget& listenPicker() { return *listenPicker_; }
+  QAbstractButton& listenButton(int address);
+  QWidget& portField() { return *portField_; }
+  QToolButton& deviceButton() { return *deviceButton_; }
+  AnchoredPopup& settingsPopover() { return *settingsPopover_; }
+  QLabel& endpointLabel() { return *endpoint_; }
+  QToolButton& copyButton() { return *copy_; }
+  QWidget& statusDot() { return *statusDot_; }
+  QToolButton& startStopButton() { return *startStop_; }
+
+ private:
+  QWidget* makeListenPicker();
+  QWidget* makeClientAddress();
+  void showModel();
+  void showState();
+  void styleStartStop();
+
+  SimulatorModel& model_;
+  QWidget* listenPicker_ = nullptr;
+  QButtonGroup* listenGroup_ = nullptr;
+  QWidget* portField_ = nullptr;
+  QToolButton* deviceButton_ = nullptr;
+  AnchoredPopup* settingsPopover_ = nullptr;
+  QLabel* endpoint_ = nullptr;
+  QToolButton* copy_ = nullptr;
+  QWidget* statusDot_ = nullptr;
+  QToolButton* startStop_ = nullptr;
+};
+
+}  // namespace korvane
