@@ -57,8 +57,6 @@ class UpdateChecker : public QObject {
   // The user's check from the menu.
   void checkNow();
 
-  const QString& installedVersion() const { return installedVersion_; }
-
  signals:
   void automaticChanged(bool automatic);
   void checkingChanged(bool checking);

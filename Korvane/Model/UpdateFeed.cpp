@@ -34,12 +34,16 @@ std::ostream& operator<<(std::ostream& out, const UpdateFeed& feed) {
              << ", download: " << feed.download.toStdString() << ", page: " << feed.page.toStdString() << '}';
 }
 
+bool isOnFeedSite(const QUrl& address, const QUrl& feedAddress) {
+  return !address.host().isEmpty() && address.scheme() == feedAddress.scheme() &&
+         address.host() == feedAddress.host();
+}
+
 std::optional<QUrl> trustedFeedLink(const QUrl& feedAddress, const QString& link) {
   const QUrl parsed(link, QUrl::StrictMode);
   if (!parsed.isValid()) return std::nullopt;
   const QUrl resolved = feedAddress.resolved(parsed);
-  if (!resolved.isValid() || resolved.host().isEmpty()) return std::nullopt;
-  if (resolved.scheme() != feedAddress.scheme() || resolved.host() != feedAddress.host()) return std::nullopt;
+  if (!resolved.isValid() || !isOnFeedSite(resolved, feedAddress)) return std::nullopt;
   return resolved;
 }
 

@@ -23,6 +23,9 @@ struct UpdateFeed {
 
 std::ostream& operator<<(std::ostream& out, const UpdateFeed& feed);
 
+// Whether an absolute address lies on the feed's own site: the same scheme and host (any port).
+bool isOnFeedSite(const QUrl& address, const QUrl& feedAddress);
+
 // The absolute address of a link from the feed, or none when it must not be opened. The link is
 // resolved against the feed address and accepted only when its scheme and host equal the feed
 // address's; the port, path, query and fragment may differ. A text that is no valid address, or an

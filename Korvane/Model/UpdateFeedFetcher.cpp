@@ -2,7 +2,6 @@
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
 #include <memory>
 
 namespace korvane {
@@ -27,11 +26,6 @@ struct Transfer {
   QByteArray body;
   QString refusal;  // set when we abort the reply ourselves
 };
-
-bool sameOrigin(const QUrl& address, const QUrl& feedAddress) {
-  return !address.host().isEmpty() && address.scheme() == feedAddress.scheme() &&
-         address.host() == feedAddress.host();
-}
 
 // Moves what has arrived into the transfer's body; aborts once the body would exceed the limit.
 void takeBody(QNetworkReply& reply, Transfer& transfer) {
@@ -73,7 +67,7 @@ void UpdateFeedFetcher::fetch(std::function<void(FeedFetchResult)> done) {
   auto transfer = std::make_shared<Transfer>();
 
   QObject::connect(reply, &QNetworkReply::redirected, reply, [this, reply, transfer](const QUrl& target) {
-    if (sameOrigin(reply->url().resolved(target), feedAddress_)) {
+    if (isOnFeedSite(reply->url().resolved(target), feedAddress_)) {
       emit reply->redirectAllowed();
       return;
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <vector>
 
 namespace korvane {
 
@@ -23,8 +25,6 @@ std::int64_t partValue(std::string_view part) {
   return value;
 }
 
-}  // namespace
-
 std::vector<std::int64_t> versionParts(std::string_view version) {
   std::vector<std::int64_t> parts;
   while (!version.empty()) {
@@ -36,6 +36,8 @@ std::vector<std::int64_t> versionParts(std::string_view version) {
   }
   return parts;
 }
+
+}  // namespace
 
 bool isVersion(std::string_view candidate, std::string_view installed) {
   const auto newer = versionParts(candidate);

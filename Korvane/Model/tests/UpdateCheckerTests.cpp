@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -377,7 +378,7 @@ TEST_F(UpdateCheckerTest, AnOverLongBodyFailsBeforeItIsRead) {
   EXPECT_EQ(presenter_.failures.size(), 1u);
   EXPECT_FALSE(lastCheck().isValid());
 
-  // A feed just under the limit still reads.
+  // A feed of exactly the limit still reads.
   const QByteArray fits = feedJson("9.0");
   server_.answer(feedPath, {.status = 200,
                             .body = fits + QByteArray(UpdateFeedFetcher::maxBodySize - fits.size(), ' '),
