@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QObject>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <array>
+#include <vector>
+
+#include "Korvane/Model/LogSegment.hpp"
+
+namespace korvane {
+
+// How much text the log keeps, in UTF-16 code units: past `maxCharacters` it is cut back to at most
+// `trimTarget`, about a quarter at a time, so trimming runs rarely.
+struct OutputLimits {
+  qint64 maxCharacters = 2'000'000;
+  qint64 trimTarget = 1'500'000;
+};
+
+// The log's storage: one text document with a colour and a font per run, shared by the views that
+// show it. Every line ends with a line feed. Main thread only.
+class OutputBuffer : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit OutputBuffer(OutputLimits limits = {}, QObject* parent = nullptr);
+
+  void append(const LogLine& line);
+  // Many lines in one edit: one trim check and one `appended()`.
+  void append(const std::vector<LogLine>& lines);
+  void clear();
+
+  // The text as a saved log holds it: every line ended by "\n".
+  QString plainText() const;
+  // In UTF-16 code units, line feeds included.
+  qint64 length() const;
+  bool isEmpty() const { return length() == 0; }
+
+  bool autoscroll() const { return autoscroll_; }
+  void setAutoscroll(bool autoscroll) { autoscroll_ = autoscroll; }
+
+  qint64 maxCharacters() const { return limits_.maxCharacters; }
+  qint64 trimTarget() const { return limits_.trimTarget; }
+
+  // Lines appended from now on take the colours of this appearance; earlier lines keep theirs.
+  Appearance appearance() const { return appearance_; }
+  void setAppearance(Appearance appearance);
+
+  // The storage itself, for views to show without copying.
+  QTextDocument* document() { return &document_; }
+
+ signals:
+  // After every append; views scroll to the end when `autoscroll()` is on.
+  void appended();
+
+ private:
+  void insert(const LogLine& line);
+  void trimIfNeeded();
+  void makeFormats();
+
+  OutputLimits limits_;
+  QTextDocument document_;
+  QTextCursor cursor_;
+  bool autoscroll_ = true;
+  Appearance appearance_ = Appearance::light;
+  static constexpr std::size_t kindCount = static_cast<std::size_t>(LogSegment::Kind::system) + 1;
+  std::array<QTextCharFormat, kindCount> formats_;
+  QTextCharFormat lineEndFormat_;
+};
+
+}  // namespace korvane
