@@ -75,6 +75,7 @@ void OutputBuffer::trimIfNeeded() {
   const qint64 total = length();
   if (total <= limits_.maxCharacters) return;
   const int cut = static_cast<int>(total - limits_.trimTarget);
+  if (cut <= 0) return;
 
   int end = cut;
   const QTextBlock block = document_.findBlock(cut);

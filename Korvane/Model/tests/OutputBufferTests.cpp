@@ -36,6 +36,7 @@ TEST(OutputBuffer, PlainTextIsEveryLineEndedByALineFeed) {
 
   buffer.clear();
   EXPECT_TRUE(buffer.isEmpty());
+  EXPECT_FALSE(buffer.document()->isUndoRedoEnabled());
   EXPECT_EQ(buffer.plainText(), "");
   buffer.append(LogLine{{Kind::text, "after clearing"}});
   EXPECT_EQ(buffer.plainText().toStdString(), "after clearing\n");
