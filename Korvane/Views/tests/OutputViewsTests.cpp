@@ -49,6 +49,16 @@ TEST(OutputTextView, ShowsTheBuffersOwnDocument) {
   EXPECT_EQ(view.accessibleName(), QString::fromStdString(l10n::Footer::communicationLog()));
 }
 
+TEST(OutputTextView, BufferKeepsItsLinesWhenTheViewGoes) {
+  OutputBuffer buffer;
+  buffer.append(LogLine{{Kind::text, "before"}});
+  { OutputTextView view(buffer); }
+  buffer.append(LogLine{{Kind::text, "after"}});
+  EXPECT_EQ(buffer.plainText(), "before\nafter\n");
+  OutputTextView again(buffer);
+  EXPECT_EQ(again.toPlainText(), "before\nafter\n");
+}
+
 TEST(OutputTextView, FollowsTheEndOnlyWhileAutoscrollIsOn) {
   ShownArea shown;
   appendNumberedLines(shown.buffer, 100);
