@@ -7,6 +7,8 @@ namespace korvane {
 
 class QuitSignals;
 class SimulatorModel;
+class UpdateChecker;
+class UpdatePresenter;
 class WindowCoordinator;
 
 // The running program: the one model, its windows, the quit signals and the order of the end
@@ -23,6 +25,8 @@ class KorvaneApplication : public QObject {
  private:
   std::unique_ptr<SimulatorModel> model_;
   std::unique_ptr<WindowCoordinator> windows_;
+  std::unique_ptr<UpdatePresenter> updatePresenter_;
+  std::unique_ptr<UpdateChecker> updateChecker_;
   QuitSignals* quitSignals_ = nullptr;
 };
 

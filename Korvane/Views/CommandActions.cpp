@@ -3,6 +3,7 @@
 #include "BACnetCore/BACnetPort.hpp"
 #include "Korvane/Model/AppSettings.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
+#include "Korvane/Model/UpdateChecker.hpp"
 #include "Localization/L10n.hpp"
 #include "SimulatorCore/ObjectKind.hpp"
 
@@ -96,6 +97,18 @@ void CommandActions::connectCommands() {
   connect(&showRaw, &QAction::triggered, &model_, [this](bool on) { model_.setShowRawFrames(on); });
   connect(&help, &QAction::triggered, this, &CommandActions::helpRequested);
   connect(&quit, &QAction::triggered, this, &CommandActions::quitRequested);
+}
+
+void CommandActions::attachUpdateChecker(UpdateChecker& checker) {
+  checkForUpdates.setEnabled(!checker.checking());
+  checkAutomatically.setEnabled(true);
+  checkAutomatically.setChecked(checker.automatic());
+  // The check only starts the request and returns; the item stays disabled until it ends.
+  connect(&checkForUpdates, &QAction::triggered, &checker, &UpdateChecker::checkNow);
+  connect(&checker, &UpdateChecker::checkingChanged, this,
+          [this](bool checking) { checkForUpdates.setEnabled(!checking); });
+  connect(&checkAutomatically, &QAction::triggered, &checker, &UpdateChecker::setAutomatic);
+  connect(&checker, &UpdateChecker::automaticChanged, &checkAutomatically, &QAction::setChecked);
 }
 
 void CommandActions::followModel() {

@@ -7,6 +7,7 @@ namespace korvane {
 
 class SimulatorModel;
 class AppSettings;
+class UpdateChecker;
 
 // Every command of the menu bar as one action, shared with the buttons that offer the same
 // command (the header's Start/Stop, the footer's Log toggle), so a shortcut exists once and a
@@ -34,6 +35,9 @@ class CommandActions : public QObject {
   QAction checkForUpdates;
   QAction checkAutomatically;
   QAction quit;
+
+  // The two update items follow and drive the checker from now on.
+  void attachUpdateChecker(UpdateChecker& checker);
 
   // Whether the log panel is shown: the stored "showLog" choice, kept by the showLog action.
   bool isLogShown() const { return showLog.isChecked(); }

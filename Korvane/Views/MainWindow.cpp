@@ -14,6 +14,8 @@
 #include "Korvane/Views/ErrorAlert.hpp"
 #include "Korvane/Views/Footer.hpp"
 #include "Korvane/Views/HeaderBar.hpp"
+#include "Korvane/Views/LogoBackdrop.hpp"
+#include "Korvane/Views/OutputArea.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {
@@ -79,7 +81,7 @@ QWidget* MainWindow::makeContentArea() {
   layers->setContentsMargins(0, 0, 0, 0);
 
   // Back to front: the faint logo, the table with the log, the notices.
-  backdrop_ = placeholder("logoBackdropPlaceholder", area);
+  backdrop_ = new LogoBackdrop(area);
   layers->addWidget(backdrop_, 0, 0);
 
   split_ = new QSplitter(Qt::Vertical, area);
@@ -87,7 +89,7 @@ QWidget* MainWindow::makeContentArea() {
   split_->setChildrenCollapsible(false);
   table_ = placeholder("objectTablePlaceholder", split_);
   table_->setMinimumHeight(tableMinimumHeight);
-  log_ = placeholder("outputAreaPlaceholder", split_);
+  log_ = new OutputArea(model_.output(), split_);
   log_->setMinimumHeight(logMinimumHeight);
   split_->addWidget(table_);
   split_->addWidget(log_);

@@ -1,0 +1,131 @@
+// Renders the main window with the example project running, in the light and the dark scheme,
+// with the log shown and the device settings open, to PNG files for review:
+//   korvane_screenshots OUTPUT_FOLDER
+// Run it on the offscreen platform (scripts/screenshots does).
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QHostAddress>
+#include <QPainter>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+#include <cstdio>
+#include <memory>
+
+#include "Korvane/Model/SimulatorModel.hpp"
+#include "Korvane/Views/AnchoredPopup.hpp"
+#include "Korvane/Views/CommandActions.hpp"
+#include "Korvane/Views/HeaderBar.hpp"
+#include "Korvane/Views/MainWindow.hpp"
+#include "Korvane/Views/WindowCoordinator.hpp"
+
+namespace {
+
+using namespace korvane;
+
+enum class Scheme { light, dark };
+
+QPalette paletteFor(Scheme scheme) {
+  QPalette palette = QApplication::style()->standardPalette();
+  if (scheme == Scheme::light) return palette;
+  const QColor window(40, 40, 42), base(30, 30, 32), text(235, 235, 235), button(58, 58, 60);
+  palette.setColor(QPalette::Window, window);
+  palette.setColor(QPalette::WindowText, text);
+  palette.setColor(QPalette::Base, base);
+  palette.setColor(QPalette::AlternateBase, window);
+  palette.setColor(QPalette::Text, text);
+  palette.setColor(QPalette::Button, button);
+  palette.setColor(QPalette::ButtonText, text);
+  palette.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
+  palette.setColor(QPalette::Light, button.lighter(130));
+  palette.setColor(QPalette::Midlight, button.lighter(115));
+  palette.setColor(QPalette::Mid, QColor(90, 90, 92));
+  palette.setColor(QPalette::Dark, QColor(20, 20, 20));
+  palette.setColor(QPalette::Highlight, QColor(76, 198, 201));
+  palette.setColor(QPalette::HighlightedText, Qt::black);
+  for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    palette.setColor(QPalette::Disabled, role, QColor(120, 120, 120));
+  }
+  return palette;
+}
+
+void spin(int milliseconds) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+std::uint16_t freePort() {
+  QUdpSocket probe;
+  probe.bind(QHostAddress::LocalHost, 0);
+  return probe.localPort();
+}
+
+// A few Who-Is requests, so the log and the counters have something to show.
+void sendWhoIs(std::uint16_t port) {
+  static const char whoIs[] = {'\x81', '\x0a', '\x00', '\x08', '\x01', '\x00', '\x10', '\x08'};
+  QUdpSocket client;
+  client.bind(QHostAddress::LocalHost, 0);
+  for (int i = 0; i < 3; ++i) {
+    client.writeDatagram(whoIs, sizeof whoIs, QHostAddress::LocalHost, port);
+    spin(100);
+  }
+}
+
+QImage render(Scheme scheme) {
+  QApplication::setPalette(paletteFor(scheme));
+  QTemporaryDir folder;
+  ModelEnvironment environment;
+  environment.dataFolder = folder.filePath(QStringLiteral("data"));
+  environment.settings = AppSettings::inFile(folder.filePath(QStringLiteral("settings.ini")));
+  environment.settings->setBoolean(AppSettings::showLogKey, true);
+  SimulatorModel model(environment);
+  const std::uint16_t port = freePort();
+  model.setPortText(std::to_string(port));
+
+  WindowCoordinator windows(model, *environment.settings);
+  MainWindow& window = windows.mainWindow();
+  windows.showMainWindow();
+  model.start();
+  spin(300);
+  sendWhoIs(port);
+  spin(300);
+
+  windows.mainWindow().header().settingsPopover().open();
+  spin(200);
+  QImage image = window.grab().toImage();
+  if (QFrame* popover = window.header().settingsPopover().frame()) {
+    QPainter painter(&image);
+    const QPoint at = popover->mapToGlobal(QPoint(0, 0)) - window.mapToGlobal(QPoint(0, 0));
+    painter.drawPixmap(at, popover->grab());
+  }
+  window.header().settingsPopover().close();
+  model.stop();
+  return image;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  QApplication::setStyle(QStringLiteral("Fusion"));
+  if (argc < 2) {
+    std::fputs("usage: korvane_screenshots OUTPUT_FOLDER\n", stderr);
+    return 2;
+  }
+  const QDir output(QString::fromLocal8Bit(argv[1]));
+  QDir().mkpath(output.path());
+  for (const auto& [scheme, name] :
+       {std::pair{Scheme::light, "main-light.png"}, {Scheme::dark, "main-dark.png"}}) {
+    const QString path = output.filePath(QString::fromLatin1(name));
+    if (!render(scheme).save(path)) {
+      std::fprintf(stderr, "korvane_screenshots: could not write %s\n", qPrintable(path));
+      return 1;
+    }
+    std::printf("%s\n", qPrintable(path));
+  }
+  return 0;
+}

@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTest>
+#include <QToolButton>
+#include <map>
+
+#include "Korvane/Model/OutputBuffer.hpp"
+#include "Korvane/Views/AnchoredPopup.hpp"
+#include "Korvane/Views/DeviceSettingsView.hpp"
+#include "Korvane/Views/ErrorAlert.hpp"
+#include "Korvane/Views/Footer.hpp"
+#include "Korvane/Views/HeadElidedLabel.hpp"
+#include "Korvane/Views/HeaderBar.hpp"
+#include "Korvane/Views/tests/WindowFixture.hpp"
+#include "Localization/L10n.hpp"
+
+namespace korvane::testing {
+namespace {
+
+QString text(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+using MainWindowTest = WindowFixture;
+
+TEST_F(MainWindowTest, EveryMenuCommandHasItsShortcutAndNoShortcutIsTakenTwice) {
+  const std::map<std::string, std::string> expected{
+      {l10n::Project::newProject(), "Ctrl+N"},
+      {l10n::Project::open(), "Ctrl+O"},
+      {l10n::Project::saveAs(), "Ctrl+Shift+S"},
+      {l10n::Menu::saveLog(), "Ctrl+S"},
+      {l10n::Menu::exportObjects(), "Ctrl+Shift+E"},
+      {l10n::Header::start(), "Ctrl+R"},
+      {l10n::Table::object(), "Ctrl+Shift+D"},
+      {l10n::Table::loadExample(), ""},
+      {l10n::Footer::showLog(), "Ctrl+L"},
+      {l10n::Menu::clearLog(), "Ctrl+K"},
+      {l10n::Footer::autoscroll(), ""},
+      {l10n::Footer::timestamps(), ""},
+      {l10n::Footer::showRaw(), ""},
+      {l10n::Help::menuItem(), "F1"},
+      {l10n::Updates::checkNow(), ""},
+      {l10n::Updates::checkAutomatically(), ""},
+  };
+  std::map<std::string, std::string> found;
+  std::map<std::string, int> uses;
+  for (QAction* menu : window().menuBar()->actions()) {
+    for (QAction* action : menu->menu()->actions()) {
+      if (action->isSeparator()) continue;
+      found[action->text().toStdString()] = action->shortcut().toString().toStdString();
+      for (const QKeySequence& key : action->shortcuts()) ++uses[key.toString().toStdString()];
+    }
+  }
+  EXPECT_EQ(found, expected);
+  // Ctrl+R in the menu and on the header button is one action: two would cancel each other out.
+  for (const auto& [key, count] : uses) EXPECT_EQ(count, 1) << key;
+  EXPECT_EQ(window().header().startStopButton().defaultAction(), &actions().startStop);
+  EXPECT_EQ(actions().help.shortcuts().value(1), QKeySequence(QStringLiteral("Ctrl+?")));
+}
+
+TEST_F(MainWindowTest, SaveLogIsEnabledOnlyWhileTheLogHoldsLines) {
+  model->clearLog();
+  EXPECT_FALSE(actions().saveLog.isEnabled());
+  EXPECT_FALSE(window().footer().saveButton().isEnabled());
+  model->logSystemLine("one line");
+  EXPECT_TRUE(actions().saveLog.isEnabled());
+  EXPECT_TRUE(window().footer().saveButton().isEnabled());
+  QTest::mouseClick(&window().footer().clearButton(), Qt::LeftButton);
+  EXPECT_FALSE(actions().saveLog.isEnabled());
+  EXPECT_FALSE(window().footer().saveButton().isEnabled());
+}
+
+TEST_F(MainWindowTest, ExportIsEnabledOnlyWithObjectsAndTheAddShortcutAddsOne) {
+  model->setObjects({});
+  EXPECT_FALSE(actions().exportObjects.isEnabled());
+  QTest::keyClick(&window(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_EQ(model->objects().size(), 1u);
+  EXPECT_EQ(model->objects().front().kind, simulator::ObjectKind::analogInput);
+  EXPECT_TRUE(actions().exportObjects.isEnabled());
+}
+
+TEST_F(MainWindowTest, StartIsEnabledOnlyForAPortThatParses) {
+  const struct {
+    const char* portText;
+    bool enabled;
+  } cases[] = {{"", false}, {"0", false}, {"BACG", false}, {"BAC1", true}, {"47809", true}};
+  for (const auto& c : cases) {
+    model->setPortText(c.portText);
+    EXPECT_EQ(actions().startStop.isEnabled(), c.enabled) << c.portText;
+    EXPECT_EQ(window().header().startStopButton().isEnabled(), c.enabled) << c.portText;
+    EXPECT_EQ(actions().startStop.text(), text(l10n::Header::start())) << c.portText;
+  }
+}
+
+TEST_F(MainWindowTest, CtrlRStartsAndStopsOnceAndARunningDeviceCanAlwaysBeStopped) {
+  model->setPortText(freePort());
+  QTest::keyClick(&window(), Qt::Key_R, Qt::ControlModifier);
+  ASSERT_TRUE(model->isRunning());
+  EXPECT_EQ(actions().startStop.text(), text(l10n::Header::stop()));
+
+  model->setPortText("BACG");
+  EXPECT_TRUE(actions().startStop.isEnabled());
+  EXPECT_TRUE(window().header().startStopButton().isEnabled());
+
+  QTest::keyClick(&window(), Qt::Key_R, Qt::ControlModifier);
+  EXPECT_FALSE(model->isRunning());
+  EXPECT_EQ(actions().startStop.text(), text(l10n::Header::start()));
+  EXPECT_FALSE(actions().startStop.isEnabled());
+}
+
+TEST_F(MainWindowTest, TheHeaderLocksWhileRunning) {
+  HeaderBar& header = window().header();
+  model->setPortText(freePort());
+  EXPECT_TRUE(header.listenPicker().isEnabled());
+  EXPECT_EQ(header.listenPicker().toolTip(), text(l10n::Header::listenHelp()));
+
+  QTest::mouseClick(&header.startStopButton(), Qt::LeftButton);
+  ASSERT_TRUE(model->isRunning());
+  EXPECT_FALSE(header.listenPicker().isEnabled());
+  EXPECT_EQ(header.listenPicker().toolTip(), text(l10n::Header::stopToChange()));
+  EXPECT_TRUE(header.deviceButton().isEnabled());
+  EXPECT_EQ(header.startStopButton().text(), text(l10n::Header::stop()));
+  EXPECT_EQ(header.startStopButton().toolTip(), text(l10n::Header::stopHelp()));
+
+  QTest::mouseClick(&header.startStopButton(), Qt::LeftButton);
+  EXPECT_FALSE(model->isRunning());
+  EXPECT_TRUE(header.listenPicker().isEnabled());
+}
+
+TEST_F(MainWindowTest, TheHeaderFollowsTheDeviceAndTheListenChoice) {
+  HeaderBar& header = window().header();
+  simulator::DeviceConfiguration device = model->device();
+  device.instance = 4194302;
+  model->setDevice(device);
+  EXPECT_EQ(header.deviceButton().text(), QStringLiteral("Device 4194302"));
+
+  model->setPortText("BAC1");
+  EXPECT_TRUE(header.endpointLabel().text().endsWith(QStringLiteral(":47809")));
+  QTest::mouseClick(&header.listenButton(static_cast<int>(ListenAddress::anyInterface)), Qt::LeftButton);
+  EXPECT_EQ(model->listenAddress(), ListenAddress::anyInterface);
+  EXPECT_EQ(header.endpointLabel().text(), text(model->listenEndpointText()));
+
+  QApplication::clipboard()->setText(QStringLiteral("something else"));
+  QTest::mouseClick(&header.copyButton(), Qt::LeftButton);
+  EXPECT_EQ(QApplication::clipboard()->text(), header.endpointLabel().text());
+}
+
+TEST_F(MainWindowTest, TheTitleNamesTheDeviceAndItsState) {
+  simulator::DeviceConfiguration device = model->device();
+  device.name = "Plant room";
+  model->setDevice(device);
+  EXPECT_EQ(window().windowTitle(), QStringLiteral("Plant room \u2014 ") + text(l10n::State::stopped()));
+  device.name.clear();
+  model->setDevice(device);
+  EXPECT_TRUE(window().windowTitle().startsWith(QStringLiteral("Korvane \u2014")));
+}
+
+TEST_F(MainWindowTest, TheLogToggleMenuItemAndStoredChoiceAreOne) {
+  actions().showLog.setChecked(false);
+  EXPECT_FALSE(window().logArea().isVisibleTo(&window()));
+
+  QTest::keyClick(&window(), Qt::Key_L, Qt::ControlModifier);
+  EXPECT_TRUE(window().logArea().isVisibleTo(&window()));
+  EXPECT_TRUE(window().footer().logToggle().isChecked());
+  EXPECT_TRUE(actions().showLog.isChecked());
+
+  QTest::mouseClick(&window().footer().logToggle(), Qt::LeftButton);
+  EXPECT_FALSE(actions().showLog.isChecked());
+  EXPECT_FALSE(window().logArea().isVisibleTo(&window()));
+
+  actions().showLog.trigger();
+  openWindows();  // a relaunch reads the stored choice
+  EXPECT_TRUE(actions().showLog.isChecked());
+  EXPECT_TRUE(window().logArea().isVisibleTo(&window()));
+}
+
+TEST_F(MainWindowTest, TheSplitKeepsItsMinimumHeightsAndTheWindowItsMinimumSize) {
+  actions().showLog.setChecked(true);
+  window().resize(100, 100);
+  EXPECT_GE(window().width(), 980);
+  EXPECT_GE(window().centralWidget()->height(), 540);
+
+  QSplitter& split = window().split();
+  split.setSizes({1, 10000});
+  EXPECT_GE(split.sizes().at(0), MainWindow::tableMinimumHeight);
+  split.setSizes({10000, 1});
+  EXPECT_GE(split.sizes().at(1), MainWindow::logMinimumHeight);
+}
+
+TEST(HeadElidedLabelTest, ACounterTextThatDoesNotFitKeepsItsEnd) {
+  HeadElidedLabel label;
+  label.setText(text(l10n::Footer::counters(123456789012, 123456789012, 123456789012, 987654321)));
+  label.resize(label.sizeHint().width() / 2, label.sizeHint().height());
+  const QString shown = label.shownText();
+  EXPECT_TRUE(shown.startsWith(QChar(0x2026))) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith(QStringLiteral("987654321"))) << shown.toStdString();
+  label.resize(label.sizeHint());
+  EXPECT_EQ(label.shownText(), label.text());
+}
+
+TEST_F(MainWindowTest, TheAlertShowsTheErrorAndDismissingItClearsTheMessage) {
+  ErrorAlert& alert = window().errorAlert();
+  model->setErrorMessage("The disk is full.");
+  ASSERT_NE(alert.box(), nullptr);
+  EXPECT_EQ(alert.box()->text(), QStringLiteral("The disk is full."));
+  EXPECT_EQ(alert.box()->windowTitle(), text(l10n::Errors::title()));
+
+  QTest::mouseClick(alert.box()->buttons().front(), Qt::LeftButton);
+  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(alert.box(), nullptr);
+
+  model->setErrorMessage("<b>second</b>");
+  ASSERT_NE(alert.box(), nullptr);
+  EXPECT_EQ(alert.box()->text(), QStringLiteral("<b>second</b>"));
+  EXPECT_EQ(alert.box()->textFormat(), Qt::PlainText);
+  QTest::keyClick(alert.box(), Qt::Key_Escape);
+  EXPECT_EQ(model->errorMessage(), std::nullopt);
+}
+
+TEST_F(MainWindowTest, ThePopoversOpenFromTheirButtonsAndCloseOnTheSecondPress) {
+  AnchoredPopup& settings = window().header().settingsPopover();
+  QTest::mouseClick(&window().header().deviceButton(), Qt::LeftButton);
+  ASSERT_TRUE(settings.isOpen());
+  EXPECT_NE(settings.frame()->findChild<DeviceSettingsView*>(), nullptr);
+  EXPECT_GE(
+      settings.frame()->geometry().top(),
+      window().header().deviceButton().mapToGlobal(QPoint(0, window().header().deviceButton().height())).y());
+  settings.close();
+  EXPECT_FALSE(settings.isOpen());
+
+  AnchoredPopup& options = window().footer().logOptionsPopover();
+  QTest::mouseClick(&window().footer().logOptionsButton(), Qt::LeftButton);
+  ASSERT_TRUE(options.isOpen());
+  EXPECT_LE(options.frame()->geometry().bottom(),
+            window().footer().logOptionsButton().mapToGlobal(QPoint(0, 0)).y());
+  QTest::mouseClick(&window().footer().logOptionsButton(), Qt::LeftButton);
+  EXPECT_FALSE(options.isOpen());
+}
+
+TEST_F(MainWindowTest, TheHelpWindowExistsOnceAndIsRaisedWhenAskedAgain) {
+  QTest::keyClick(&window(), Qt::Key_F1);
+  QWidget* help = windows->helpWindow();
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(help->windowTitle(), text(l10n::Help::windowTitle()));
+  actions().help.trigger();
+  EXPECT_EQ(windows->helpWindow(), help);
+  EXPECT_TRUE(help->isVisible());
+
+  help->close();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(windows->helpWindow(), nullptr);
+}
+
+TEST_F(MainWindowTest, ClosingTheMainWindowStopsTheDeviceWritesTheProjectAndQuitsEvenWithHelpOpen) {
+  model->setPortText(freePort());
+  model->start();
+  ASSERT_TRUE(model->isRunning());
+  simulator::DeviceConfiguration device = model->device();
+  device.name = "Written at quit";
+  model->setDevice(device);  // only an autosave is pending now
+  windows->showHelpWindow();
+  const QPointer<QWidget> help = windows->helpWindow();
+  QSignalSpy quit(windows.get(), &WindowCoordinator::quitRequested);
+
+  window().close();
+
+  EXPECT_EQ(quit.count(), 1);
+  EXPECT_FALSE(model->isRunning());
+  EXPECT_TRUE(help.isNull() || !help->isVisible());
+  QFile project(files.projectPath());
+  ASSERT_TRUE(project.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(project.readAll().contains("Written at quit"));
+}
+
+}  // namespace
+}  // namespace korvane::testing
