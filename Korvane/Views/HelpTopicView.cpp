@@ -69,7 +69,9 @@ QLabel* markdownLabel(const std::string& text, const char* name, QWidget* parent
   label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
   label->setOpenExternalLinks(true);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);  // the height follows the wrapped text
+  label->setSizePolicy(policy);
   label->setAccessibleName(inlineMarkdownPlainText(text));
   return label;
 }
@@ -229,7 +231,7 @@ class PageBuilder {
       const auto& row = table.rows[index];
       auto* key = markdownLabel(row.key, "helpTableKey", panel);
       key->setWordWrap(false);
-      key->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+      key->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);  // one line, as wide as it needs
       key->setFont(fontFor(TextStyle::body, page_->font(), QFont::Medium));
       grid->addWidget(key, gridRow, 0, Qt::AlignLeft | Qt::AlignTop);
       grid->addWidget(markdownLabel(row.value, "helpTableValue", panel), gridRow, 1);
@@ -302,6 +304,9 @@ void HelpTopicView::changeEvent(QEvent* event) {
 void HelpTopicView::rebuild() {
   // The page is at most kPageWidth wide and sits at the leading edge of the available width.
   auto* content = new QWidget;
+  // The page's height follows the width it gets; without a minimum of its own the scroll area
+  // would take the labels' narrowest (tallest) wrapping as the page's minimum height.
+  content->setMinimumSize(1, 1);
   setWidget(content);  // first, so the page inherits this view's palette and font; deletes the old page
   auto* row = new QHBoxLayout(content);
   row->setContentsMargins(kPageInset, kPageInset, kPageInset, kPageInset);

@@ -1,5 +1,6 @@
 #include "Korvane/Views/HelpView.hpp"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,6 +19,7 @@ constexpr int kSidebarMinimumWidth = 190;
 constexpr int kSidebarWidth = 210;
 constexpr QSize kMinimumSize(720, 460);
 constexpr int kIdRole = Qt::UserRole;
+constexpr int kRowHeight = 26;
 
 }  // namespace
 
@@ -43,6 +45,8 @@ HelpView::HelpView(std::vector<l10n::HelpTopic> topics, HelpPageSettings setting
   topicList_->setSelectionMode(QAbstractItemView::SingleSelection);
   topicList_->setFrameShape(QFrame::NoFrame);
   topicList_->setIconSize(QSize(16, 16));
+  topicList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // long titles are cut with an ellipsis
+  topicList_->setTextElideMode(Qt::ElideRight);
   column->addWidget(topicList_, 1);
 
   // Drawn centred over the empty list; clicks go through to the list.
@@ -69,6 +73,11 @@ HelpView::HelpView(std::vector<l10n::HelpTopic> topics, HelpPageSettings setting
   showSelectedTopic();
 }
 
+void HelpView::changeEvent(QEvent* event) {
+  QSplitter::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) fillList();  // the symbols take the accent colour
+}
+
 void HelpView::searchChanged(const QString& text) {
   const auto before = state_.selection();
   state_.setSearchText(text);
@@ -91,6 +100,7 @@ void HelpView::fillList() {
   for (const auto* topic : listed) {
     auto* item = new QListWidgetItem(QString::fromStdString(topic->title), topicList_);
     item->setData(kIdRole, QString::fromStdString(topic->id));
+    item->setSizeHint(QSize(0, kRowHeight));
     item->setIcon(QIcon(symbolPixmap(topic->symbol, tint, 16, devicePixelRatioF())));
     if (state_.selection() == topic->id) item->setSelected(true);
   }

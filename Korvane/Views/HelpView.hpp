@@ -32,6 +32,9 @@ class HelpView : public QSplitter {
   // The page on show, or none when no topic is selected.
   HelpTopicView* currentPage() const { return currentPage_; }
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   void searchChanged(const QString& text);
   void rowSelected();

@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStandardPaths>
 #include <array>
 #include <utility>
 
@@ -10,21 +11,40 @@ namespace korvane {
 
 namespace {
 
-// Symbol names mapped onto the freedesktop icon names that mean the same.
-constexpr std::array<std::pair<std::string_view, const char*>, 12> kThemeIcons{{
-    {"play.circle", "media-playback-start-symbolic"},
-    {"tablecells", "x-office-spreadsheet-symbolic"},
-    {"waveform.path", "audio-x-generic-symbolic"},
-    {"arrow.left.arrow.right", "network-transmit-receive-symbolic"},
-    {"key", "dialog-password-symbolic"},
-    {"network", "network-wired-symbolic"},
-    {"cpu", "computer-symbolic"},
-    {"lock.shield", "security-high-symbolic"},
-    {"keyboard", "input-keyboard-symbolic"},
-    {"network.slash", "network-wired-disconnected-symbolic"},
-    {"speaker.slash.fill", "audio-volume-muted-symbolic"},
-    {"exclamationmark.triangle.fill", "dialog-warning-symbolic"},
+// Symbol names mapped onto the freedesktop icon names that mean the same, with the folder in
+// which the Adwaita theme keeps each.
+struct ThemeIcon {
+  std::string_view symbol;
+  const char* context;
+  const char* name;
+};
+
+constexpr std::array<ThemeIcon, 12> kThemeIcons{{
+    {"play.circle", "actions", "media-playback-start-symbolic"},
+    {"tablecells", "mimetypes", "x-office-spreadsheet-symbolic"},
+    {"waveform.path", "mimetypes", "audio-x-generic-symbolic"},
+    {"arrow.left.arrow.right", "status", "network-transmit-receive-symbolic"},
+    {"key", "status", "dialog-password-symbolic"},
+    {"network", "devices", "network-wired-symbolic"},
+    {"cpu", "devices", "computer-symbolic"},
+    {"lock.shield", "status", "security-high-symbolic"},
+    {"keyboard", "devices", "input-keyboard-symbolic"},
+    {"network.slash", "status", "network-wired-disconnected-symbolic"},
+    {"speaker.slash.fill", "status", "audio-volume-muted-symbolic"},
+    {"exclamationmark.triangle.fill", "status", "dialog-warning-symbolic"},
 }};
+
+// The desktop's theme first; where the platform names no theme (as on a bare or offscreen
+// session), the Adwaita file straight from the system's icon folders.
+QIcon themeIcon(const ThemeIcon& entry) {
+  const QString name = QString::fromLatin1(entry.name);
+  QIcon icon = QIcon::fromTheme(name);
+  if (!icon.isNull()) return icon;
+  const QString file = QStandardPaths::locate(
+      QStandardPaths::GenericDataLocation,
+      QStringLiteral("icons/Adwaita/scalable/%1/%2.svg").arg(QString::fromLatin1(entry.context), name));
+  return file.isEmpty() ? QIcon() : QIcon(file);
+}
 
 // A bulb: a round glass over a short base, filled.
 void drawLightbulb(QPainter& painter, qreal size) {
@@ -59,9 +79,9 @@ QPixmap symbolPixmap(std::string_view symbol, const QColor& tint, int size, qrea
     drawLightbulb(painter, size);
     return pixmap;
   }
-  for (const auto& [name, iconName] : kThemeIcons) {
-    if (name != symbol) continue;
-    const QIcon icon = QIcon::fromTheme(QString::fromLatin1(iconName));
+  for (const auto& entry : kThemeIcons) {
+    if (entry.symbol != symbol) continue;
+    const QIcon icon = themeIcon(entry);
     if (icon.isNull()) return {};
     QPixmap shape = icon.pixmap(QSize(size, size), devicePixelRatio);
     return shape.isNull() ? QPixmap() : tinted(shape, tint);
