@@ -8,11 +8,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
-#include <QPainterPath>
 #include <QToolButton>
 
 #include "BACnetCore/BACnetPort.hpp"
 #include "Korvane/Views/SymbolIcon.hpp"
+#include "Korvane/Views/ThemedBox.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {
@@ -23,7 +23,9 @@ constexpr int editWidth = 52;
 constexpr int boxSpacing = 4;
 constexpr int readoutSpacing = 10;  // the header row's spacing
 constexpr QMargins boxMargins(7, 3, 4, 3);
-constexpr qreal cornerRadius = 6;
+constexpr double lockedFill = 0.08;
+constexpr double openFill = 0.18;
+constexpr double usableBorder = 0.25;
 constexpr qreal secondaryOpacity = 0.55;
 const QColor invalidBorder(255, 59, 48, 204);
 
@@ -61,18 +63,10 @@ class PortBox : public QWidget {
  protected:
   void paintEvent(QPaintEvent* /*event*/) override {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // The outline lies inside the shape's edge, so the stroke runs half a pixel in.
-    const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath path;
-    path.addRoundedRect(shape, cornerRadius - 0.5, cornerRadius - 0.5);
-    QColor fill(Qt::white);
-    fill.setAlphaF(locked_ ? 0.08f : 0.18f);
-    painter.fillPath(path, fill);
-    QColor border(Qt::white);
-    border.setAlphaF(0.25f);
-    painter.setPen(QPen(locked_ || usable_ ? border : invalidBorder, 1));
-    painter.drawPath(path);
+    const QColor white(Qt::white);
+    paintThemedBox(painter, rect(),
+                   {.fill = withOpacity(white, locked_ ? lockedFill : openFill),
+                    .border = locked_ || usable_ ? withOpacity(white, usableBorder) : invalidBorder});
   }
 
  private:

@@ -30,11 +30,14 @@ void StatusDot::setState(SimulatorState state) {
 void StatusDot::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(state_ == SimulatorState::running ? runningColor : stoppedColor);
+  painter.drawEllipse(QRectF(rect()));
+  // The outline lies inside the circle's edge: its centre line runs half a pixel in.
   QColor outline(Qt::white);
   outline.setAlphaF(0.6f);
   painter.setPen(QPen(outline, 1));
-  painter.setBrush(state_ == SimulatorState::running ? runningColor : stoppedColor);
-  // The outline lies inside the circle's edge.
+  painter.setBrush(Qt::NoBrush);
   painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
