@@ -100,6 +100,11 @@ PortField::PortField(QWidget* parent) : QWidget(parent) {
   readout_ = new QLabel(this);
   readout_->setFont(monospacedFont(calloutSize));
 
+  // The box and the readout keep their natural sizes; the header's row takes any extra room.
+  box_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  readout_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(readoutSpacing);
