@@ -1,6 +1,7 @@
 #include "Korvane/Views/LiveNumberField.hpp"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPainter>
 
 #include "Korvane/Views/SymbolIcon.hpp"
@@ -32,7 +33,7 @@ LiveNumberField::LiveNumberField(NumberKind kind, const QString& placeholder, QW
 
 void LiveNumberField::setValue(double value) {
   value_ = value;
-  if (!hasFocus()) setText(format_.text(value_));
+  if (!editing_) setText(format_.text(value_));
 }
 
 void LiveNumberField::userEdited(const QString& text) {
@@ -59,14 +60,22 @@ void LiveNumberField::setInvalid(bool invalid) {
   update();
 }
 
+void LiveNumberField::focusInEvent(QFocusEvent* event) {
+  QLineEdit::focusInEvent(event);
+  editing_ = true;
+}
+
 void LiveNumberField::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
+  // A context menu (to paste) or a switch to another window does not end the edit.
+  if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason) return;
+  editing_ = false;
   revert();
 }
 
 void LiveNumberField::changeEvent(QEvent* event) {
   QLineEdit::changeEvent(event);
-  if (event->type() == QEvent::LocaleChange && !hasFocus()) setText(format_.text(value_));
+  if (event->type() == QEvent::LocaleChange && !editing_) setText(format_.text(value_));
 }
 
 void LiveNumberField::paintEvent(QPaintEvent* event) {

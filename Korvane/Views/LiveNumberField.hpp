@@ -33,6 +33,7 @@ class LiveNumberField : public QLineEdit {
   void valueCommitted(double value);
 
  protected:
+  void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -45,6 +46,9 @@ class LiveNumberField : public QLineEdit {
   NumberFormat format_;
   double value_ = 0;
   bool invalid_ = false;
+  // The user is editing: the field has focus, or lost it only for a moment to a context menu or
+  // another window and gets it back when that closes.
+  bool editing_ = false;
 };
 
 }  // namespace korvane

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
@@ -160,6 +162,19 @@ TEST_P(LiveNumberFieldLocaleTest, LeavingTheFieldThrowsAwayAnUnparsableText) {
   EXPECT_EQ(fixture.field->text(), inLocale("2#5"));
   EXPECT_FALSE(fixture.field->isInvalid());
   EXPECT_EQ(fixture.field->value(), 2.5);
+}
+
+TEST_P(LiveNumberFieldLocaleTest, AContextMenuDoesNotEndTheEdit) {
+  FieldFixture fixture(NumberKind::integer, 12);
+  fixture.replaceText(QStringLiteral("4x"));
+  QFocusEvent toMenu(QEvent::FocusOut, Qt::PopupFocusReason);
+  QApplication::sendEvent(fixture.field, &toMenu);
+  fixture.field->setValue(99);
+  EXPECT_EQ(fixture.field->text(), "4x");
+  EXPECT_TRUE(fixture.field->isInvalid());
+
+  fixture.other->setFocus();
+  EXPECT_EQ(fixture.field->text(), "99");
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, LiveNumberFieldLocaleTest, ::testing::Values("en_US", "de_DE"));
