@@ -13,6 +13,7 @@ namespace korvane {
 
 TableFitter::TableFitter(QTableView* table) : QObject(table), table_(table) {
   QHeaderView* columns = table->horizontalHeader();
+  table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   table->viewport()->installEventFilter(this);
   columns->viewport()->installEventFilter(this);
   connect(columns, &QHeaderView::sectionResized, this, &TableFitter::sectionResized);

@@ -179,6 +179,14 @@ TEST_F(TableFitterTest, LimitsHoldInTheRealTable) {
   EXPECT_EQ(columnSum(), viewportWidth());
 }
 
+TEST_F(TableFitterTest, MinimumsWiderThanTheViewportNeverScroll) {
+  for (int column = 0; column < 3; ++column) fitter_->setColumnLimits(column, {.minimum = 300});
+  showAtWidth(500);
+  EXPECT_EQ(width(0), 300);
+  EXPECT_EQ(width(2), 300);
+  EXPECT_FALSE(table_->horizontalScrollBar()->isVisible());
+}
+
 TEST_F(TableFitterTest, HidingAColumnGivesItsRoomToTheOthers) {
   showAtWidth(800);
   table_->horizontalHeader()->hideSection(1);
