@@ -3,15 +3,23 @@
 #include <QColor>
 #include <QPalette>
 
+#include "Korvane/Model/LogSegment.hpp"
+
+// The brand's colours. Appearance (light or dark, read from a palette) is shared with the log's colours.
 namespace korvane {
 
-// The brand colour of the views (the header's background): the same in light and dark palettes.
-QColor headerBackgroundColor();
+// The brand's teal: the header's background and the tint of the themed controls, in every appearance.
+inline QColor headerBackgroundColor() { return QColor(0, 129, 132); }
+inline QColor headerBackgroundColor(Appearance /*appearance*/) { return headerBackgroundColor(); }
 
-// The accent colour: a lighter teal on a dark palette, the brand colour otherwise.
-QColor accentColor(const QPalette& palette);
+// Labels that stand out (a switched-on toggle, a locked value): the brand teal, lighter in the dark
+// appearance so it reads on dark backgrounds.
+inline QColor accentColor(Appearance appearance) {
+  return appearance == Appearance::dark ? QColor(76, 198, 201) : headerBackgroundColor();
+}
+inline QColor accentColor(const QPalette& palette) { return accentColor(appearanceOf(palette)); }
 
 // Whether the palette is a dark one (light text on a dark window).
-bool isDarkPalette(const QPalette& palette);
+inline bool isDarkPalette(const QPalette& palette) { return appearanceOf(palette) == Appearance::dark; }
 
 }  // namespace korvane
