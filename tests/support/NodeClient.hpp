@@ -55,7 +55,8 @@ class NodeClient {
     std::vector<nlohmann::json> lines;
     const QByteArray out = process_.readAllStandardOutput();
     for (const QByteArray& line : out.split('\n')) {
-      if (!line.trimmed().isEmpty()) lines.push_back(nlohmann::json::parse(line.toStdString(), nullptr, false));
+      if (!line.trimmed().isEmpty())
+        lines.push_back(nlohmann::json::parse(line.toStdString(), nullptr, false));
     }
     return lines;
   }

@@ -14,9 +14,12 @@ namespace {
 using simulator::ObjectKind;
 using simulator::Simulation;
 
-std::string minimalDevice() { return R"({"instance": 7, "name": "Box"})"; }
+std::string minimalDevice() {
+  return R"({"instance": 7, "name": "Box"})";
+}
 
-std::string projectText(const std::string& listen, const std::string& port, const std::string& objects = "[]") {
+std::string projectText(const std::string& listen, const std::string& port,
+                        const std::string& objects = "[]") {
   return R"({"listenAddress": )" + listen + R"(, "port": )" + port + R"(, "device": )" + minimalDevice() +
          R"(, "objects": )" + objects + "}";
 }
@@ -37,7 +40,8 @@ TEST(SimulatorProject, RoundTripsAndWritesItsKeysInNameOrder) {
 }
 
 TEST(SimulatorProject, RefusesFilesThatAreNotProjects) {
-  const std::string object = R"({"id":"6F0E2D8B-5B8A-4E5B-9B9E-2C1F3A4B5C6D","kind":"analogInput","instance":1,"name":"A",
+  const std::string object =
+      R"({"id":"6F0E2D8B-5B8A-4E5B-9B9E-2C1F3A4B5C6D","kind":"analogInput","instance":1,"name":"A",
     "value":1,"units":95,"description":"","stateTexts":[],"outOfService":false,"covIncrement":0.1,
     "simulation":{"kind":"none","minimum":0,"maximum":100,"period":10}})";
   struct Case {
@@ -47,14 +51,16 @@ TEST(SimulatorProject, RefusesFilesThatAreNotProjects) {
   const Case cases[] = {
       {"listen address any other text", projectText(R"("everywhere")", "47809")},
       {"listen address not a string", projectText("1", "47809")},
-      {"objects missing", R"({"listenAddress": "localhost", "port": 47809, "device": )" + minimalDevice() + "}"},
+      {"objects missing",
+       R"({"listenAddress": "localhost", "port": 47809, "device": )" + minimalDevice() + "}"},
       {"device missing", R"({"listenAddress": "localhost", "port": 47809, "objects": []})"},
       {"port 70000", projectText(R"("localhost")", "70000")},
       {"port -1", projectText(R"("localhost")", "-1")},
       {"port 1.5", projectText(R"("localhost")", "1.5")},
       {"port as text", projectText(R"("localhost")", R"("47809")")},
       {"non-finite number", projectText(R"("localhost")", "1e999")},
-      {"object with a bad UUID", projectText(R"("localhost")", "47809", "[" + std::string(object).replace(7, 5, "XXXXX") + "]")},
+      {"object with a bad UUID",
+       projectText(R"("localhost")", "47809", "[" + std::string(object).replace(7, 5, "XXXXX") + "]")},
       {"not JSON", "{"},
       {"an array", "[]"},
   };
@@ -115,11 +121,16 @@ TEST(SimulatorProject, ExampleIsTheAirHandlingUnit) {
     double minimum, maximum, period;
   };
   const Row rows[] = {
-      {ObjectKind::analogInput, 1, "Supply air temperature", 18.4, 62, "After the heating coil", 0.1, Simulation::Kind::sine, 17.5, 19.5, 60},
-      {ObjectKind::analogInput, 2, "Return air temperature", 21.7, 62, "", 0.1, Simulation::Kind::sine, 21, 22.5, 180},
-      {ObjectKind::analogInput, 3, "Outside air temperature", 6.2, 62, "", 0.1, Simulation::Kind::none, 0, 100, 10},
-      {ObjectKind::analogInput, 4, "Supply air pressure", 180, 53, "", 2, Simulation::Kind::random, 170, 190, 5},
-      {ObjectKind::analogValue, 1, "Supply air setpoint", 18.5, 62, "Operator setpoint", 0.1, Simulation::Kind::none, 0, 100, 10},
+      {ObjectKind::analogInput, 1, "Supply air temperature", 18.4, 62, "After the heating coil", 0.1,
+       Simulation::Kind::sine, 17.5, 19.5, 60},
+      {ObjectKind::analogInput, 2, "Return air temperature", 21.7, 62, "", 0.1, Simulation::Kind::sine, 21,
+       22.5, 180},
+      {ObjectKind::analogInput, 3, "Outside air temperature", 6.2, 62, "", 0.1, Simulation::Kind::none, 0,
+       100, 10},
+      {ObjectKind::analogInput, 4, "Supply air pressure", 180, 53, "", 2, Simulation::Kind::random, 170, 190,
+       5},
+      {ObjectKind::analogValue, 1, "Supply air setpoint", 18.5, 62, "Operator setpoint", 0.1,
+       Simulation::Kind::none, 0, 100, 10},
       {ObjectKind::analogOutput, 1, "Heating valve", 32, 98, "", 1, Simulation::Kind::none, 0, 100, 10},
       {ObjectKind::analogOutput, 2, "Supply fan speed", 65, 98, "", 1, Simulation::Kind::none, 0, 100, 10},
       {ObjectKind::binaryInput, 1, "Supply fan running", 1, 95, "", 0.1, Simulation::Kind::none, 0, 100, 10},
