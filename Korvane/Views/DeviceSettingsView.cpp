@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -14,6 +13,7 @@
 
 #include "Korvane/Model/SimulatorModel.hpp"
 #include "Korvane/Views/FormSection.hpp"
+#include "Korvane/Views/LiveNumberField.hpp"
 #include "Localization/L10n.hpp"
 #include "SimulatorCore/DeviceConfiguration.hpp"
 
@@ -106,8 +106,7 @@ QWidget* DeviceSettingsView::makeInstanceRow() {
   auto* row = new QHBoxLayout(instanceRow_);
   row->setContentsMargins(0, 0, 0, 0);
   row->addStretch();
-  instance_ = new QLineEdit;
-  instance_->setPlaceholderText(QStringLiteral("1234"));
+  instance_ = new LiveNumberField(NumberKind::integer, QStringLiteral("1234"));
   instance_->setFont(monospacedBodyFont());
   instance_->setAlignment(Qt::AlignRight);
   instance_->setFixedWidth(instanceFieldWidth);
@@ -123,8 +122,7 @@ void DeviceSettingsView::connectEdits() {
     change(device);
     model_.setDevice(std::move(device));
   };
-  connect(instance_, &QLineEdit::textEdited, this, &DeviceSettingsView::instanceEdited);
-  connect(instance_, &QLineEdit::editingFinished, this, &DeviceSettingsView::showModel);
+  connect(instance_, &LiveNumberField::valueCommitted, this, &DeviceSettingsView::instanceEdited);
   connect(name_, &QLineEdit::textEdited, this, [editDevice](const QString& value) {
     editDevice([&](DeviceConfiguration& device) { device.name = value.toStdString(); });
   });
@@ -147,12 +145,9 @@ void DeviceSettingsView::connectEdits() {
   });
 }
 
-void DeviceSettingsView::instanceEdited(const QString& typed) {
-  bool ok = false;
-  const double number = QLocale().toDouble(typed, &ok);
-  if (!ok || number != std::trunc(number)) return;
+void DeviceSettingsView::instanceEdited(double typed) {
   DeviceConfiguration device = model_.device();
-  device.instance = clampedInstance(number);
+  device.instance = clampedInstance(typed);
   model_.setDevice(std::move(device));
 }
 
@@ -166,14 +161,9 @@ void DeviceSettingsView::passwordEdited(const QString& typed) {
 
 void DeviceSettingsView::showModel() {
   const DeviceConfiguration& device = model_.device();
-  // While the user types an instance the field keeps the typed text; it shows the stored,
-  // clamped number once editing ends.
-  if (!instance_->hasFocus() || sender() == instance_) {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    const QString shown = locale.toString(static_cast<qulonglong>(device.instance));
-    if (instance_->text() != shown) instance_->setText(shown);
-  }
+  // While the user types, the field keeps the typed text; it shows the stored, clamped number
+  // on Return or when it loses focus.
+  instance_->setValue(device.instance);
   showText(*name_, device.name);
   showText(*description_, device.description);
   showText(*location_, device.location);

@@ -9,6 +9,7 @@ class QLineEdit;
 
 namespace korvane {
 
+class LiveNumberField;
 class SimulatorModel;
 
 // The device settings popover: identity, password and behaviour of the simulated device. Every
@@ -25,7 +26,7 @@ class DeviceSettingsView : public QWidget {
   // A typed instance number brought into the range a device may take (0 to 4194302).
   static std::uint32_t clampedInstance(double typed);
 
-  QLineEdit& instanceField() { return *instance_; }
+  LiveNumberField& instanceField() { return *instance_; }
   QWidget& instanceRow() { return *instanceRow_; }
   QLineEdit& nameField() { return *name_; }
   QLineEdit& descriptionField() { return *description_; }
@@ -38,14 +39,14 @@ class DeviceSettingsView : public QWidget {
  private:
   QWidget* makeInstanceRow();
   void connectEdits();
-  void instanceEdited(const QString& text);
+  void instanceEdited(double typed);
   void passwordEdited(const QString& text);
   void showModel();
   void showState();
 
   SimulatorModel& model_;
   QWidget* instanceRow_ = nullptr;
-  QLineEdit* instance_ = nullptr;
+  LiveNumberField* instance_ = nullptr;
   QLineEdit* name_ = nullptr;
   QLineEdit* description_ = nullptr;
   QLineEdit* location_ = nullptr;

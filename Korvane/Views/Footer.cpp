@@ -10,6 +10,8 @@
 #include "Korvane/Views/CommandActions.hpp"
 #include "Korvane/Views/HeadElidedLabel.hpp"
 #include "Korvane/Views/LogOptionsView.hpp"
+#include "Korvane/Views/SymbolIcon.hpp"
+#include "Korvane/Views/ThemedButtonStyle.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {
@@ -24,6 +26,10 @@ QFont captionFont(const QFont& base, QFontDatabase::SystemFont kind) {
   QFont font = QFontDatabase::systemFont(kind);
   font.setPointSizeF(base.pointSizeF() * 0.85);
   return font;
+}
+
+QIcon footerSymbol(const QString& name) {
+  return SymbolIcon::icon(name, QPalette().color(QPalette::ButtonText));
 }
 
 }  // namespace
@@ -42,7 +48,8 @@ Footer::Footer(SimulatorModel& model, CommandActions& actions, QWidget* parent)
 
   logOptions_ = new QToolButton(this);
   logOptions_->setObjectName(QStringLiteral("logOptionsButton"));
-  logOptions_->setIcon(QIcon::fromTheme(QStringLiteral("configure")));
+  logOptions_->setIcon(footerSymbol(QStringLiteral("slider.horizontal.3")));
+  ThemedButtonStyle::apply(logOptions_);
   logOptions_->setToolTip(text(l10n::Footer::optionsHelp()));
   logOptions_->setAccessibleName(text(l10n::Footer::logOptions()));
   row->addWidget(logOptions_);
@@ -56,7 +63,8 @@ Footer::Footer(SimulatorModel& model, CommandActions& actions, QWidget* parent)
   logToggle_->setCheckable(true);
   logToggle_->setText(text(l10n::Footer::log()));
   logToggle_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  logToggle_->setIcon(QIcon::fromTheme(QStringLiteral("format-justify-left")));
+  logToggle_->setIcon(footerSymbol(QStringLiteral("text.alignleft")));
+  ThemedToggleStyle::apply(logToggle_);
   logToggle_->setToolTip(text(l10n::Footer::showLogHelp()));
   logToggle_->setChecked(actions.showLog.isChecked());
   connect(logToggle_, &QToolButton::clicked, &actions.showLog, &QAction::setChecked);
@@ -74,12 +82,14 @@ Footer::Footer(SimulatorModel& model, CommandActions& actions, QWidget* parent)
   save_ = new QPushButton(text(l10n::Footer::save()), this);
   save_->setObjectName(QStringLiteral("saveLogButton"));
   save_->setToolTip(text(l10n::Footer::saveHelp()));
+  ThemedButtonStyle::apply(save_);
   connect(save_, &QPushButton::clicked, &model_, [this] { model_.saveLog(); });
   row->addWidget(save_);
 
   clear_ = new QPushButton(text(l10n::Footer::clear()), this);
   clear_->setObjectName(QStringLiteral("clearLogButton"));
   clear_->setToolTip(text(l10n::Footer::clearHelp()));
+  ThemedButtonStyle::apply(clear_);
   connect(clear_, &QPushButton::clicked, &model_, [this] { model_.clearLog(); });
   row->addWidget(clear_);
 

@@ -33,7 +33,7 @@ FormSection::FormSection(const QString& header, const QString& footer, QWidget* 
 
   auto* group = new QFrame(this);
   group->setFrameShape(QFrame::StyledPanel);
-  group->setBackgroundRole(QPalette::Base);
+  group->setBackgroundRole(QPalette::AlternateBase);
   group->setAutoFillBackground(true);
   rows_ = new QFormLayout(group);
   rows_->setContentsMargins(10, 6, 10, 6);

@@ -14,6 +14,8 @@
 #include "Korvane/Views/CommandActions.hpp"
 #include "Korvane/Views/DeviceSettingsView.hpp"
 #include "Korvane/Views/HeaderPalette.hpp"
+#include "Korvane/Views/PortField.hpp"
+#include "Korvane/Views/StatusDot.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {
@@ -48,9 +50,11 @@ HeaderBar::HeaderBar(SimulatorModel& model, CommandActions& actions, QWidget* pa
   row->addWidget(makeListenPicker());
   row->addWidget(secondaryLabel(text(l10n::Header::udpPort()), this));
 
-  // The port field's place.
-  portField_ = new QWidget(this);
-  portField_->setObjectName(QStringLiteral("portFieldPlaceholder"));
+  portField_ = new PortField(this);
+  portField_->setObjectName(QStringLiteral("portField"));
+  // textEdited comes only from the user; the model's own text is shown without a write back.
+  connect(portField_, &PortField::textEdited, &model_,
+          [this](const QString& typed) { model_.setPortText(typed.toStdString()); });
   row->addWidget(portField_);
 
   deviceButton_ = new QToolButton(this);
@@ -58,6 +62,7 @@ HeaderBar::HeaderBar(SimulatorModel& model, CommandActions& actions, QWidget* pa
   deviceButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   deviceButton_->setToolTip(text(l10n::Header::deviceButtonHelp()));
   deviceButton_->setIcon(headerSymbol(QStringLiteral("slider.horizontal.3")));
+  deviceButton_->setStyleSheet(headerButtonStyleSheet());
   row->addWidget(deviceButton_);
   settingsPopover_ = new AnchoredPopup(
       *deviceButton_, AnchoredPopup::Side::below, [this] { return new DeviceSettingsView(model_); }, this);
@@ -66,9 +71,8 @@ HeaderBar::HeaderBar(SimulatorModel& model, CommandActions& actions, QWidget* pa
   row->addStretch(1);
   row->addWidget(makeClientAddress());
 
-  statusDot_ = new QWidget(this);
-  statusDot_->setObjectName(QStringLiteral("statusDotPlaceholder"));
-  statusDot_->setFixedSize(10, 10);
+  statusDot_ = new StatusDot(this);
+  statusDot_->setObjectName(QStringLiteral("statusDot"));
   row->addWidget(statusDot_);
 
   startStop_ = new QToolButton(this);
@@ -146,6 +150,7 @@ QWidget* HeaderBar::makeClientAddress() {
 void HeaderBar::showModel() {
   deviceButton_->setText(text(l10n::Header::deviceTitle(model_.device().instance)));
   endpoint_->setText(text(model_.listenEndpointText()));
+  if (portField_->text() != text(model_.portText())) portField_->setText(text(model_.portText()));
   listenGroup_->button(static_cast<int>(model_.listenAddress()))->setChecked(true);
 }
 
@@ -154,6 +159,8 @@ void HeaderBar::showState() {
   listenPicker_->setEnabled(!running);
   listenPicker_->setToolTip(text(running ? l10n::Header::stopToChange() : l10n::Header::listenHelp()));
   endpoint_->setText(text(model_.listenEndpointText()));
+  portField_->setState(model_.state());
+  statusDot_->setState(model_.state());
   styleStartStop();
 }
 

@@ -10,6 +10,8 @@ class QToolButton;
 namespace korvane {
 
 class AnchoredPopup;
+class PortField;
+class StatusDot;
 class CommandActions;
 class SimulatorModel;
 
@@ -24,12 +26,12 @@ class HeaderBar : public QWidget {
 
   QWidget& listenPicker() { return *listenPicker_; }
   QAbstractButton& listenButton(int address);
-  QWidget& portField() { return *portField_; }
+  PortField& portField() { return *portField_; }
   QToolButton& deviceButton() { return *deviceButton_; }
   AnchoredPopup& settingsPopover() { return *settingsPopover_; }
   QLabel& endpointLabel() { return *endpoint_; }
   QToolButton& copyButton() { return *copy_; }
-  QWidget& statusDot() { return *statusDot_; }
+  StatusDot& statusDot() { return *statusDot_; }
   QToolButton& startStopButton() { return *startStop_; }
 
  private:
@@ -42,12 +44,12 @@ class HeaderBar : public QWidget {
   SimulatorModel& model_;
   QWidget* listenPicker_ = nullptr;
   QButtonGroup* listenGroup_ = nullptr;
-  QWidget* portField_ = nullptr;
+  PortField* portField_ = nullptr;
   QToolButton* deviceButton_ = nullptr;
   AnchoredPopup* settingsPopover_ = nullptr;
   QLabel* endpoint_ = nullptr;
   QToolButton* copy_ = nullptr;
-  QWidget* statusDot_ = nullptr;
+  StatusDot* statusDot_ = nullptr;
   QToolButton* startStop_ = nullptr;
 };
 

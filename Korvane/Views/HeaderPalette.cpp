@@ -1,34 +1,29 @@
 #include "Korvane/Views/HeaderPalette.hpp"
 
+#include "Korvane/Views/BrandColors.hpp"
+#include "Korvane/Views/SymbolIcon.hpp"
+
 namespace korvane {
-
-namespace {
-
-QColor headerBackground() {
-  return QColor(0, 129, 132);
-}
-
-}  // namespace
 
 QPalette headerPalette() {
   QPalette palette;
   const QColor text(Qt::white);
   const QColor secondary(255, 255, 255, 165);
   const QColor control(255, 255, 255, 46);
-  palette.setColor(QPalette::Window, headerBackground());
+  palette.setColor(QPalette::Window, headerBackgroundColor());
   palette.setColor(QPalette::WindowText, text);
   palette.setColor(QPalette::Text, text);
   palette.setColor(QPalette::ButtonText, text);
   palette.setColor(QPalette::PlaceholderText, secondary);
-  palette.setColor(QPalette::Button, headerBackground().lighter(125));
+  palette.setColor(QPalette::Button, headerBackgroundColor().lighter(125));
   palette.setColor(QPalette::Base, control);
   palette.setColor(QPalette::Highlight, QColor(76, 198, 201));
   palette.setColor(QPalette::HighlightedText, Qt::black);
   palette.setColor(QPalette::Light, control);
   palette.setColor(QPalette::Midlight, control);
   palette.setColor(QPalette::Mid, secondary);
-  palette.setColor(QPalette::Dark, headerBackground().darker(140));
-  palette.setColor(QPalette::Shadow, headerBackground().darker(200));
+  palette.setColor(QPalette::Dark, headerBackgroundColor().darker(140));
+  palette.setColor(QPalette::Shadow, headerBackgroundColor().darker(200));
   palette.setColor(QPalette::ToolTipBase, QColor(40, 40, 40));
   palette.setColor(QPalette::ToolTipText, text);
   for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
@@ -38,14 +33,7 @@ QPalette headerPalette() {
 }
 
 QIcon headerSymbol(const QString& name) {
-  static const std::pair<const char*, const char*> themeNames[] = {{"slider.horizontal.3", "configure"},
-                                                                   {"doc.on.doc", "edit-copy"},
-                                                                   {"play.fill", "media-playback-start"},
-                                                                   {"stop.fill", "media-playback-stop"}};
-  for (const auto& [symbol, theme] : themeNames) {
-    if (name == QLatin1String(symbol)) return QIcon::fromTheme(QLatin1String(theme));
-  }
-  return {};
+  return SymbolIcon::icon(name, Qt::white);
 }
 
 QString segmentedStyleSheet() {
@@ -58,6 +46,13 @@ QString segmentedStyleSheet() {
       "6px; }"
       "QPushButton#segment:checked { background: rgba(255,255,255,90); }"
       "QPushButton#segment:disabled { color: rgba(255,255,255,110); }");
+}
+
+QString headerButtonStyleSheet() {
+  return QStringLiteral(
+      "QToolButton { color: white; background: rgba(255,255,255,46); border: none; border-radius: 6px; "
+      "padding: 3px 8px; }"
+      "QToolButton:pressed { background: rgba(255,255,255,80); }");
 }
 
 QString startStopStyleSheet(StartStopTint tint) {

@@ -15,6 +15,9 @@ QIcon headerSymbol(const QString& name);
 // The segmented look of the listen-address picker's two buttons.
 QString segmentedStyleSheet();
 
+// A plain button on the header: white at 18 %, rounded.
+QString headerButtonStyleSheet();
+
 // The prominent Start/Stop button: orange while running, white at 25 % while stopped.
 enum class StartStopTint { stopped, running };
 QString startStopStyleSheet(StartStopTint tint);

@@ -15,6 +15,7 @@
 #include "Korvane/Views/Footer.hpp"
 #include "Korvane/Views/HeaderBar.hpp"
 #include "Korvane/Views/LogoBackdrop.hpp"
+#include "Korvane/Views/NoticeBanners.hpp"
 #include "Korvane/Views/OutputArea.hpp"
 #include "Localization/L10n.hpp"
 
@@ -65,6 +66,11 @@ MainWindow::MainWindow(SimulatorModel& model, CommandActions& actions, QWidget* 
   connect(&actions.showLog, &QAction::toggled, this, &MainWindow::showLog);
   connect(&model_, &SimulatorModel::deviceChanged, this, &MainWindow::showTitle);
   connect(&model_, &SimulatorModel::stateChanged, this, &MainWindow::showTitle);
+  for (const auto signal : {&SimulatorModel::startProblemChanged, &SimulatorModel::stateChanged,
+                            &SimulatorModel::listenAddressChanged, &SimulatorModel::communicationChanged}) {
+    connect(&model_, signal, this, &MainWindow::showNotices);
+  }
+  showNotices();
   showLog(actions.isLogShown());
   showTitle();
   followAppearance();
@@ -98,14 +104,22 @@ QWidget* MainWindow::makeContentArea() {
   split_->setSizes({tableIdealHeight, logIdealHeight});
   layers->addWidget(split_, 0, 0);
 
-  notices_ = placeholder("noticeBannersPlaceholder", area);
-  notices_->setAttribute(Qt::WA_TransparentForMouseEvents);
-  layers->addWidget(notices_, 0, 0);
+  // The notices lay themselves over the area and let clicks through around their banners.
+  notices_ = new NoticeBanners(area);
+  connect(notices_, &NoticeBanners::enableRequested, &model_,
+          [this] { model_.engine().resetCommunication(); });
   return area;
 }
 
 void MainWindow::showLog(bool shown) {
   log_->setVisible(shown);
+}
+
+void MainWindow::showNotices() {
+  notices_->setInputs({.startProblem = model_.startProblem(),
+                       .state = model_.state(),
+                       .listenAddress = model_.listenAddress(),
+                       .communication = model_.communication()});
 }
 
 void MainWindow::showTitle() {

@@ -12,6 +12,7 @@ class DialogWindowServices;
 class ErrorAlert;
 class Footer;
 class HeaderBar;
+class NoticeBanners;
 class SimulatorModel;
 
 // The simulator window: the header bar, the object table and the log in a split, the notices and
@@ -34,7 +35,7 @@ class MainWindow : public QMainWindow {
   QSplitter& split() { return *split_; }
   QWidget& tableArea() { return *table_; }
   QWidget& logArea() { return *log_; }
-  QWidget& notices() { return *notices_; }
+  NoticeBanners& notices() { return *notices_; }
   ErrorAlert& errorAlert() { return *errorAlert_; }
 
  signals:
@@ -49,6 +50,7 @@ class MainWindow : public QMainWindow {
   QWidget* makeContentArea();
   void showLog(bool shown);
   void showTitle();
+  void showNotices();
   void followAppearance();
 
   SimulatorModel& model_;
@@ -57,7 +59,7 @@ class MainWindow : public QMainWindow {
   QSplitter* split_ = nullptr;
   QWidget* table_ = nullptr;
   QWidget* log_ = nullptr;
-  QWidget* notices_ = nullptr;
+  NoticeBanners* notices_ = nullptr;
   QWidget* backdrop_ = nullptr;
   ErrorAlert* errorAlert_ = nullptr;
   std::unique_ptr<DialogWindowServices> services_;

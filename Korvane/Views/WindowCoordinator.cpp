@@ -5,7 +5,9 @@
 
 #include "Korvane/Model/SimulatorModel.hpp"
 #include "Korvane/Views/CommandActions.hpp"
+#include "Korvane/Views/HelpView.hpp"
 #include "Korvane/Views/MainWindow.hpp"
+#include "Localization/HelpTopic.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {
@@ -43,10 +45,7 @@ void WindowCoordinator::showHelpWindow() {
     help_->resize(helpDefaultSize);
     auto* layout = new QVBoxLayout(help_);
     layout->setContentsMargins(0, 0, 0, 0);
-    // The help content's place.
-    auto* content = new QWidget(help_);
-    content->setObjectName(QStringLiteral("helpViewPlaceholder"));
-    layout->addWidget(content);
+    layout->addWidget(new HelpView(l10n::Help::topics(), {}, help_));
   }
   help_->show();
   help_->raise();
