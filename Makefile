@@ -6,7 +6,7 @@ SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 
-.PHONY: all deps configure build test run test-sanitize fuzz bench clean
+.PHONY: all deps configure build test run screenshots test-sanitize fuzz bench clean
 
 all: build
 
@@ -24,9 +24,15 @@ build: configure
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Without a display there is nothing to show the window on: one line says so.
 run: build
-	@if [ -x $(BUILD)/Korvane/korvane ]; then $(BUILD)/Korvane/korvane; \
-	else echo "make run: the desktop application is not part of this build yet"; exit 1; fi
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY$$QT_QPA_PLATFORM" ]; then \
+	  echo "make run: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)"; \
+	else $(BUILD)/Korvane/korvane; fi
+
+# The main window rendered offscreen to PNG files in $(BUILD)/screenshots/.
+screenshots: configure
+	@bash scripts/screenshots $(BUILD)
 
 # Core modules under AddressSanitizer and UndefinedBehaviorSanitizer, built with clang.
 test-sanitize: deps
