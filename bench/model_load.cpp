@@ -9,13 +9,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <cstdlib>
 
 #include "Korvane/Model/OutputBuffer.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
 #include "bench/PacedLoad.hpp"
+#include "bench/QtBenchmarkMain.hpp"
 
 namespace {
 
@@ -91,10 +91,5 @@ BENCHMARK(modelUnderLoad)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond)->
 }  // namespace
 
 int main(int argc, char** argv) {
-  QGuiApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::runWithQtApplication(argc, argv);
 }
