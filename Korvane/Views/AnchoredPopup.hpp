@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QFrame>
+#include <QPointer>
 #include <functional>
 
 class QAbstractButton;
@@ -38,7 +39,7 @@ class AnchoredPopup : public QObject {
   QAbstractButton& anchor_;
   Side side_;
   ContentFactory makeContent_;
-  QFrame* frame_ = nullptr;
+  QPointer<QFrame> frame_;
   // When a mouse press last closed the popup.
   QElapsedTimer closedAt_;
 };

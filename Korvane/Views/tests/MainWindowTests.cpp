@@ -10,11 +10,14 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QToolButton>
 #include <map>
 
 #include "Korvane/Model/OutputBuffer.hpp"
+#include "Korvane/Model/UpdateChecker.hpp"
 #include "Korvane/Views/AnchoredPopup.hpp"
 #include "Korvane/Views/DeviceSettingsView.hpp"
 #include "Korvane/Views/ErrorAlert.hpp"
@@ -281,6 +284,45 @@ TEST_F(MainWindowTest, ClosingTheMainWindowStopsTheDeviceWritesTheProjectAndQuit
   QFile project(files.projectPath());
   ASSERT_TRUE(project.open(QIODevice::ReadOnly));
   EXPECT_TRUE(project.readAll().contains("Written at quit"));
+}
+
+// Answers every alert with Later, so a check never waits for a person.
+class QuietPresenter : public UpdatePresenter {
+ public:
+  UpdateChoice showUpdateAvailable(const UpdateAvailableAlert&) override { return UpdateChoice::later; }
+  void showUpToDate(const QString&, const QString&) override {}
+  void showCheckFailed(const QString&, const QString&) override {}
+};
+
+TEST_F(MainWindowTest, CheckForUpdatesRunsOneCheckAtATimeAndTheSwitchFollowsTheChecker) {
+  // A feed server that takes the request and never answers: the check stays running.
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+  std::vector<QTcpSocket*> requests;
+  QObject::connect(&server, &QTcpServer::newConnection,
+                   [&] { requests.push_back(server.nextPendingConnection()); });
+  QuietPresenter presenter;
+  UpdateCheckerSetup setup;
+  setup.feedAddress = QUrl(QStringLiteral("http://127.0.0.1:%1/latest.json").arg(server.serverPort()));
+  UpdateChecker checker(model->settings().store(), presenter, setup);
+  EXPECT_FALSE(actions().checkForUpdates.isEnabled());  // nothing to check with before it is attached
+  actions().attachUpdateChecker(checker);
+  EXPECT_TRUE(actions().checkForUpdates.isEnabled());
+
+  actions().checkForUpdates.trigger();
+  actions().checkForUpdates.trigger();
+  EXPECT_TRUE(checker.checking());
+  EXPECT_FALSE(actions().checkForUpdates.isEnabled());
+  ASSERT_TRUE(spinUntil([&] { return !requests.empty(); }));
+  spinUntil([] { return false; }, 200);
+  EXPECT_EQ(requests.size(), 1u);
+
+  const bool automatic = checker.automatic();
+  EXPECT_EQ(actions().checkAutomatically.isChecked(), automatic);
+  actions().checkAutomatically.trigger();
+  EXPECT_EQ(checker.automatic(), !automatic);
+  checker.setAutomatic(automatic);
+  EXPECT_EQ(actions().checkAutomatically.isChecked(), automatic);
 }
 
 }  // namespace
