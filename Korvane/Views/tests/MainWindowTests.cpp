@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -24,6 +25,7 @@
 #include "Korvane/Views/Footer.hpp"
 #include "Korvane/Views/HeadElidedLabel.hpp"
 #include "Korvane/Views/HeaderBar.hpp"
+#include "Korvane/Views/PortField.hpp"
 #include "Korvane/Views/tests/WindowFixture.hpp"
 #include "Localization/L10n.hpp"
 
@@ -156,6 +158,22 @@ TEST_F(MainWindowTest, TheHeaderFollowsTheDeviceAndTheListenChoice) {
   QApplication::clipboard()->setText(QStringLiteral("something else"));
   QTest::mouseClick(&header.copyButton(), Qt::LeftButton);
   EXPECT_EQ(QApplication::clipboard()->text(), header.endpointLabel().text());
+}
+
+TEST_F(MainWindowTest, ThePortFieldWritesOnlyWhatTheUserTypes) {
+  PortField& field = window().header().portField();
+  QSignalSpy changes(model, &SimulatorModel::portTextChanged);
+  model->setPortText("BAC3");
+  EXPECT_EQ(changes.count(), 1);
+  EXPECT_EQ(field.text(), QStringLiteral("BAC3"));
+
+  field.lineEdit()->setFocus();
+  field.lineEdit()->selectAll();
+  QTest::keyClicks(field.lineEdit(), QStringLiteral("4781"));
+  EXPECT_EQ(model->portText(), "4781");
+  QTest::keyClick(field.lineEdit(), Qt::Key_0);
+  EXPECT_EQ(model->portText(), "47810");
+  EXPECT_EQ(window().header().endpointLabel().text(), text(model->listenEndpointText()));
 }
 
 TEST_F(MainWindowTest, TheTitleNamesTheDeviceAndItsState) {
