@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+namespace korvane {
+
+class ObjectTableModel;
+
+// Draws every cell of the object table from the table model's texts, colours and symbols and opens
+// the real control only on demand: a text field for the No., Name, Value (analog) and Description
+// columns, a menu or a popup on a click for the others. 10,000 rows cost no widgets at all.
+class ObjectTableDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  explicit ObjectTableDelegate(ObjectTableModel& table, QObject* parent = nullptr);
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override;
+  // An open editor takes a new value from the model only while the user is not typing in it.
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+  // Editors write to the model as the user types; nothing is left to hand over when they close.
+  void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const override;
+  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+  // What a click on a cell does; the mouse release calls it. Returns whether the click was used.
+  bool click(const QModelIndex& index, const QRect& cell, QWidget* view);
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+ private:
+  void paintSwitch(QPainter* painter, const QStyleOptionViewItem& option, bool on, const QColor& labelColor,
+                   const QString& label) const;
+  void showKindMenu(int row, const QRect& cell, QWidget* view);
+  void showUnitMenu(int row, const QRect& cell, QWidget* view);
+  void showStateMenu(int row, const QRect& cell, QWidget* view);
+  void showPopup(QWidget* popup, const QRect& cell, QWidget* view);
+
+  ObjectTableModel& table_;
+};
+
+}  // namespace korvane
