@@ -6,7 +6,9 @@ namespace korvane {
 
 namespace {
 
-QString keyText(std::string_view key) { return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())); }
+QString keyText(std::string_view key) {
+  return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+}
 
 }  // namespace
 
@@ -33,6 +35,8 @@ bool AppSettings::boolean(std::string_view key, bool fallback) const {
   return fallback;
 }
 
-void AppSettings::setBoolean(std::string_view key, bool value) { store_->setValue(keyText(key), value); }
+void AppSettings::setBoolean(std::string_view key, bool value) {
+  store_->setValue(keyText(key), value);
+}
 
 }  // namespace korvane

@@ -65,7 +65,9 @@ void EngineEventInbox::discard() {
   leftOutFrames_ = 0;
 }
 
-void EngineEventInbox::deliverAll() { deliver(Delivery::everything); }
+void EngineEventInbox::deliverAll() {
+  deliver(Delivery::everything);
+}
 
 void EngineEventInbox::deliver(Delivery delivery) {
   const auto started = std::chrono::steady_clock::now();

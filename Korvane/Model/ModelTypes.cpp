@@ -14,15 +14,17 @@ std::optional<ListenAddress> listenAddressFromRaw(std::string_view raw) {
   return std::nullopt;
 }
 
-std::ostream& operator<<(std::ostream& out, ListenAddress address) { return out << rawValue(address); }
+std::ostream& operator<<(std::ostream& out, ListenAddress address) {
+  return out << rawValue(address);
+}
 
 std::ostream& operator<<(std::ostream& out, SimulatorState state) {
   return out << (state == SimulatorState::running ? "running" : "stopped");
 }
 
 std::ostream& operator<<(std::ostream& out, const SimulatorStatistics& statistics) {
-  return out << "requests " << statistics.requests << ", responses " << statistics.responses
-             << ", errors " << statistics.errors;
+  return out << "requests " << statistics.requests << ", responses " << statistics.responses << ", errors "
+             << statistics.errors;
 }
 
 }  // namespace korvane

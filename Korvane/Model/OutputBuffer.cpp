@@ -63,7 +63,8 @@ void OutputBuffer::insert(const LogLine& line) {
     cursor_.insertText(QString::fromUtf8(segment.text.data(), static_cast<qsizetype>(segment.text.size())),
                        formats_[static_cast<std::size_t>(segment.kind)]);
   }
-  cursor_.insertText(QStringLiteral("\n"), lineEndFormat_);
+  // A new block is the document's line feed; inserting it directly skips scanning the text for one.
+  cursor_.insertBlock(blockFormat_, lineEndFormat_);
 }
 
 // With L the length and t = L - trimTarget, everything up to and including the first line feed at or
@@ -74,6 +75,7 @@ void OutputBuffer::trimIfNeeded() {
   const qint64 total = length();
   if (total <= limits_.maxCharacters) return;
   const int cut = static_cast<int>(total - limits_.trimTarget);
+  if (cut <= 0) return;
 
   int end = cut;
   const QTextBlock block = document_.findBlock(cut);

@@ -67,6 +67,7 @@ class OutputBuffer : public QObject {
   static constexpr std::size_t kindCount = static_cast<std::size_t>(LogSegment::Kind::system) + 1;
   std::array<QTextCharFormat, kindCount> formats_;
   QTextCharFormat lineEndFormat_;
+  QTextBlockFormat blockFormat_;
 };
 
 }  // namespace korvane

@@ -11,7 +11,9 @@ namespace korvane {
 
 ProjectFile::ProjectFile(QString folder) : folder_(std::move(folder)) {}
 
-QString ProjectFile::path() const { return QDir(folder_).filePath(QStringLiteral("project.json")); }
+QString ProjectFile::path() const {
+  return QDir(folder_).filePath(QStringLiteral("project.json"));
+}
 
 std::optional<SimulatorProject> ProjectFile::read() {
   QFile file(path());
@@ -19,7 +21,8 @@ std::optional<SimulatorProject> ProjectFile::read() {
   if (file.open(QIODevice::ReadOnly)) {
     const QByteArray bytes = file.readAll();
     try {
-      return SimulatorProject::fromJSONText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+      return SimulatorProject::fromJSONText(
+          std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     } catch (const std::exception&) {
       // Falls through: the file is kept before anything replaces it.
     }

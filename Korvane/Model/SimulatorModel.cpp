@@ -1,5 +1,4 @@
 #include "Korvane/Model/SimulatorModel.hpp"
-#include "BACnetCore/NumberText.hpp"
 
 #include <QStandardPaths>
 #include <QThread>
@@ -9,6 +8,7 @@
 
 #include "BACnetCore/BACnetPort.hpp"
 #include "BACnetCore/IPEndpoint.hpp"
+#include "BACnetCore/NumberText.hpp"
 #include "BACnetIP/NetworkInterface.hpp"
 #include "BACnetIP/UDPLink.hpp"
 #include "Korvane/Model/EngineEventInbox.hpp"
@@ -45,9 +45,6 @@ std::string_view restartKind(bacnet::ReinitializeDevice::State state) {
   return state == bacnet::ReinitializeDevice::State::warmstart ? "warmstart" : "coldstart";
 }
 
-// Two decimals, halves away from zero: what the table shows of an analog simulation.
-double roundedToHundredths(double value) { return std::round(value * 100) / 100; }
-
 std::string replacingAll(std::string text, const std::string& from, const std::string& to) {
   if (from.empty()) return text;
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -55,7 +52,6 @@ std::string replacingAll(std::string text, const std::string& from, const std::s
   }
   return text;
 }
-
 
 }  // namespace
 
@@ -250,8 +246,8 @@ void SimulatorModel::start() {
     bound = engine_->start(*port, listenAddress_ == ListenAddress::localhost, device_, objects_,
                            environment_.version);
   } catch (const bacnet::UDPLinkError& error) {
-    setStartProblem(l10n::Notice::portUnavailable(portText_, error.reason().empty() ? error.description()
-                                                                                    : error.reason()));
+    setStartProblem(l10n::Notice::portUnavailable(
+        portText_, error.reason().empty() ? error.description() : error.reason()));
     return;
   } catch (const std::exception& error) {
     setStartProblem(l10n::Notice::portUnavailable(portText_, error.what()));
@@ -299,7 +295,9 @@ std::string SimulatorModel::deviceDisplayName() const {
 
 // Engine events.
 
-void SimulatorModel::beginEventBatch() { ++batchDepth_; }
+void SimulatorModel::beginEventBatch() {
+  ++batchDepth_;
+}
 
 void SimulatorModel::endEventBatch(Backlog backlog) {
   if (batchDepth_ > 0) --batchDepth_;
@@ -338,8 +336,8 @@ void SimulatorModel::handleEngineEvent(const SimulatorEngine::Event& event) {
           setLiveEntry(value.object, value.state);
           applyOutOfServiceReport(value.object, value.state.outOfService);
         } else if constexpr (std::is_same_v<Case, SimulatorEngine::Event::Written>) {
-          pendingLines_.push_back(
-              loglines::writtenLine(value.request, value.from, std::chrono::system_clock::now(), timestamps()));
+          pendingLines_.push_back(loglines::writtenLine(value.request, value.from,
+                                                        std::chrono::system_clock::now(), timestamps()));
         } else if constexpr (std::is_same_v<Case, SimulatorEngine::Event::Subscriptions>) {
           setSubscriptions(static_cast<std::int64_t>(value.count));
         } else if constexpr (std::is_same_v<Case, SimulatorEngine::Event::Communication>) {
@@ -356,7 +354,8 @@ void SimulatorModel::handleEngineEvent(const SimulatorEngine::Event& event) {
 void SimulatorModel::applyOutOfServiceReport(bacnet::ObjectID object, bool outOfService) {
   const auto first = firstObjectIndex_.find(object.packed());
   if (first == firstObjectIndex_.end()) return;
-  if (const auto awaited = awaitedOutOfService_.find(object.packed()); awaited != awaitedOutOfService_.end()) {
+  if (const auto awaited = awaitedOutOfService_.find(object.packed());
+      awaited != awaitedOutOfService_.end()) {
     // Until the engine reports the flag the user set last, its reports are older than that flag.
     if (awaited->second == outOfService) awaitedOutOfService_.erase(awaited);
     return;
@@ -401,6 +400,10 @@ void SimulatorModel::addLeftOutFrames(const SimulatorStatistics& counted, std::u
   framesLeftOut_ += frames;
 }
 
+double SimulatorModel::simulatedValue(simulator::ObjectKind kind, double generated) {
+  return simulator::isAnalog(kind) ? std::round(generated * 100) / 100 : generated;
+}
+
 void SimulatorModel::simulationTick() {
   requireMainThread();
   const double elapsed =
@@ -410,7 +413,7 @@ void SimulatorModel::simulationTick() {
     if (object.simulation.kind == simulator::Simulation::Kind::none) continue;
     auto value = object.simulation.value(elapsed);
     if (!value) continue;
-    values[object.objectID()] = simulator::isAnalog(object.kind) ? roundedToHundredths(*value) : *value;
+    values[object.objectID()] = simulatedValue(object.kind, *value);
   }
   if (!values.empty()) engine_->apply(std::move(values), /*fromSimulation=*/true);
 }

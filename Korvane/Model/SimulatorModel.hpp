@@ -112,6 +112,9 @@ class SimulatorModel : public QObject {
   // Engine events; normally reached through the engine's executor.
   void handleEngineEvent(const simulator::SimulatorEngine::Event& event);
   void simulationTick();
+  // A generated number as the tick sends it: analog values to two decimals, halves away from zero;
+  // binary and multi-state numbers as they are (the engine fits them to the kind).
+  static double simulatedValue(simulator::ObjectKind kind, double generated);
   void countFrame(const simulator::SimulatorEngine::Frame& frame, bacnet::FrameDescription::Kind kind);
 
   // The log.

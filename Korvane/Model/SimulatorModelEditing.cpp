@@ -36,11 +36,13 @@ std::vector<SimulatedObject>::iterator findObject(std::vector<SimulatedObject>& 
 void SimulatorModel::rebuildFirstObjectIndex() {
   firstObjectIndex_.clear();
   firstObjectIndex_.reserve(objects_.size());
-  for (std::size_t i = 0; i < objects_.size(); ++i) firstObjectIndex_.try_emplace(objects_[i].objectID().packed(), i);
+  for (std::size_t i = 0; i < objects_.size(); ++i)
+    firstObjectIndex_.try_emplace(objects_[i].objectID().packed(), i);
 }
 
 const SimulatedObject* SimulatorModel::object(const UUID& id) const {
-  const auto found = std::find_if(objects_.begin(), objects_.end(), [&](const SimulatedObject& o) { return o.id == id; });
+  const auto found =
+      std::find_if(objects_.begin(), objects_.end(), [&](const SimulatedObject& o) { return o.id == id; });
   return found == objects_.end() ? nullptr : &*found;
 }
 
@@ -103,7 +105,11 @@ void SimulatorModel::changeKind(const UUID& id, ObjectKind kind) {
   auto found = findObject(objects, id);
   if (found == objects.end() || found->kind == kind) return;
   SimulatedObject& changed = *found;
-  changed.instance = nextFreeInstance(kind, id);
+  // The object keeps its number when no other object of the new kind has it.
+  const bool taken = std::any_of(objects.begin(), objects.end(), [&](const SimulatedObject& other) {
+    return other.id != id && other.kind == kind && other.instance == changed.instance;
+  });
+  if (taken) changed.instance = nextFreeInstance(kind, id);
   changed.kind = kind;
   const double value = simulator::isMultiState(kind) ? std::max(1.0, changed.value) : changed.value;
   changed.value = changed.normalize(value);
@@ -131,7 +137,8 @@ void SimulatorModel::setValue(const UUID& id, double value) {
 }
 
 double SimulatorModel::displayValue(const SimulatedObject& object) const {
-  if (const auto found = live_.find(object.objectID()); found != live_.end()) return found->second.presentValue;
+  if (const auto found = live_.find(object.objectID()); found != live_.end())
+    return found->second.presentValue;
   return object.normalize(object.value);
 }
 

@@ -4,20 +4,17 @@
 
 #include "BACnetCore/BACnetNames.hpp"
 #include "BACnetCore/CSVTable.hpp"
+#include "BACnetCore/NumberText.hpp"
 #include "BACnetCore/PropertyID.hpp"
 #include "BACnetCore/ValueFormatter.hpp"
 #include "Korvane/Model/AtomicFile.hpp"
 #include "Korvane/Model/OutputBuffer.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
-#include "BACnetCore/NumberText.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 std::vector<std::vector<std::string>> SimulatorModel::objectRows() const {
   std::vector<std::vector<std::string>> rows;
@@ -28,9 +25,10 @@ std::vector<std::vector<std::string>> SimulatorModel::objectRows() const {
     const auto type = simulator::objectType(object.kind);
     const std::string value = bacnet::ValueFormatter::describe(
         object.bacnetValue(displayValue(object)), bacnet::PropertyID::presentValue.rawValue, type.rawValue);
-    const std::string unit = simulator::isAnalog(object.kind) ? bacnet::BACnetNames::unitSymbol(object.units) : "";
-    rows.push_back({bacnet::BACnetNames::objectTypeName(type.rawValue), bacnet::decimal(object.instance), object.name, value,
-                    unit, object.description});
+    const std::string unit =
+        simulator::isAnalog(object.kind) ? bacnet::BACnetNames::unitSymbol(object.units) : "";
+    rows.push_back({bacnet::BACnetNames::objectTypeName(type.rawValue), bacnet::decimal(object.instance),
+                    object.name, value, unit, object.description});
   }
   return rows;
 }
@@ -44,7 +42,8 @@ QString SimulatorModel::proposedCSVName(const std::string& deviceDisplayName) {
 }
 
 QString SimulatorModel::proposedLogName(Date now) {
-  const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  const auto milliseconds =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
   const QDateTime local = QDateTime::fromMSecsSinceEpoch(milliseconds);
   QString stamp = local.toString(QStringLiteral("yyyy-MM-dd'T'HHmmss"));
   stamp.remove(QLatin1Char(':'));
@@ -54,7 +53,8 @@ QString SimulatorModel::proposedLogName(Date now) {
 void SimulatorModel::exportObjectsCSV() {
   requireMainThread();
   if (window_ == nullptr) return;
-  const auto path = window_->chooseFileToSave(WindowServices::FileKind::csv, proposedCSVName(deviceDisplayName()));
+  const auto path =
+      window_->chooseFileToSave(WindowServices::FileKind::csv, proposedCSVName(deviceDisplayName()));
   if (!path) return;
   const std::string text = bacnet::CSVTable::csvText(objectRows(), bacnet::CSVTable::usesSemicolon());
   QString error;
@@ -66,8 +66,8 @@ void SimulatorModel::exportObjectsCSV() {
 void SimulatorModel::saveLog() {
   requireMainThread();
   if (window_ == nullptr) return;
-  const auto path =
-      window_->chooseFileToSave(WindowServices::FileKind::plainText, proposedLogName(std::chrono::system_clock::now()));
+  const auto path = window_->chooseFileToSave(WindowServices::FileKind::plainText,
+                                              proposedLogName(std::chrono::system_clock::now()));
   if (!path) return;
   QString error;
   if (!writeFileAtomically(*path, output_->plainText().toUtf8(), &error)) {

@@ -30,7 +30,9 @@ bool equalIgnoringIds(const std::vector<simulator::SimulatedObject>& a,
   return true;
 }
 
-QByteArray utf8(const std::string& text) { return QByteArray(text.data(), static_cast<qsizetype>(text.size())); }
+QByteArray utf8(const std::string& text) {
+  return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 }  // namespace
 
@@ -91,7 +93,8 @@ void SimulatorModel::openProject() {
   if (file.open(QIODevice::ReadOnly)) {
     const QByteArray bytes = file.readAll();
     try {
-      project = SimulatorProject::fromJSONText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+      project = SimulatorProject::fromJSONText(
+          std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     } catch (const std::exception&) {
     }
   }
@@ -105,7 +108,8 @@ void SimulatorModel::openProject() {
 bool SimulatorModel::saveProjectAs() {
   requireMainThread();
   if (window_ == nullptr) return false;
-  const auto path = window_->chooseFileToSave(WindowServices::FileKind::project, QStringLiteral("korvane.json"));
+  const auto path =
+      window_->chooseFileToSave(WindowServices::FileKind::project, QStringLiteral("korvane.json"));
   if (!path) return false;
   QString error;
   if (!writeFileAtomically(*path, utf8(currentProject().jsonText()), &error)) {

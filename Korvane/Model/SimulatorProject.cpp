@@ -1,11 +1,11 @@
 #include "Korvane/Model/SimulatorProject.hpp"
 
-#include "BACnetCore/NumberText.hpp"
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <set>
 
 #include "BACnetCore/BACnetPort.hpp"
+#include "BACnetCore/NumberText.hpp"
 #include "SimulatorCore/JSONReading.hpp"
 
 namespace korvane {
@@ -45,8 +45,8 @@ const Simulation noSimulation = simulation(Simulation::Kind::none, 0, 100, 10);
 
 std::vector<SimulatedObject> exampleObjects() {
   const ExampleRow rows[] = {
-      {ObjectKind::analogInput, 1, "Supply air temperature", 18.4, degreesCelsius, "After the heating coil", 0.1,
-       simulation(Simulation::Kind::sine, 17.5, 19.5, 60)},
+      {ObjectKind::analogInput, 1, "Supply air temperature", 18.4, degreesCelsius, "After the heating coil",
+       0.1, simulation(Simulation::Kind::sine, 17.5, 19.5, 60)},
       {ObjectKind::analogInput, 2, "Return air temperature", 21.7, degreesCelsius, "", 0.1,
        simulation(Simulation::Kind::sine, 21, 22.5, 180)},
       {ObjectKind::analogInput, 3, "Outside air temperature", 6.2, degreesCelsius, "", 0.1, noSimulation},
@@ -80,7 +80,7 @@ std::vector<SimulatedObject> exampleObjects() {
 }
 
 simulator::DeviceConfiguration makeDevice(std::uint32_t instance, std::string name, std::string description,
-                                      std::string location) {
+                                          std::string location) {
   simulator::DeviceConfiguration device;
   device.instance = instance;
   device.name = std::move(name);
@@ -148,9 +148,8 @@ SimulatorProject SimulatorProject::fromJSONText(std::string_view text) {
   if (!objects.is_array()) read::fail("objects", "expected an array");
   std::set<simulator::UUID> seen;
   for (const auto& item : objects) {
-    auto object = read::nested("objects", [](const nlohmann::json& value) {
-      return value.get<SimulatedObject>();
-    })(item, "objects");
+    auto object = read::nested(
+        "objects", [](const nlohmann::json& value) { return value.get<SimulatedObject>(); })(item, "objects");
     while (!seen.insert(object.id).second) object.id = simulator::UUID::random();
     project.objects.push_back(std::move(object));
   }

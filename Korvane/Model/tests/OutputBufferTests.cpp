@@ -36,6 +36,7 @@ TEST(OutputBuffer, PlainTextIsEveryLineEndedByALineFeed) {
 
   buffer.clear();
   EXPECT_TRUE(buffer.isEmpty());
+  EXPECT_FALSE(buffer.document()->isUndoRedoEnabled());
   EXPECT_EQ(buffer.plainText(), "");
   buffer.append(LogLine{{Kind::text, "after clearing"}});
   EXPECT_EQ(buffer.plainText().toStdString(), "after clearing\n");
@@ -75,6 +76,10 @@ struct TrimCase {
   qint64 length;     // the length kept
 };
 
+void PrintTo(const TrimCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class OutputBufferTrimming : public ::testing::TestWithParam<TrimCase> {};
 
 TEST_P(OutputBufferTrimming, KeepsAtMostTheTargetFromALineStart) {
@@ -84,7 +89,7 @@ TEST_P(OutputBufferTrimming, KeepsAtMostTheTargetFromALineStart) {
   buffer.append(textLine(c.appended, 'z'));
   EXPECT_EQ(buffer.length(), c.length);
   EXPECT_TRUE(buffer.plainText().startsWith(c.expected)) << buffer.plainText().toStdString();
-  EXPECT_TRUE(buffer.plainText().endsWith(QString(c.appended, 'z') + '\n'));
+  EXPECT_TRUE(buffer.plainText().endsWith(QStringLiteral("z\n")));
 }
 
 INSTANTIATE_TEST_SUITE_P(

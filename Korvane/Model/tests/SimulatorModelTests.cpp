@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QFile>
+
+#include "BACnetCore/NumberText.hpp"
+#include "Korvane/Model/EngineEventInbox.hpp"
+#include "Korvane/Model/OutputBuffer.hpp"
+#include "Korvane/Model/tests/ModelFixture.hpp"
+#include "Localization/L10n.hpp"
+#include "tests/support/NodeClient.hpp"
+
+namespace korvane {
+namespace {
+
+using simulator::ObjectKind;
+using simulator::SimulatorEngine;
+
+// A UDP port that nothing holds right now, bound and released again.
+std::uint16_t freePort() {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+QStringList logLines(SimulatorModel& model) {
+  return model.output().plainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+SimulatorEngine::Frame frame(bool outgoing, bacnet::Bytes bytes) {
+  return SimulatorEngine::Frame{.outgoing = outgoing,
+                                .endpoint = {0x7F000001, 50000},
+                                .bytes = std::move(bytes),
+                                .date = std::chrono::system_clock::now()};
+}
+
+// A confirmed ReadProperty of analog-value 1's present-value, and two answers to it.
+const bacnet::Bytes readRequest{0x81, 0x0A, 0x00, 0x11, 0x01, 0x04, 0x00, 0x05, 0x01,
+                                0x0C, 0x0C, 0x00, 0x80, 0x00, 0x01, 0x19, 0x55};
+const bacnet::Bytes errorReply{0x81, 0x0A, 0x00, 0x0D, 0x01, 0x00, 0x50, 0x01, 0x0C, 0x91, 0x01, 0x91, 0x1F};
+const bacnet::Bytes unconfirmedCOV{0x81, 0x0A, 0x00, 0x0C, 0x01, 0x00, 0x10, 0x02, 0x09, 0x01, 0x1C, 0x02};
+
+TEST(SimulatorModelRun, PortTextsThatDoNotParseStartNothing) {
+  testing::ModelFixture fixture;
+  auto& model = fixture.make();
+  for (const char* text : {"0", "65536", "abc", ""}) {
+    model.setPortText(text);
+    model.start();
+    EXPECT_EQ(model.state(), SimulatorState::stopped) << text;
+    EXPECT_FALSE(model.startProblem()) << text;
+    EXPECT_TRUE(model.outputIsEmpty()) << text;
+  }
+}
+
+TEST(SimulatorModelRun, APortInUseLeavesTheModelStoppedWithTheNotice) {
+  const int holder = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  socklen_t length = sizeof address;
+  ::getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length);
+  const std::uint16_t port = ntohs(address.sin_port);
+
+  testing::ModelFixture fixture;
+  auto& model = fixture.make();
+  const std::string typed = "0x" + QString::number(port, 16).toStdString();
+  model.setPortText(typed);
+  model.start();
+  EXPECT_EQ(model.state(), SimulatorState::stopped);
+  ASSERT_TRUE(model.startProblem());
+  EXPECT_NE(model.startProblem()->find("UDP port " + typed + " cannot be opened: "), std::string::npos)
+      << *model.startProblem();
+  EXPECT_TRUE(model.outputIsEmpty()) << "a failed start writes no line";
+  ::close(holder);
+
+  model.start();
+  EXPECT_EQ(model.state(), SimulatorState::running);
+  EXPECT_FALSE(model.startProblem()) << "a successful start clears the notice";
+  model.stop();
+}
+
+TEST(SimulatorModelRun, StartAndStopWriteTheirLinesAndResetTheirState) {
+  testing::ModelFixture fixture;
+  auto& model = fixture.make();
+  const std::uint16_t port = freePort();
+  model.setPortText(bacnet::decimal(port));
+  model.start();
+  ASSERT_EQ(model.state(), SimulatorState::running) << model.startProblem().value_or("");
+  EXPECT_EQ(model.statistics(), SimulatorStatistics{});
+  ASSERT_TRUE(testing::spinUntil([&] { return model.live().size() == model.objects().size(); }))
+      << "the engine reports every object once after the start";
+  const auto lines = logLines(model);
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_TRUE(lines.first().endsWith(
+      QString::fromStdString("--- Device 1201 started on 127.0.0.1:" + bacnet::decimal(port) + " ---")))
+      << lines.first().toStdString();
+
+  model.start();  // running: nothing
+  EXPECT_EQ(logLines(model).size(), lines.size());
+  model.stop();
+  EXPECT_EQ(model.state(), SimulatorState::stopped);
+  EXPECT_TRUE(model.live().empty());
+  EXPECT_EQ(model.subscriptions(), 0);
+  EXPECT_TRUE(logLines(model).last().endsWith(QStringLiteral("--- Stopped ---")));
+  const auto afterStop = logLines(model).size();
+  model.stop();
+  EXPECT_EQ(logLines(model).size(), afterStop) << "stop while stopped writes nothing";
+}
+
+TEST(SimulatorModelRun, EventsWhileStoppedChangeNothing) {
+  testing::ModelFixture fixture;
+  auto& model = fixture.make();
+  model.handleEngineEvent(frame(false, readRequest));
+  model.handleEngineEvent(SimulatorEngine::Event::Subscriptions{3});
+  EXPECT_EQ(model.statistics(), SimulatorStatistics{});
+  EXPECT_EQ(model.subscriptions(), 0);
+  EXPECT_TRUE(model.outputIsEmpty());
+}
+
+class RunningModel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto& model = fixture_.make();
+    model.setPortText(bacnet::decimal(freePort()));
+    model.start();
+    ASSERT_EQ(model.state(), SimulatorState::running) << model.startProblem().value_or("");
+    ASSERT_TRUE(testing::spinUntil([&] { return model.live().size() == model.objects().size(); }));
+  }
+  void TearDown() override { fixture_.model->stop(); }
+  SimulatorModel& model() { return *fixture_.model; }
+  QString projectPath() const { return fixture_.projectPath(); }
+
+ private:
+  testing::ModelFixture fixture_;
+};
+
+TEST_F(RunningModel, CountsRequestsResponsesAndErrorsButNotNotifications) {
+  model().clearLog();
+  model().handleEngineEvent(frame(false, readRequest));
+  model().handleEngineEvent(frame(true, errorReply));
+  model().handleEngineEvent(frame(true, unconfirmedCOV));
+  EXPECT_EQ(model().statistics(), (SimulatorStatistics{.requests = 1, .responses = 0, .errors = 1}));
+  const auto lines = logLines(model());
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_TRUE(lines[0].contains(QString::fromUtf8("\u2190 127.0.0.1:50000")));
+  EXPECT_TRUE(lines[1].contains(QString::fromUtf8("\u2192 127.0.0.1:50000")));
+
+  model().handleEngineEvent(SimulatorEngine::Event::Subscriptions{2});
+  model().clearLog();
+  EXPECT_EQ(model().statistics(), SimulatorStatistics{});
+  EXPECT_EQ(model().subscriptions(), 2) << "clearing the log keeps the subscriptions";
+  EXPECT_TRUE(model().outputIsEmpty());
+}
+
+TEST_F(RunningModel, ReportsThatPredateTheUsersLatestFlagNeverSetItBack) {
+  auto object = model().objects()[0];
+  const auto id = object.objectID();
+  auto state = model().live().at(id);
+  // The user switches the flag on and off again; the engine reports the first flag after the
+  // second was already sent.
+  object.outOfService = true;
+  model().replaceObject(object);
+  object.outOfService = false;
+  model().replaceObject(object);
+  state.outOfService = true;
+  model().handleEngineEvent(SimulatorEngine::Event::State{id, state});
+  EXPECT_FALSE(model().objects()[0].outOfService) << "a stale report must not flip the flag back";
+  state.outOfService = false;
+  model().handleEngineEvent(SimulatorEngine::Event::State{id, state});
+  EXPECT_FALSE(model().objects()[0].outOfService);
+  // From now on the engine's reports are current: a client's write is copied into the object.
+  state.outOfService = true;
+  model().handleEngineEvent(SimulatorEngine::Event::State{id, state});
+  EXPECT_TRUE(model().objects()[0].outOfService);
+}
+
+TEST_F(RunningModel, AFloodIsCountedExactlyAndSummedUpInOneLine) {
+  model().clearLog();
+  auto inbox = std::make_shared<EngineEventInbox>(&model());
+  const std::size_t frames = EngineEventInbox::maxWaitingFrames + 5000;
+  for (std::size_t i = 0; i < frames; ++i)
+    inbox->push(frame(i % 2 == 1, i % 2 == 0 ? readRequest : errorReply));
+  inbox->deliverAll();
+  EXPECT_EQ(model().statistics(), (SimulatorStatistics{.requests = static_cast<std::int64_t>(frames / 2),
+                                                       .responses = 0,
+                                                       .errors = static_cast<std::int64_t>(frames / 2)}));
+  const auto lines = logLines(model());
+  EXPECT_EQ(static_cast<std::size_t>(lines.size()), EngineEventInbox::maxWaitingFrames + 1);
+  EXPECT_TRUE(lines.last().contains(QString::fromStdString(l10n::Log::framesLeftOut(5000))))
+      << lines.last().toStdString();
+}
+
+TEST(SimulatorModelTick, RoundsAnalogValuesToHundredthsHalvesAwayFromZero) {
+  struct Case {
+    ObjectKind kind;
+    double generated;
+    double sent;
+  };
+  const Case cases[] = {
+      {ObjectKind::analogInput, 18.4567, 18.46}, {ObjectKind::analogValue, 0.125, 0.13},
+      {ObjectKind::analogOutput, -0.125, -0.13}, {ObjectKind::binaryInput, 0.7, 0.7},
+      {ObjectKind::multiStateValue, 2.4, 2.4},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SimulatorModel::simulatedValue(c.kind, c.generated), c.sent) << c.generated;
+}
+
+TEST(SimulatorModelEndpoint, AlwaysWritesThePort) {
+  testing::ModelFixture fixture;
+  auto& model = fixture.make();
+  model.setPortText("BAC0");
+  EXPECT_EQ(model.listenEndpointText(), "127.0.0.1:47808");
+  model.setPortText("nonsense");
+  EXPECT_EQ(model.listenEndpointText(), "127.0.0.1:47809");
+  EXPECT_EQ(model.deviceDisplayName(), "AHU-01");
+  auto device = model.device();
+  device.name.clear();
+  model.setDevice(device);
+  EXPECT_EQ(model.deviceDisplayName(), "Korvane");
+}
+
+TEST(SimulatorModelSettings, LogOptionsAreKeptUnderTheirKeys) {
+  testing::ModelFixture fixture;
+  {
+    auto& model = fixture.make();
+    EXPECT_TRUE(model.autoscroll());
+    EXPECT_TRUE(model.showTimestamps());
+    EXPECT_FALSE(model.showRawFrames());
+    model.setAutoscroll(false);
+    model.setShowTimestamps(false);
+    model.setShowRawFrames(true);
+    EXPECT_FALSE(model.output().autoscroll());
+    model.settings().store().sync();
+  }
+  auto& model = fixture.make();
+  EXPECT_FALSE(model.autoscroll());
+  EXPECT_FALSE(model.showTimestamps());
+  EXPECT_TRUE(model.showRawFrames());
+  EXPECT_FALSE(model.output().autoscroll());
+}
+
+// A real BACnet client talks to the model's running device.
+TEST_F(RunningModel, ServesARealClientAndLogsWhatItDid) {
+  if (auto why = testsupport::nodeClientUnavailable()) GTEST_SKIP() << *why;
+  model().setShowRawFrames(true);
+  model().clearLog();
+  const auto port = static_cast<std::uint16_t>(std::stoi(model().portText()));
+  testsupport::NodeClient client;
+  // Analog value 1 (the setpoint) at priority 8, then binary input 2's out-of-service flag.
+  client.start(port, {QStringLiteral("whois"), QStringLiteral("read:2:1:85"),
+                      QStringLiteral("write:2:1:85:4:21.5:8"), QStringLiteral("write:3:2:81:1:true")});
+  ASSERT_TRUE(client.waitUntilFinished()) << client.errors().toStdString();
+  const auto results = client.results();
+  ASSERT_EQ(results.size(), 4u);
+  EXPECT_EQ(results[0]["iAm"], 1201);
+  EXPECT_NEAR(results[1]["value"].get<double>(), 18.5, 1e-6);
+  EXPECT_EQ(results[2]["ok"], true) << results[2].dump();
+  EXPECT_EQ(results[3]["ok"], true) << results[3].dump();
+
+  const bacnet::ObjectID setpoint{bacnet::ObjectType::analogValue, 1};
+  ASSERT_TRUE(testing::spinUntil([&] {
+    return model().live().count(setpoint) && model().live().at(setpoint).activePriority == 8 &&
+           model().objects()[8].outOfService;
+  }));
+  EXPECT_EQ(model().live().at(setpoint).presentValue, 21.5);
+  EXPECT_EQ(model().objects()[4].value, 18.5) << "client values stay in the engine";
+  EXPECT_EQ(model().displayValue(model().objects()[4]), 21.5);
+  EXPECT_EQ(model().livePriority(model().objects()[4]), 8);
+
+  // Who-Is, I-Am, and three confirmed requests with their answers.
+  EXPECT_EQ(model().statistics(), (SimulatorStatistics{.requests = 4, .responses = 4, .errors = 0}));
+  const QString log = model().output().plainText();
+  EXPECT_TRUE(log.contains(QString::fromUtf8("\u2190 127.0.0.1:"))) << log.toStdString();
+  EXPECT_TRUE(log.contains(QString::fromUtf8("\u2192 127.0.0.1:")));
+  EXPECT_TRUE(log.contains(QString::fromUtf8("\u270E AV 1 present-value = 21.5 @8"))) << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("81 0A"))) << "raw bytes";
+
+  // The client's out-of-service write is the user's edit now: saved a second later.
+  ASSERT_TRUE(testing::spinUntil([&] { return QFile::exists(projectPath()); }, 4000));
+  QFile saved(projectPath());
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(SimulatorProject::fromJSONText(saved.readAll().toStdString()).objects[8].outOfService);
+}
+
+}  // namespace
+}  // namespace korvane

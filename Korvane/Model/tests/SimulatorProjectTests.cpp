@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <nlohmann/json.hpp>
+
+#include "Korvane/Model/SimulatorProject.hpp"
+#include "Korvane/Model/tests/ModelFixture.hpp"
+#include "SimulatorCore/JSONReading.hpp"
+
+namespace korvane {
+namespace {
+
+using simulator::ObjectKind;
+using simulator::Simulation;
+
+std::string minimalDevice() {
+  return R"({"instance": 7, "name": "Box"})";
+}
+
+std::string projectText(const std::string& listen, const std::string& port,
+                        const std::string& objects = "[]") {
+  return R"({"listenAddress": )" + listen + R"(, "port": )" + port + R"(, "device": )" + minimalDevice() +
+         R"(, "objects": )" + objects + "}";
+}
+
+TEST(SimulatorProject, RoundTripsAndWritesItsKeysInNameOrder) {
+  const SimulatorProject example = SimulatorProject::example();
+  const std::string text = example.jsonText();
+  EXPECT_EQ(SimulatorProject::fromJSONText(text), example);
+
+  const auto device = text.find("\"device\"");
+  const auto listen = text.find("\"listenAddress\"");
+  const auto objects = text.find("\"objects\"");
+  const auto port = text.find("\"port\"");
+  EXPECT_LT(device, listen);
+  EXPECT_LT(listen, objects);
+  EXPECT_LT(objects, port);
+  EXPECT_NE(text.find("\n  \"device\""), std::string::npos) << "pretty-printed, one member per line";
+}
+
+TEST(SimulatorProject, RefusesFilesThatAreNotProjects) {
+  const std::string object =
+      R"({"id":"6F0E2D8B-5B8A-4E5B-9B9E-2C1F3A4B5C6D","kind":"analogInput","instance":1,"name":"A",
+    "value":1,"units":95,"description":"","stateTexts":[],"outOfService":false,"covIncrement":0.1,
+    "simulation":{"kind":"none","minimum":0,"maximum":100,"period":10}})";
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"listen address any other text", projectText(R"("everywhere")", "47809")},
+      {"listen address not a string", projectText("1", "47809")},
+      {"objects missing",
+       R"({"listenAddress": "localhost", "port": 47809, "device": )" + minimalDevice() + "}"},
+      {"device missing", R"({"listenAddress": "localhost", "port": 47809, "objects": []})"},
+      {"port 70000", projectText(R"("localhost")", "70000")},
+      {"port -1", projectText(R"("localhost")", "-1")},
+      {"port 1.5", projectText(R"("localhost")", "1.5")},
+      {"port as text", projectText(R"("localhost")", R"("47809")")},
+      {"non-finite number", projectText(R"("localhost")", "1e999")},
+      {"object with a bad UUID",
+       projectText(R"("localhost")", "47809", "[" + std::string(object).replace(7, 5, "XXXXX") + "]")},
+      {"not JSON", "{"},
+      {"an array", "[]"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_THROW(SimulatorProject::fromJSONText(c.text), simulator::JSONReadError) << c.name;
+  }
+  EXPECT_NO_THROW(SimulatorProject::fromJSONText(projectText(R"("anyInterface")", "0", "[" + object + "]")));
+}
+
+TEST(SimulatorProject, GivesLaterCopiesOfAnIdFreshIds) {
+  const auto example = SimulatorProject::example();
+  auto json = nlohmann::json::parse(example.jsonText());
+  json["objects"][2]["id"] = json["objects"][0]["id"];
+  json["objects"][5]["id"] = json["objects"][0]["id"];
+  const auto read = SimulatorProject::fromJSONText(json.dump());
+  EXPECT_EQ(read.objects[0].id, example.objects[0].id);
+  EXPECT_NE(read.objects[2].id, read.objects[0].id);
+  EXPECT_NE(read.objects[5].id, read.objects[0].id);
+  EXPECT_NE(read.objects[5].id, read.objects[2].id);
+  EXPECT_EQ(read.objects[2].name, example.objects[2].name) << "only the id changes";
+}
+
+TEST(SimulatorProject, ReadsAPlainPasswordAndWritesItBackHashed) {
+  const std::string text = R"({"listenAddress": "localhost", "port": 47809, "objects": [],
+    "device": {"instance": 7, "name": "Box", "password": "secret"}})";
+  const auto project = SimulatorProject::fromJSONText(text);
+  EXPECT_TRUE(project.device.passwordMatches(std::string("secret")));
+  EXPECT_FALSE(project.device.passwordMatches(std::string("other")));
+  const std::string written = project.jsonText();
+  EXPECT_EQ(written.find("secret"), std::string::npos);
+  EXPECT_EQ(nlohmann::json::parse(written)["device"].count("password"), 0u);
+  EXPECT_TRUE(SimulatorProject::fromJSONText(written).device.passwordMatches(std::string("secret")));
+}
+
+TEST(SimulatorProject, ExampleIsTheAirHandlingUnit) {
+  const auto example = SimulatorProject::example();
+  EXPECT_EQ(example.listenAddress, ListenAddress::localhost);
+  EXPECT_EQ(example.port, 47809);
+  EXPECT_EQ(example.device.instance, 1201u);
+  EXPECT_EQ(example.device.name, "AHU-01");
+  EXPECT_EQ(example.device.description, "Air handling unit");
+  EXPECT_EQ(example.device.location, "Roof plant room");
+  EXPECT_EQ(example.device.maxAPDU, 1476u);
+  EXPECT_TRUE(example.device.supportsReadPropertyMultiple);
+  EXPECT_TRUE(example.device.supportsCOV);
+  EXPECT_FALSE(example.device.hasPassword());
+  EXPECT_EQ(example.device.databaseRevision, 1u);
+
+  struct Row {
+    ObjectKind kind;
+    std::uint32_t instance;
+    std::string name;
+    double value;
+    std::uint32_t units;
+    std::string description;
+    double cov;
+    Simulation::Kind simulation;
+    double minimum, maximum, period;
+  };
+  const Row rows[] = {
+      {ObjectKind::analogInput, 1, "Supply air temperature", 18.4, 62, "After the heating coil", 0.1,
+       Simulation::Kind::sine, 17.5, 19.5, 60},
+      {ObjectKind::analogInput, 2, "Return air temperature", 21.7, 62, "", 0.1, Simulation::Kind::sine, 21,
+       22.5, 180},
+      {ObjectKind::analogInput, 3, "Outside air temperature", 6.2, 62, "", 0.1, Simulation::Kind::none, 0,
+       100, 10},
+      {ObjectKind::analogInput, 4, "Supply air pressure", 180, 53, "", 2, Simulation::Kind::random, 170, 190,
+       5},
+      {ObjectKind::analogValue, 1, "Supply air setpoint", 18.5, 62, "Operator setpoint", 0.1,
+       Simulation::Kind::none, 0, 100, 10},
+      {ObjectKind::analogOutput, 1, "Heating valve", 32, 98, "", 1, Simulation::Kind::none, 0, 100, 10},
+      {ObjectKind::analogOutput, 2, "Supply fan speed", 65, 98, "", 1, Simulation::Kind::none, 0, 100, 10},
+      {ObjectKind::binaryInput, 1, "Supply fan running", 1, 95, "", 0.1, Simulation::Kind::none, 0, 100, 10},
+      {ObjectKind::binaryInput, 2, "Filter alarm", 0, 95, "", 0.1, Simulation::Kind::toggle, 0, 1, 30},
+      {ObjectKind::binaryOutput, 1, "Supply fan enable", 1, 95, "", 0.1, Simulation::Kind::none, 0, 100, 10},
+      {ObjectKind::multiStateValue, 1, "Operating mode", 2, 95, "", 0.1, Simulation::Kind::none, 0, 100, 10},
+  };
+  ASSERT_EQ(example.objects.size(), std::size(rows));
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const auto& o = example.objects[i];
+    const auto& r = rows[i];
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(o.kind, r.kind);
+    EXPECT_EQ(o.instance, r.instance);
+    EXPECT_EQ(o.name, r.name);
+    EXPECT_EQ(o.value, r.value);
+    EXPECT_EQ(o.units, r.units);
+    EXPECT_EQ(o.description, r.description);
+    EXPECT_EQ(o.covIncrement, r.cov);
+    EXPECT_EQ(o.simulation.kind, r.simulation);
+    EXPECT_EQ(o.simulation.minimum, r.minimum);
+    EXPECT_EQ(o.simulation.maximum, r.maximum);
+    EXPECT_EQ(o.simulation.period, r.period);
+    EXPECT_FALSE(o.outOfService);
+    const std::vector<std::string> states =
+        i == 10 ? std::vector<std::string>{"Off", "Comfort", "Night"} : std::vector<std::string>{};
+    EXPECT_EQ(o.stateTexts, states);
+  }
+  EXPECT_NE(SimulatorProject::example().objects[0].id, example.objects[0].id) << "new ids at each use";
+}
+
+TEST(SimulatorProject, PortTextUsesTheBACnetNamesOnlyForTheirRange) {
+  EXPECT_EQ(portText(47808), "BAC0");
+  EXPECT_EQ(portText(47810), "BAC2");
+  EXPECT_EQ(portText(47823), "BACF");
+  EXPECT_EQ(portText(47824), "47824");
+  EXPECT_EQ(portText(0), "0");
+}
+
+// The application's own file.
+
+void writeFile(const QString& path, const std::string& text) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(text.data(), static_cast<qint64>(text.size()));
+}
+
+std::string readFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll().toStdString();
+}
+
+TEST(ProjectFile, FirstLaunchShowsTheExampleAndWritesNothingUntilAChange) {
+  testing::ModelFixture fixture;
+  auto& model = fixture.make();
+  EXPECT_TRUE(model.isUnchangedExample());
+  EXPECT_EQ(model.portText(), "BAC1");
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(QFile::exists(fixture.projectPath()));
+
+  model.setPortText("47810");
+  ASSERT_TRUE(testing::spinUntil([&] { return QFile::exists(fixture.projectPath()); }));
+  const auto json = nlohmann::json::parse(readFile(fixture.projectPath()));
+  EXPECT_EQ(json["port"], 47810);
+}
+
+TEST(ProjectFile, TenQuickEditsWriteOnceAfterTheLast) {
+  testing::ModelFixture fixture;
+  auto& model = fixture.make();
+  for (int i = 0; i < 10; ++i) {
+    auto device = model.device();
+    device.location = "Room " + std::to_string(i);
+    model.setDevice(device);
+  }
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(QFile::exists(fixture.projectPath())) << "the write waits for a second after the last edit";
+  ASSERT_TRUE(testing::spinUntil([&] { return QFile::exists(fixture.projectPath()); }));
+  EXPECT_EQ(SimulatorProject::fromJSONText(readFile(fixture.projectPath())).device.location, "Room 9");
+}
+
+TEST(ProjectFile, ReadsTheSavedProjectAtLaunch) {
+  testing::ModelFixture fixture;
+  auto project = SimulatorProject::example();
+  project.port = 47810;
+  project.device.databaseRevision = 7;
+  writeFile(fixture.projectPath(), project.jsonText());
+  auto& model = fixture.make();
+  EXPECT_EQ(model.portText(), "BAC2");
+  EXPECT_EQ(model.device().databaseRevision, 7u) << "the revision of a read file stays";
+  EXPECT_EQ(model.objects(), project.objects);
+}
+
+TEST(ProjectFile, KeepsAnUnreadableFileBeforeTheFirstWriteAndNeverOverwritesTheCopy) {
+  testing::ModelFixture fixture;
+  writeFile(fixture.projectPath(), "{ this is not json");
+  {
+    auto& model = fixture.make();
+    EXPECT_TRUE(model.isUnchangedExample()) << "the example stands in";
+    model.saveNow();
+  }
+  const QDir folder(fixture.dataFolder());
+  auto copies = folder.entryList({QStringLiteral("project.unreadable-*.json")}, QDir::Files);
+  ASSERT_EQ(copies.size(), 1);
+  EXPECT_EQ(readFile(folder.filePath(copies[0])), "{ this is not json");
+  EXPECT_NO_THROW(SimulatorProject::fromJSONText(readFile(fixture.projectPath())));
+
+  // A second broken file at a later launch is kept too, beside the first copy.
+  writeFile(fixture.projectPath(), "second broken file");
+  fixture.make().saveNow();
+  copies = folder.entryList({QStringLiteral("project.unreadable-*.json")}, QDir::Files);
+  ASSERT_EQ(copies.size(), 2);
+  std::vector<std::string> contents;
+  for (const auto& copy : copies) contents.push_back(readFile(folder.filePath(copy)));
+  EXPECT_NE(std::find(contents.begin(), contents.end(), "{ this is not json"), contents.end());
+  EXPECT_NE(std::find(contents.begin(), contents.end(), "second broken file"), contents.end());
+}
+
+TEST(ProjectFile, WithoutADataFolderNothingIsWritten) {
+  testing::ModelFixture fixture;
+  ModelEnvironment environment;
+  environment.settings = AppSettings::inFile(fixture.folder.filePath(QStringLiteral("settings.ini")));
+  SimulatorModel model(std::move(environment));
+  EXPECT_TRUE(model.isUnchangedExample());
+  EXPECT_FALSE(model.projectFilePath());
+  model.saveNow();
+  EXPECT_FALSE(QDir(fixture.dataFolder()).exists());
+}
+
+}  // namespace
+}  // namespace korvane

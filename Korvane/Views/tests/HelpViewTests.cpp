@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+#include <libheif/heif.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Korvane/Views/HelpTopicView.hpp"
+#include "Korvane/Views/HelpView.hpp"
+#include "Localization/L10n.hpp"
+
+namespace {
+
+using korvane::HelpPageSettings;
+using korvane::HelpTopicView;
+using korvane::HelpView;
+using l10n::HelpBlock;
+using l10n::HelpTopic;
+using l10n::Language;
+
+// ---- a HEIC screenshot written by the test ----------------------------------------------------
+
+heif_error appendBytes(heif_context*, const void* data, size_t size, void* userdata) {
+  static_cast<QByteArray*>(userdata)->append(static_cast<const char*>(data), static_cast<qsizetype>(size));
+  return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
+}
+
+// A grey picture encoded by libheif; none when this libheif cannot encode.
+std::optional<QByteArray> encodedHeic(int width, int height) {
+  std::unique_ptr<heif_context, void (*)(heif_context*)> context(heif_context_alloc(), heif_context_free);
+  heif_encoder* rawEncoder = nullptr;
+  if (heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &rawEncoder).code !=
+      heif_error_Ok)
+    return std::nullopt;
+  std::unique_ptr<heif_encoder, void (*)(heif_encoder*)> encoder(rawEncoder, heif_encoder_release);
+  heif_image* rawImage = nullptr;
+  if (heif_image_create(width, height, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &rawImage).code !=
+      heif_error_Ok)
+    return std::nullopt;
+  std::unique_ptr<heif_image, void (*)(const heif_image*)> image(rawImage, heif_image_release);
+  if (heif_image_add_plane(image.get(), heif_channel_interleaved, width, height, 8).code != heif_error_Ok)
+    return std::nullopt;
+  int stride = 0;
+  uint8_t* pixels = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
+  for (int y = 0; y < height; ++y) std::fill_n(pixels + y * stride, width * 3, uint8_t{150});
+  if (heif_context_encode_image(context.get(), image.get(), encoder.get(), nullptr, nullptr).code !=
+      heif_error_Ok)
+    return std::nullopt;
+  QByteArray bytes;
+  heif_writer writer{1, appendBytes};
+  if (heif_context_write(context.get(), &writer, &bytes).code != heif_error_Ok) return std::nullopt;
+  return bytes;
+}
+
+// ---- helpers ------------------------------------------------------------------------------------
+
+QString shownText(const QLabel* label) {
+  QTextDocument document;
+  document.setHtml(label->text());
+  return document.toPlainText();
+}
+
+std::vector<std::string> listedIds(const HelpView& view) {
+  std::vector<std::string> ids;
+  for (int row = 0; row < view.topicList()->count(); ++row)
+    ids.push_back(view.topicList()->item(row)->data(Qt::UserRole).toString().toStdString());
+  return ids;
+}
+
+std::optional<std::string> selectedRowId(const HelpView& view) {
+  const auto selected = view.topicList()->selectedItems();
+  if (selected.isEmpty()) return std::nullopt;
+  return selected.front()->data(Qt::UserRole).toString().toStdString();
+}
+
+std::optional<std::string> pageId(const HelpView& view) {
+  if (!view.currentPage()) return std::nullopt;
+  return view.currentPage()->topic().id;
+}
+
+std::vector<HelpTopic> fixtureTopics() {
+  return {
+      {"first", "Getting started", "play.circle", {HelpBlock::paragraph("Click **Start**.")}},
+      {"second", "Objects", "tablecells", {HelpBlock::paragraph("Inputs and outputs.")}},
+      {"third", "Network", "network", {HelpBlock::tip("Use **All networks**.")}},
+  };
+}
+
+HelpPageSettings englishWithoutScreenshots() {
+  return {Language::en, QStringLiteral("/nonexistent")};
+}
+
+// ---- the window ---------------------------------------------------------------------------------
+
+TEST(HelpView, SearchWithoutHitsKeepsThePageAndClearingListsAllAgain) {
+  HelpView view(fixtureTopics(), englishWithoutScreenshots());
+  view.resize(900, 640);
+  view.show();
+  view.topicList()->item(1)->setSelected(true);
+  ASSERT_EQ(pageId(view), std::optional<std::string>("second"));
+  EXPECT_FALSE(view.noTopicsLabel()->isVisibleTo(&view));
+
+  view.searchField()->setText(QStringLiteral("no such words"));
+  EXPECT_EQ(view.topicList()->count(), 0);
+  EXPECT_TRUE(view.noTopicsLabel()->isVisibleTo(&view));
+  EXPECT_EQ(view.noTopicsLabel()->text(), QString::fromStdString(l10n::Help::noTopics(Language::en)));
+  EXPECT_EQ(pageId(view), std::optional<std::string>("second"));
+
+  view.searchField()->clear();
+  EXPECT_EQ(listedIds(view), (std::vector<std::string>{"first", "second", "third"}));
+  EXPECT_EQ(selectedRowId(view), std::optional<std::string>("second"));
+  EXPECT_EQ(pageId(view), std::optional<std::string>("second"));
+  EXPECT_FALSE(view.noTopicsLabel()->isVisibleTo(&view));
+}
+
+TEST(HelpView, SearchHidingTheSelectedTopicShowsTheFirstMatch) {
+  HelpView view(fixtureTopics(), englishWithoutScreenshots());
+  view.searchField()->setText(QStringLiteral("  NETWORK\t"));
+  EXPECT_EQ(listedIds(view), std::vector<std::string>{"third"});
+  EXPECT_EQ(selectedRowId(view), std::optional<std::string>("third"));
+  EXPECT_EQ(pageId(view), std::optional<std::string>("third"));
+}
+
+TEST(HelpView, StartsOnTheFirstTopicWithTheWindowTitle) {
+  HelpView view(l10n::Help::topics(Language::de), {Language::de, QStringLiteral("/nonexistent")});
+  EXPECT_EQ(pageId(view), std::optional<std::string>("getting-started"));
+  EXPECT_EQ(selectedRowId(view), std::optional<std::string>("getting-started"));
+  EXPECT_EQ(view.windowTitle(), QString::fromStdString(l10n::Help::windowTitle(Language::de)));
+  EXPECT_EQ(view.searchField()->placeholderText(),
+            QString::fromStdString(l10n::Help::searchPrompt(Language::de)));
+  EXPECT_EQ(view.topicList()->count(), 9);
+}
+
+TEST(HelpView, EmptyTopicListShowsNoTopicsAndNoPage) {
+  HelpView view({}, englishWithoutScreenshots());
+  EXPECT_EQ(view.currentPage(), nullptr);
+  EXPECT_TRUE(view.noTopicsLabel()->isVisibleTo(&view));
+}
+
+// ---- the page -----------------------------------------------------------------------------------
+
+TEST(HelpTopicView, TableHasADividerBetweenRowsButNotAboveTheFirst) {
+  HelpTopic topic{"t", "Table", "keyboard", {HelpBlock::table({{"A", "one"}, {"B", "two"}, {"C", "three"}})}};
+  HelpTopicView page(topic, englishWithoutScreenshots());
+  page.resize(700, 500);
+  page.show();
+  QCoreApplication::processEvents();
+
+  const auto keys = page.findChildren<QLabel*>(QStringLiteral("helpTableKey"));
+  const auto dividers = page.findChildren<QFrame*>(QStringLiteral("helpTableDivider"));
+  ASSERT_EQ(keys.size(), 3);
+  ASSERT_EQ(dividers.size(), 2);
+  for (qsizetype i = 0; i < dividers.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GT(dividers[i]->y(), keys[i]->geometry().bottom());
+    EXPECT_LT(dividers[i]->geometry().bottom(), keys[i + 1]->y());
+  }
+  EXPECT_GT(dividers.front()->y(), keys.front()->y());  // nothing above the first row
+}
+
+TEST(HelpTopicView, DrawsEveryBlockKindWithTopicTextKeptLiteral) {
+  HelpTopic topic{"t",
+                  "All <b>kinds</b>",
+                  "cpu",
+                  {HelpBlock::paragraph("A <b>tag</b> and **bold**"), HelpBlock::heading("Section"),
+                   HelpBlock::bullets({"one", "two `code`"}), HelpBlock::table({{"K", "V"}}),
+                   HelpBlock::tip("Mind **this**"), HelpBlock::screenshot("missing", "Never shown")}};
+  HelpTopicView page(topic, englishWithoutScreenshots());
+
+  const auto paragraph = page.findChild<QLabel*>(QStringLiteral("helpParagraph"));
+  ASSERT_NE(paragraph, nullptr);
+  EXPECT_EQ(shownText(paragraph), QStringLiteral("A <b>tag</b> and bold"));
+  const auto heading = page.findChild<QLabel*>(QStringLiteral("helpHeading"));
+  ASSERT_NE(heading, nullptr);
+  EXPECT_GT(heading->font().pointSizeF(), paragraph->font().pointSizeF());
+  EXPECT_EQ(page.findChildren<QLabel*>(QStringLiteral("helpBulletItem")).size(), 2);
+  EXPECT_NE(page.findChild<QWidget*>(QStringLiteral("helpTable")), nullptr);
+  const auto tip = page.findChild<QLabel*>(QStringLiteral("helpTipText"));
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(shownText(tip), QStringLiteral("Mind this"));
+  // The title is plain text: the tag stays as written.
+  const auto labels = page.findChild<QWidget*>(QStringLiteral("helpTitle"))->findChildren<QLabel*>();
+  EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel* label) {
+    return label->text() == QStringLiteral("All <b>kinds</b>");
+  }));
+  // A screenshot without any file draws nothing, not even its caption.
+  EXPECT_EQ(page.findChild<QWidget*>(QStringLiteral("helpScreenshot")), nullptr);
+}
+
+TEST(HelpTopicView, ScreenshotPresentOnlyInEnglishShowsInEveryLanguage) {
+  const auto heic = encodedHeic(64, 40);
+  if (!heic) GTEST_SKIP() << "this libheif cannot encode HEIC, so no screenshot fixture can be written";
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("HelpScreenshots")));
+  QFile file(root.filePath(QStringLiteral("HelpScreenshots/shot-en.heic")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(*heic);
+  file.close();
+
+  HelpTopic topic{"t", "Shot", "cpu", {HelpBlock::screenshot("shot", "The caption")}};
+  for (const auto language : l10n::allLanguages) {
+    SCOPED_TRACE(std::string(l10n::rawValue(language)));
+    HelpTopicView page(topic, {language, root.path()});
+    const auto image = page.findChild<QWidget*>(QStringLiteral("helpScreenshotImage"));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->accessibleName(), QStringLiteral("The caption"));
+    EXPECT_EQ(image->heightForWidth(640), 400);  // scaled to the width, aspect kept
+    const auto caption = page.findChild<QLabel*>(QStringLiteral("helpScreenshotCaption"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(shownText(caption), QStringLiteral("The caption"));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QIcon>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPalette>
+#include <QPixmap>
+#include <QProcess>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <cstdlib>
+
+#include "Korvane/Views/HelpView.hpp"
+#include "Korvane/Views/NoticeBanners.hpp"
+#include "Korvane/Views/tests/WidgetEvents.hpp"
+#include "Localization/L10n.hpp"
+
+// Pictures of the help window and the notices for a person to look at, written only when
+// KORVANE_VIEW_SNAPSHOTS names a folder (for instance one inside the build folder).
+namespace {
+
+using korvane::HelpView;
+using korvane::ListenAddress;
+using korvane::NoticeBanners;
+using korvane::NoticeInputs;
+using korvane::SimulatorState;
+using l10n::Language;
+
+QPalette darkPalette() {
+  QPalette palette;
+  palette.setColor(QPalette::Window, QColor(40, 40, 42));
+  palette.setColor(QPalette::WindowText, QColor(235, 235, 235));
+  palette.setColor(QPalette::Base, QColor(30, 30, 32));
+  palette.setColor(QPalette::AlternateBase, QColor(45, 45, 48));
+  palette.setColor(QPalette::Text, QColor(235, 235, 235));
+  palette.setColor(QPalette::Button, QColor(55, 55, 58));
+  palette.setColor(QPalette::ButtonText, QColor(235, 235, 235));
+  palette.setColor(QPalette::Highlight, QColor(0, 110, 113));
+  palette.setColor(QPalette::HighlightedText, Qt::white);
+  palette.setColor(QPalette::Mid, QColor(80, 80, 84));
+  palette.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
+  palette.setColor(QPalette::Link, QColor(76, 198, 201));
+  return palette;
+}
+
+class ViewSnapshots : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* folder = std::getenv("KORVANE_VIEW_SNAPSHOTS");
+    if (!folder || !*folder) GTEST_SKIP() << "set KORVANE_VIEW_SNAPSHOTS to a folder to write the pictures";
+    dir_ = QDir(QString::fromLocal8Bit(folder));
+    ASSERT_TRUE(dir_.mkpath(QStringLiteral(".")));
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+  }
+
+  void save(QWidget& widget, const QString& name) {
+    widget.show();
+    processEventsUntil([] { return false; }, 350);  // let layouts and animations settle
+    ASSERT_TRUE(widget.grab().save(dir_.filePath(name + QStringLiteral(".png"))));
+  }
+
+  QDir dir_;
+};
+
+TEST_F(ViewSnapshots, HelpWindow) {
+  // A screenshot for the first page, in English only: a picture of the notices, through heif-enc.
+  QTemporaryDir resources;
+  ASSERT_TRUE(QDir(resources.path()).mkpath(QStringLiteral("HelpScreenshots")));
+  {
+    QWidget area;
+    area.resize(800, 420);
+    area.setAutoFillBackground(true);
+    auto* notices = new NoticeBanners(&area, Language::en);
+    NoticeInputs inputs;
+    inputs.state = SimulatorState::running;
+    inputs.listenAddress = ListenAddress::anyInterface;
+    notices->setInputs(inputs);
+    area.show();
+    processEventsUntil([] { return false; }, 350);
+    const QString png = resources.filePath(QStringLiteral("shot.png"));
+    ASSERT_TRUE(area.grab().save(png));
+    QProcess::execute(
+        QStringLiteral("heif-enc"),
+        {QStringLiteral("-o"), resources.filePath(QStringLiteral("HelpScreenshots/overview-en.heic")), png});
+  }
+  const QString root = resources.path();
+  struct Shot {
+    Language language;
+    int topic;
+    bool dark;
+    const char* name;
+  };
+  for (const Shot& shot : {Shot{Language::en, 0, false, "help-en-start-light"},
+                           Shot{Language::en, 1, true, "help-en-objects-dark"},
+                           Shot{Language::de, 4, false, "help-de-password-light"},
+                           Shot{Language::fr, 8, true, "help-fr-shortcuts-dark"}}) {
+    HelpView view(l10n::Help::topics(shot.language), {shot.language, root});
+    if (shot.dark) view.setPalette(darkPalette());
+    view.resize(900, 640);
+    view.topicList()->item(shot.topic)->setSelected(true);
+    save(view, QString::fromLatin1(shot.name));
+  }
+  HelpView searching(l10n::Help::topics(Language::en), {Language::en, root});
+  searching.resize(900, 640);
+  searching.searchField()->setText(QStringLiteral("nothing like this"));
+  save(searching, QStringLiteral("help-en-no-topics"));
+}
+
+TEST_F(ViewSnapshots, Notices) {
+  for (const bool dark : {false, true}) {
+    QWidget area;
+    area.resize(1000, 420);
+    if (dark) area.setPalette(darkPalette());
+    area.setAutoFillBackground(true);
+    auto* beneath = new QPushButton(QStringLiteral("A button beneath"), &area);
+    beneath->move(20, 20);
+    auto* notices = new NoticeBanners(&area, Language::en);
+    NoticeInputs inputs;
+    inputs.startProblem = l10n::Notice::portUnavailable("47808", "Address already in use", Language::en);
+    inputs.state = SimulatorState::running;
+    inputs.listenAddress = ListenAddress::anyInterface;
+    inputs.communication = bacnet::DeviceCommunicationControl::Mode::disableInitiation;
+    notices->setInputs(inputs);
+    save(area, dark ? QStringLiteral("notices-dark") : QStringLiteral("notices-light"));
+  }
+}
+
+}  // namespace
