@@ -7,6 +7,7 @@
 
 #include "Korvane/Model/SimulatorModel.hpp"
 #include "Korvane/Views/TableControls.hpp"
+#include "Korvane/Views/ThemedButtonStyle.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {
@@ -40,6 +41,8 @@ EmptyTableView::EmptyTableView(SimulatorModel& model, QWidget* parent)
   help->setForegroundRole(QPalette::PlaceholderText);
   layout->addWidget(help, 0, Qt::AlignHCenter);
 
+  ThemedButtonStyle::apply(objectButton_);
+  ThemedButtonStyle::apply(loadExampleButton_);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(objectButton_);

@@ -10,6 +10,7 @@
 
 #include "BACnetCore/BACnetNames.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
+#include "Korvane/Views/LiveNumberField.hpp"
 #include "Korvane/Views/ObjectBinding.hpp"
 #include "Korvane/Views/ObjectTableModel.hpp"
 #include "Korvane/Views/PriorityCell.hpp"
@@ -114,12 +115,11 @@ QWidget* ObjectTableDelegate::createEditor(QWidget* parent, const QStyleOptionVi
   const simulator::UUID id = row.id;
   switch (columnOf(index)) {
     case ObjectColumn::number: {
-      auto* field =
-          new TableControls::NumberField(TableControls::NumberKind::integer, QStringLiteral("1"), parent);
+      auto* field = new LiveNumberField(NumberKind::integer, QStringLiteral("1"), parent);
       field->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
       field->setAlignment(Qt::AlignCenter);
       field->setFrame(false);
-      connect(field, &TableControls::NumberField::committed, field, [&model, id](double typed) {
+      connect(field, &LiveNumberField::valueCommitted, field, [&model, id](double typed) {
         ObjectBinding::write(model, id, [typed](SimulatedObject& object) {
           object.instance = ObjectBinding::clampInstance(static_cast<std::int64_t>(typed));
         });
@@ -150,7 +150,7 @@ QWidget* ObjectTableDelegate::createEditor(QWidget* parent, const QStyleOptionVi
 
 void ObjectTableDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
   const SimulatedObject& object = table_.objectAt(index.row());
-  if (auto* field = qobject_cast<TableControls::NumberField*>(editor)) {
+  if (auto* field = qobject_cast<LiveNumberField*>(editor)) {
     field->setValue(object.instance);
   } else if (auto* value = qobject_cast<ValueField*>(editor)) {
     value->setLocked(ValueCell::lockOf(table_.simulator(), object));

@@ -17,6 +17,8 @@
 #include "Korvane/Views/ObjectTableDelegate.hpp"
 #include "Korvane/Views/ObjectTableModel.hpp"
 #include "Korvane/Views/TableControls.hpp"
+#include "Korvane/Views/TableFitter.hpp"
+#include "Korvane/Views/ThemedButtonStyle.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {
@@ -32,6 +34,7 @@ QToolButton* toolButton(const std::string& title, const QString& symbol, QWidget
   button->setText(text(title));
   button->setIcon(TableControls::symbol(symbol, parent->palette().color(QPalette::ButtonText)));
   button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  ThemedButtonStyle::apply(button);
   return button;
 }
 
@@ -76,17 +79,26 @@ QWidget* ObjectTableView::makeToolbar() {
   duplicateButton_ = toolButton(l10n::Table::duplicate(), QStringLiteral("plus.square.on.square"), bar);
   deleteButton_ = toolButton(l10n::Table::deleteObject(), QStringLiteral("trash"), bar);
 
-  conflictLabel_ = new QLabel(bar);
-  const QIcon warning =
-      TableControls::symbol(QStringLiteral("exclamationmark.triangle.fill"), TableControls::warningColor());
-  conflictLabel_->setText((warning.isNull() ? QStringLiteral("\u26A0 ") : QString()) +
-                          text(l10n::Table::duplicateObjects()));
-  conflictLabel_->setStyleSheet(QStringLiteral("color: %1").arg(TableControls::warningColor().name()));
+  conflictLabel_ = new QWidget(bar);
+  auto* conflictRow = new QHBoxLayout(conflictLabel_);
+  conflictRow->setContentsMargins(0, 0, 0, 0);
+  conflictRow->setSpacing(4);
+  auto* conflictSymbol = new QLabel(conflictLabel_);
+  conflictSymbol->setPixmap(
+      TableControls::symbol(QStringLiteral("exclamationmark.triangle.fill"), TableControls::warningColor())
+          .pixmap(14, 14));
+  auto* conflictText = new QLabel(text(l10n::Table::duplicateObjects()), conflictLabel_);
+  QPalette warning = conflictText->palette();
+  warning.setColor(QPalette::WindowText, TableControls::warningColor());
+  conflictText->setPalette(warning);
+  conflictRow->addWidget(conflictSymbol);
+  conflictRow->addWidget(conflictText);
   conflictLabel_->setToolTip(text(l10n::Table::duplicateObjectsHelp()));
 
   csvButton_ = new QToolButton(bar);
   csvButton_->setText(text(l10n::Table::csv()));
   csvButton_->setToolTip(text(l10n::Table::csvHelp()));
+  ThemedButtonStyle::apply(csvButton_);
 
   projectButton_ = toolButton(l10n::Project::title(), QStringLiteral("folder"), bar);
   projectButton_->setToolTip(text(l10n::Project::help()));
@@ -134,10 +146,18 @@ void ObjectTableView::setUpTable() {
   table_->horizontalHeader()->setHighlightSections(false);
   table_->horizontalHeader()->setSectionsClickable(false);
   table_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  table_->horizontalHeader()->setStretchLastSection(false);
+  table_->horizontalHeader()->setMinimumSectionSize(objectColumns[1].minimum);
   for (int column = 0; column < objectColumnCount; ++column) {
     table_->setColumnWidth(column, objectColumns[static_cast<std::size_t>(column)].ideal);
   }
-  table_->horizontalHeader()->setStretchLastSection(true);
+  auto* fitter = new TableFitter(table_);
+  for (int column = 0; column < objectColumnCount; ++column) {
+    const auto& spec = objectColumns[static_cast<std::size_t>(column)];
+    fitter->setColumnLimits(column,
+                            {.minimum = double(spec.minimum),
+                             .maximum = spec.maximum > 0 ? double(spec.maximum) : ColumnLimits{}.maximum});
+  }
   table_->installEventFilter(this);
 
   // Ctrl+Delete belongs to the table only while it has the focus: in a text field the same keys

@@ -6,7 +6,6 @@
 #include "SimulatorCore/UUID.hpp"
 
 class QAction;
-class QLabel;
 class QMenu;
 class QTableView;
 class QToolButton;
@@ -47,7 +46,7 @@ class ObjectTableView : public QWidget {
   QToolButton* objectButton() const { return objectButton_; }
   QToolButton* duplicateButton() const { return duplicateButton_; }
   QToolButton* deleteButton() const { return deleteButton_; }
-  QLabel* conflictLabel() const { return conflictLabel_; }
+  QWidget* conflictLabel() const { return conflictLabel_; }
   QToolButton* csvButton() const { return csvButton_; }
   QToolButton* projectButton() const { return projectButton_; }
 
@@ -68,7 +67,7 @@ class ObjectTableView : public QWidget {
   QToolButton* objectButton_ = nullptr;
   QToolButton* duplicateButton_ = nullptr;
   QToolButton* deleteButton_ = nullptr;
-  QLabel* conflictLabel_ = nullptr;
+  QWidget* conflictLabel_ = nullptr;
   QToolButton* csvButton_ = nullptr;
   QToolButton* projectButton_ = nullptr;
   QAction* deleteAction_ = nullptr;

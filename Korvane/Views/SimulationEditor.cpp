@@ -5,28 +5,26 @@
 #include <QLabel>
 
 #include "Korvane/Model/SimulatorModel.hpp"
+#include "Korvane/Views/LiveNumberField.hpp"
 #include "Korvane/Views/ObjectBinding.hpp"
 #include "Korvane/Views/SimulationCell.hpp"
-#include "Korvane/Views/TableControls.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {
 
 using Kind = simulator::Simulation::Kind;
-using TableControls::NumberField;
-using TableControls::NumberKind;
 
 SimulationEditor::SimulationEditor(SimulatorModel& model, simulator::SimulatedObject object, QWidget* parent)
     : QFrame(parent, Qt::Popup),
       model_(model),
       object_(std::move(object)),
       kindPicker_(new QComboBox(this)),
-      minimum_(new NumberField(NumberKind::floatingPoint, QString::fromStdString(l10n::Simulation::minimum()),
-                               this)),
-      maximum_(new NumberField(NumberKind::floatingPoint, QString::fromStdString(l10n::Simulation::maximum()),
-                               this)),
-      period_(new NumberField(NumberKind::floatingPoint, QString::fromStdString(l10n::Simulation::period()),
-                              this)),
+      minimum_(new LiveNumberField(NumberKind::floatingPoint,
+                                   QString::fromStdString(l10n::Simulation::minimum()), this)),
+      maximum_(new LiveNumberField(NumberKind::floatingPoint,
+                                   QString::fromStdString(l10n::Simulation::maximum()), this)),
+      period_(new LiveNumberField(NumberKind::floatingPoint,
+                                  QString::fromStdString(l10n::Simulation::period()), this)),
       description_(new QLabel(this)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setFrameShape(QFrame::StyledPanel);
@@ -50,11 +48,11 @@ SimulationEditor::SimulationEditor(SimulatorModel& model, simulator::SimulatedOb
 
   connect(kindPicker_, &QComboBox::activated, this,
           [this](int index) { chooseKind(static_cast<Kind>(kindPicker_->itemData(index).toInt())); });
-  connect(minimum_, &NumberField::committed, this,
+  connect(minimum_, &LiveNumberField::valueCommitted, this,
           [this](double v) { writeSimulation([v](simulator::Simulation& s) { s.minimum = v; }); });
-  connect(maximum_, &NumberField::committed, this,
+  connect(maximum_, &LiveNumberField::valueCommitted, this,
           [this](double v) { writeSimulation([v](simulator::Simulation& s) { s.maximum = v; }); });
-  connect(period_, &NumberField::committed, this,
+  connect(period_, &LiveNumberField::valueCommitted, this,
           [this](double v) { writeSimulation([v](simulator::Simulation& s) { s.period = v; }); });
   connect(&model_, &SimulatorModel::objectsChanged, this, &SimulationEditor::showSimulation);
   showSimulation();

@@ -10,9 +10,7 @@ class QLabel;
 namespace korvane {
 
 class SimulatorModel;
-namespace TableControls {
-class NumberField;
-}
+class LiveNumberField;
 
 // The popup form of the Simulation column: the kind of simulation and its minimum, maximum and
 // period, each written to the object at once.
@@ -27,9 +25,9 @@ class SimulationEditor : public QFrame {
   void chooseKind(simulator::Simulation::Kind kind);
 
   QComboBox* kindPicker() const { return kindPicker_; }
-  TableControls::NumberField* minimumField() const { return minimum_; }
-  TableControls::NumberField* maximumField() const { return maximum_; }
-  TableControls::NumberField* periodField() const { return period_; }
+  LiveNumberField* minimumField() const { return minimum_; }
+  LiveNumberField* maximumField() const { return maximum_; }
+  LiveNumberField* periodField() const { return period_; }
 
  private:
   void writeSimulation(const std::function<void(simulator::Simulation&)>& change);
@@ -39,9 +37,9 @@ class SimulationEditor : public QFrame {
   SimulatorModel& model_;
   simulator::SimulatedObject object_;
   QComboBox* kindPicker_;
-  TableControls::NumberField* minimum_;
-  TableControls::NumberField* maximum_;
-  TableControls::NumberField* period_;
+  LiveNumberField* minimum_;
+  LiveNumberField* maximum_;
+  LiveNumberField* period_;
   QLabel* description_;
 };
 

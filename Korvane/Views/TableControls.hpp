@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QIcon>
-#include <QLineEdit>
 #include <QPalette>
 #include <QString>
 
@@ -16,32 +15,7 @@ QColor tertiaryColor(const QPalette& palette);
 // The colour of the conflict marks.
 QColor warningColor();
 
-// A symbol by its name ("plus", "trash", "exclamationmark.triangle.fill"), tinted; a null icon when
-// the symbol set has none of that name.
+// A symbol by its name ("plus", "trash", "exclamationmark.triangle.fill"), tinted.
 QIcon symbol(const QString& name, const QColor& color);
-
-// A text field for numbers that commits every parsable text (`committed(double)`) and shows the
-// committed number again on Return or when the focus leaves.
-enum class NumberKind { integer, floatingPoint };
-class NumberField : public QLineEdit {
-  Q_OBJECT
- public:
-  NumberField(NumberKind kind, const QString& placeholder, QWidget* parent = nullptr);
-  void setValue(double value);
-  double value() const { return value_; }
-
- signals:
-  void committed(double value);
-
- protected:
-  void focusOutEvent(QFocusEvent* event) override;
-
- private:
-  void userEdited(const QString& text);
-  void revert();
-
-  NumberKind kind_;
-  double value_ = 0;
-};
 
 }  // namespace korvane::TableControls

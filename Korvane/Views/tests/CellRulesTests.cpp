@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include "Korvane/Views/LiveNumberField.hpp"
 #include "Korvane/Views/ObjectBinding.hpp"
 #include "Korvane/Views/SimulationCell.hpp"
 #include "Korvane/Views/SimulationEditor.hpp"
