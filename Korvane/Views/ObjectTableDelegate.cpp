@@ -17,6 +17,7 @@
 #include "Korvane/Views/SimulationEditor.hpp"
 #include "Korvane/Views/StatesEditor.hpp"
 #include "Korvane/Views/TableControls.hpp"
+#include "Korvane/Views/ThemedPickerBox.hpp"
 #include "Korvane/Views/UnitCell.hpp"
 #include "Korvane/Views/ValueCell.hpp"
 #include "Localization/L10n.hpp"
@@ -35,6 +36,12 @@ QString text(const std::string& s) {
   return QString::fromStdString(s);
 }
 
+// The cells drawn as a menu picker: the type, an analog unit and a multi-state value.
+bool isPickerCell(ObjectColumn column, const SimulatedObject& object) {
+  return column == ObjectColumn::type || (column == ObjectColumn::unit && simulator::isAnalog(object.kind)) ||
+         (column == ObjectColumn::value && simulator::isMultiState(object.kind));
+}
+
 class TextCellEditor : public QLineEdit {
  public:
   using QLineEdit::QLineEdit;
@@ -43,7 +50,9 @@ class TextCellEditor : public QLineEdit {
 }  // namespace
 
 ObjectTableDelegate::ObjectTableDelegate(ObjectTableModel& table, QObject* parent)
-    : QStyledItemDelegate(parent), table_(table) {}
+    : QStyledItemDelegate(parent), table_(table), picker_(std::make_unique<ThemedPickerBox>()) {}
+
+ObjectTableDelegate::~ObjectTableDelegate() = default;
 
 void ObjectTableDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
   QStyledItemDelegate::initStyleOption(option, index);
@@ -63,6 +72,14 @@ void ObjectTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
                                 const QModelIndex& index) const {
   const auto column = columnOf(index);
   const SimulatedObject& object = table_.objectAt(index.row());
+  if (isPickerCell(column, object)) {
+    paintPicker(painter, option, index);
+    return;
+  }
+  if (column == ObjectColumn::number || column == ObjectColumn::priority) {
+    paintTextWithMark(painter, option, index);
+    return;
+  }
   const bool binaryValue = column == ObjectColumn::value && simulator::isBinary(object.kind);
   if (!binaryValue && column != ObjectColumn::outOfService) {
     QStyledItemDelegate::paint(painter, option, index);
@@ -83,6 +100,65 @@ void ObjectTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
       foreground.canConvert<QColor>() ? foreground.value<QColor>() : option.palette.color(QPalette::Text);
   paintSwitch(painter, option, index.data().toString() == QLatin1String("active"), labelColor,
               index.data().toString());
+}
+
+// The No. and Priority cells: the text with its symbol right after it (spacing 4 and 3), as one
+// group, centred in the No. column and leading in the Priority column.
+void ObjectTableDelegate::paintTextWithMark(QPainter* painter, const QStyleOptionViewItem& option,
+                                            const QModelIndex& index) const {
+  QStyleOptionViewItem item = option;
+  initStyleOption(&item, index);
+  const QString label = item.text;
+  const QIcon mark = item.icon;
+  item.text.clear();
+  item.icon = QIcon();
+  const QWidget* widget = option.widget;
+  QStyle* style = widget ? widget->style() : QApplication::style();
+  style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+
+  const bool centred = columnOf(index) == ObjectColumn::number;
+  const int spacing = centred ? 4 : 3;
+  const int markSide = centred ? 14 : 12;
+  const QFontMetrics metrics(item.font);
+  const int textWidth = metrics.horizontalAdvance(label);
+  const int groupWidth = textWidth + (mark.isNull() ? 0 : spacing + markSide);
+  const QRect cell = option.rect.adjusted(6, 0, -6, 0);
+  const int left = centred ? cell.left() + std::max(0, (cell.width() - groupWidth) / 2) : cell.left();
+  painter->save();
+  painter->setFont(item.font);
+  const QVariant foreground = index.data(Qt::ForegroundRole);
+  painter->setPen(foreground.canConvert<QColor>() ? foreground.value<QColor>()
+                                                  : option.palette.color(QPalette::Text));
+  painter->drawText(QRect(left, cell.top(), textWidth, cell.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    label);
+  if (!mark.isNull()) {
+    mark.paint(painter,
+               QRect(left + textWidth + spacing, cell.center().y() - markSide / 2, markSide, markSide));
+  }
+  painter->restore();
+}
+
+void ObjectTableDelegate::paintPicker(QPainter* painter, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) const {
+  QStyleOptionViewItem background = option;
+  initStyleOption(&background, index);
+  background.text.clear();
+  const QWidget* widget = option.widget;
+  QStyle* style = widget ? widget->style() : QApplication::style();
+  style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+
+  QStyleOptionComboBox combo;
+  combo.initFrom(widget);
+  combo.rect = option.rect.adjusted(4, 3, -4, -3);
+  combo.currentText = index.data().toString();
+  combo.fontMetrics = option.fontMetrics;
+  combo.direction = option.direction;
+  const SimulatedObject& object = table_.objectAt(index.row());
+  const bool locked =
+      columnOf(index) == ObjectColumn::value && ValueCell::lockOf(table_.simulator(), object).locked();
+  if (locked) combo.state &= ~QStyle::State_Enabled;
+  picker_->drawComplexControl(QStyle::CC_ComboBox, &combo, painter, nullptr);
+  picker_->drawControl(QStyle::CE_ComboBoxLabel, &combo, painter, nullptr);
 }
 
 void ObjectTableDelegate::paintSwitch(QPainter* painter, const QStyleOptionViewItem& option, bool on,

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QStyledItemDelegate>
+#include <memory>
 
 namespace korvane {
 
 class ObjectTableModel;
+class ThemedPickerBox;
 
 // Draws every cell of the object table from the table model's texts, colours and symbols and opens
 // the real control only on demand: a text field for the No., Name, Value (analog) and Description
@@ -14,6 +16,7 @@ class ObjectTableDelegate : public QStyledItemDelegate {
 
  public:
   explicit ObjectTableDelegate(ObjectTableModel& table, QObject* parent = nullptr);
+  ~ObjectTableDelegate() override;
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -34,6 +37,9 @@ class ObjectTableDelegate : public QStyledItemDelegate {
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
  private:
+  void paintTextWithMark(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const;
+  void paintPicker(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
   void paintSwitch(QPainter* painter, const QStyleOptionViewItem& option, bool on, const QColor& labelColor,
                    const QString& label) const;
   void showKindMenu(int row, const QRect& cell, QWidget* view);
@@ -42,6 +48,7 @@ class ObjectTableDelegate : public QStyledItemDelegate {
   void showPopup(QWidget* popup, const QRect& cell, QWidget* view);
 
   ObjectTableModel& table_;
+  std::unique_ptr<ThemedPickerBox> picker_;
 };
 
 }  // namespace korvane

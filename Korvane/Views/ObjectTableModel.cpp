@@ -54,7 +54,10 @@ QString unitDisplay(const SimulatedObject& object) {
 }  // namespace
 
 ObjectTableModel::ObjectTableModel(SimulatorModel& model, QObject* parent)
-    : QAbstractTableModel(parent), model_(model), rows_(model.objects()) {
+    : QAbstractTableModel(parent),
+      model_(model),
+      rows_(model.objects()),
+      conflicts_(model.conflictingObjectIDs()) {
   reindex();
   connect(&model_, &SimulatorModel::objectsChanged, this, &ObjectTableModel::objectsChanged);
   connect(&model_, &SimulatorModel::liveChanged, this, &ObjectTableModel::liveChanged);

@@ -36,9 +36,9 @@ SimulationEditor::SimulationEditor(SimulatorModel& model, simulator::SimulatedOb
     kindPicker_->addItem(SimulationCell::kindName(kind), static_cast<int>(kind));
   }
   form->addRow(QString::fromStdString(l10n::Simulation::kind()), kindPicker_);
-  form->addRow(minimum_);
-  form->addRow(maximum_);
-  form->addRow(period_);
+  form->addRow(minimum_->placeholderText(), minimum_);
+  form->addRow(maximum_->placeholderText(), maximum_);
+  form->addRow(period_->placeholderText(), period_);
   description_->setWordWrap(true);
   description_->setForegroundRole(QPalette::PlaceholderText);
   QFont caption = description_->font();
@@ -88,14 +88,18 @@ void SimulationEditor::showSimulation() {
   kindPicker_->setCurrentIndex(kindPicker_->findData(static_cast<int>(simulation.kind)));
   const bool active = simulation.kind != Kind::none;
   const bool range = active && !simulator::isBinary(object_.kind);
-  minimum_->setVisible(range);
-  maximum_->setVisible(range);
-  period_->setVisible(active);
+  auto* form = static_cast<QFormLayout*>(layout());
+  form->setRowVisible(minimum_, range);
+  form->setRowVisible(maximum_, range);
+  form->setRowVisible(period_, active);
   description_->setVisible(active);
   minimum_->setValue(simulation.minimum);
   maximum_->setValue(simulation.maximum);
   period_->setValue(simulation.period);
   description_->setText(SimulationCell::kindHelp(simulation.kind));
+  // A wrapped label gets the height its text needs at the form's width, so no line is cut.
+  const QMargins margins = form->contentsMargins();
+  description_->setFixedHeight(description_->heightForWidth(width() - margins.left() - margins.right()));
   adjustSize();
 }
 
