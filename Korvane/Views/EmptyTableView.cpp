@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "Korvane/Model/SimulatorModel.hpp"
 #include "Korvane/Views/TableControls.hpp"
@@ -37,7 +38,8 @@ EmptyTableView::EmptyTableView(SimulatorModel& model, QWidget* parent)
   auto* help = new QLabel(QString::fromStdString(l10n::Table::emptyHelp()), this);
   help->setWordWrap(true);
   help->setAlignment(Qt::AlignCenter);
-  help->setMaximumWidth(380);
+  // A wrapped label asks for a narrow width of its own; give it the room of its text, up to 380.
+  help->setFixedWidth(std::min(380, help->fontMetrics().horizontalAdvance(help->text()) + 2));
   help->setForegroundRole(QPalette::PlaceholderText);
   layout->addWidget(help, 0, Qt::AlignHCenter);
 

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -239,6 +240,14 @@ void ObjectTableDelegate::setEditorData(QWidget* editor, const QModelIndex& inde
 void ObjectTableDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                                const QModelIndex&) const {
   editor->setGeometry(option.rect);
+}
+
+bool ObjectTableDelegate::eventFilter(QObject* editor, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && qobject_cast<ValueField*>(editor) != nullptr) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) return false;
+  }
+  return QStyledItemDelegate::eventFilter(editor, event);
 }
 
 bool ObjectTableDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,

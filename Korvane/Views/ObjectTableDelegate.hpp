@@ -34,6 +34,9 @@ class ObjectTableDelegate : public QStyledItemDelegate {
   bool click(const QModelIndex& index, const QRect& cell, QWidget* view);
 
  protected:
+  // Return in the value field is the field's own commit: it may turn the field red, so the editor
+  // stays open instead of closing as other editors do.
+  bool eventFilter(QObject* editor, QEvent* event) override;
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
  private:

@@ -72,6 +72,15 @@ TEST_F(ObjectTable, AnOpenEditorKeepsItsTextAndFocusWhileTheListAndLiveValuesCha
 
   QTest::keyClick(field, Qt::Key_Return);
   EXPECT_EQ(model.object(objects[2].id)->value, 42);
+
+  // A text that is no number turns the open field red and leaves it open.
+  field->selectAll();
+  QTest::keyClicks(field, "abc");
+  QTest::keyClick(field, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_TRUE(field->isInvalid());
+  EXPECT_EQ(QApplication::focusWidget(), field);
+  EXPECT_EQ(model.object(objects[2].id)->value, 42);
 }
 
 TEST_F(ObjectTable, EditsGoToTheObjectByIdKeystrokeByKeystroke) {
@@ -203,11 +212,13 @@ TEST_F(ObjectTable, ClicksOnSwitchesMenusAndButtonsWriteByObjectId) {
   EXPECT_TRUE(click(1, ObjectColumn::unit));
   auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(menu->actions().size(), 23);
+  const QList<QAction*> actions = menu->actions();
+  ASSERT_EQ(actions.size(), 23);
   const auto checked =
-      std::find_if(menu->actions().begin(), menu->actions().end(), [](QAction* a) { return a->isChecked(); });
+      std::find_if(actions.begin(), actions.end(), [](QAction* a) { return a->isChecked(); });
+  ASSERT_NE(checked, actions.end());
   EXPECT_EQ((*checked)->text(), QStringLiteral("°C · degrees-celsius"));
-  menu->actions().at(7)->trigger();
+  actions.at(7)->trigger();
   menu->close();
   EXPECT_EQ(model.object(objects[1].id)->units, 54u);
 }
