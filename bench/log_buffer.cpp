@@ -4,7 +4,6 @@
 // a frame line is measured with and without describing its datagram.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -14,6 +13,7 @@
 #include "BACnetCore/ServiceCodec.hpp"
 #include "Korvane/Model/LogLines.hpp"
 #include "Korvane/Model/OutputBuffer.hpp"
+#include "bench/QtBenchmarkMain.hpp"
 
 namespace {
 
@@ -108,10 +108,5 @@ BENCHMARK(describeAndBuildFrameLine);
 
 // The buffer's text document needs an application object for its fonts.
 int main(int argc, char** argv) {
-  QGuiApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::runWithQtApplication(argc, argv);
 }

@@ -23,6 +23,7 @@
 #include "Korvane/Model/ProjectFile.hpp"
 #include "Korvane/Model/SimulatorProject.hpp"
 #include "Korvane/Model/WindowServices.hpp"
+#include "Localization/Language.hpp"
 #include "SimulatorCore/DeviceConfiguration.hpp"
 #include "SimulatorCore/ObjectState.hpp"
 #include "SimulatorCore/SimulatedObject.hpp"
@@ -152,7 +153,7 @@ class SimulatorModel : public QObject {
   void exportObjectsCSV();
   void saveLog();
   // The rows of the CSV export, header first, in the current language.
-  std::vector<std::vector<std::string>> objectRows() const;
+  std::vector<std::vector<std::string>> objectRows(l10n::Language language = l10n::currentLanguage()) const;
   static QString proposedCSVName(const std::string& deviceDisplayName);
   static QString proposedLogName(Date now);
 

@@ -77,8 +77,12 @@ TEST(SimulatorModelRun, APortInUseLeavesTheModelStoppedWithTheNotice) {
   model.start();
   EXPECT_EQ(model.state(), SimulatorState::stopped);
   ASSERT_TRUE(model.startProblem());
-  EXPECT_NE(model.startProblem()->find("UDP port " + typed + " cannot be opened: "), std::string::npos)
-      << *model.startProblem();
+  // The notice names the port as typed and the system's reason.
+  const std::string pattern = l10n::Notice::portUnavailable(typed, "\x01");
+  const auto reasonAt = pattern.find('\x01');
+  EXPECT_EQ(model.startProblem()->rfind(pattern.substr(0, reasonAt), 0), 0u) << *model.startProblem();
+  EXPECT_TRUE(model.startProblem()->ends_with(pattern.substr(reasonAt + 1))) << *model.startProblem();
+  EXPECT_GT(model.startProblem()->size(), pattern.size() - 1) << "with a reason";
   EXPECT_TRUE(model.outputIsEmpty()) << "a failed start writes no line";
   ::close(holder);
 
@@ -100,8 +104,8 @@ TEST(SimulatorModelRun, StartAndStopWriteTheirLinesAndResetTheirState) {
       << "the engine reports every object once after the start";
   const auto lines = logLines(model);
   ASSERT_FALSE(lines.isEmpty());
-  EXPECT_TRUE(lines.first().endsWith(
-      QString::fromStdString("--- Device 1201 started on 127.0.0.1:" + bacnet::decimal(port) + " ---")))
+  EXPECT_TRUE(lines.first().endsWith(QString::fromStdString(
+      "--- " + l10n::Log::started(1201, "127.0.0.1:" + bacnet::decimal(port)) + " ---")))
       << lines.first().toStdString();
 
   model.start();  // running: nothing
@@ -110,7 +114,8 @@ TEST(SimulatorModelRun, StartAndStopWriteTheirLinesAndResetTheirState) {
   EXPECT_EQ(model.state(), SimulatorState::stopped);
   EXPECT_TRUE(model.live().empty());
   EXPECT_EQ(model.subscriptions(), 0);
-  EXPECT_TRUE(logLines(model).last().endsWith(QStringLiteral("--- Stopped ---")));
+  EXPECT_TRUE(
+      logLines(model).last().endsWith(QString::fromStdString("--- " + l10n::Log::stopped() + " ---")));
   const auto afterStop = logLines(model).size();
   model.stop();
   EXPECT_EQ(logLines(model).size(), afterStop) << "stop while stopped writes nothing";
