@@ -80,16 +80,18 @@ korvane::SimulatorProject bigProject() {
   return project;
 }
 
+enum class WithTable { no, yes };
+
 struct Setup {
   QTemporaryDir folder;
   std::unique_ptr<SimulatorModel> model;
   std::unique_ptr<korvane::ObjectTableView> view;
 
-  explicit Setup(bool withTable) {
+  explicit Setup(WithTable withTable) {
     model = std::make_unique<SimulatorModel>(
         korvane::ModelEnvironment{.dataFolder = std::nullopt,
                                   .settings = korvane::AppSettings::inFile(folder.filePath("settings.ini"))});
-    if (withTable) {
+    if (withTable == WithTable::yes) {
       view = std::make_unique<korvane::ObjectTableView>(*model);
       view->resize(1280, 720);
       view->show();
@@ -102,7 +104,7 @@ struct Setup {
 };
 
 void openProject(benchmark::State& state) {
-  Setup setup(/*withTable=*/true);
+  Setup setup(WithTable::yes);
   const auto project = bigProject();
   for (auto _ : state) {
     setup.model->setObjects({});
@@ -116,7 +118,7 @@ void openProject(benchmark::State& state) {
 }
 
 void scrollThroughTable(benchmark::State& state) {
-  Setup setup(/*withTable=*/true);
+  Setup setup(WithTable::yes);
   setup.model->load(bigProject());
   QScrollBar* bar = setup.view->table()->verticalScrollBar();
   int pages = 0;
@@ -138,7 +140,7 @@ void scrollThroughTable(benchmark::State& state) {
 // One tick on the running device: the values go to the engine and come back as one batch of live
 // values, which the model publishes and the table shows.
 void simulationTick(benchmark::State& state) {
-  const bool withTable = state.range(0) != 0;
+  const WithTable withTable = state.range(0) != 0 ? WithTable::yes : WithTable::no;
   Setup setup(withTable);
   setup.model->load(bigProject());
   setup.model->setPortText(std::to_string(freePort()));
@@ -151,7 +153,7 @@ void simulationTick(benchmark::State& state) {
   QObject::connect(setup.model.get(), &SimulatorModel::liveChanged,
                    [&](const korvane::LiveChange& change) { reported += change.objects.size(); });
   int resets = 0;
-  if (withTable) {
+  if (withTable == WithTable::yes) {
     QObject::connect(&setup.view->tableModel(), &QAbstractItemModel::modelReset, [&] { ++resets; });
   }
   const auto spinUntilReported = [&](std::size_t count) {

@@ -93,14 +93,17 @@ void ObjectTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   QStyle* style = widget ? widget->style() : QApplication::style();
   style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
   if (column == ObjectColumn::outOfService) {
-    paintSwitch(painter, option, object.outOfService, {}, {});
+    paintSwitch(painter, option, {.on = object.outOfService, .enabled = true, .labelColor = {}, .label = {}});
     return;
   }
   const QVariant foreground = index.data(Qt::ForegroundRole);
   const QColor labelColor =
       foreground.canConvert<QColor>() ? foreground.value<QColor>() : option.palette.color(QPalette::Text);
-  paintSwitch(painter, option, index.data().toString() == QLatin1String("active"), labelColor,
-              index.data().toString());
+  paintSwitch(painter, option,
+              {.on = index.data().toString() == QLatin1String("active"),
+               .enabled = !ValueCell::lockOf(table_.simulator(), object).locked(),
+               .labelColor = labelColor,
+               .label = index.data().toString()});
 }
 
 // The No. and Priority cells: the text with its symbol right after it (spacing 4 and 3), as one
@@ -162,25 +165,28 @@ void ObjectTableDelegate::paintPicker(QPainter* painter, const QStyleOptionViewI
   picker_->drawControl(QStyle::CE_ComboBoxLabel, &combo, painter, nullptr);
 }
 
-void ObjectTableDelegate::paintSwitch(QPainter* painter, const QStyleOptionViewItem& option, bool on,
-                                      const QColor& labelColor, const QString& label) const {
+void ObjectTableDelegate::paintSwitch(QPainter* painter, const QStyleOptionViewItem& option,
+                                      const SwitchLook& look) const {
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
   const QRect cell = option.rect;
   const QRectF track(cell.left() + 6, cell.center().y() - 7, 26, 14);
-  const QColor accent = TableControls::accentColor(option.palette);
+  // A locked switch keeps its position but is drawn faint, like a disabled control.
+  painter->setOpacity(look.enabled ? 1.0 : 0.45);
   painter->setPen(Qt::NoPen);
-  painter->setBrush(on ? accent : option.palette.color(QPalette::Mid));
+  painter->setBrush(look.on ? TableControls::accentColor(option.palette)
+                            : option.palette.color(QPalette::Mid));
   painter->drawRoundedRect(track, 7, 7);
   painter->setBrush(Qt::white);
-  const qreal knobX = on ? track.right() - 13 : track.left() + 1;
+  const qreal knobX = look.on ? track.right() - 13 : track.left() + 1;
   painter->drawEllipse(QRectF(knobX, track.top() + 1, 12, 12));
-  if (!label.isEmpty()) {
-    painter->setPen(labelColor);
+  painter->setOpacity(1.0);
+  if (!look.label.isEmpty()) {
+    painter->setPen(look.labelColor);
     painter->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     painter->drawText(
         QRect(int(track.right()) + 6, cell.top(), cell.right() - int(track.right()) - 6, cell.height()),
-        Qt::AlignLeft | Qt::AlignVCenter, label);
+        Qt::AlignLeft | Qt::AlignVCenter, look.label);
   }
   painter->restore();
 }

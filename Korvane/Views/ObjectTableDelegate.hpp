@@ -43,8 +43,13 @@ class ObjectTableDelegate : public QStyledItemDelegate {
   void paintTextWithMark(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const;
   void paintPicker(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
-  void paintSwitch(QPainter* painter, const QStyleOptionViewItem& option, bool on, const QColor& labelColor,
-                   const QString& label) const;
+  struct SwitchLook {
+    bool on = false;
+    bool enabled = true;
+    QColor labelColor;
+    QString label;
+  };
+  void paintSwitch(QPainter* painter, const QStyleOptionViewItem& option, const SwitchLook& look) const;
   void showKindMenu(int row, const QRect& cell, QWidget* view);
   void showUnitMenu(int row, const QRect& cell, QWidget* view);
   void showStateMenu(int row, const QRect& cell, QWidget* view);
