@@ -8,14 +8,14 @@
 namespace korvane {
 
 // The object table's columns in order: title and width limits in pixels (no maximum: 0).
-struct ObjectColumnSpec {
+struct ObjectColumnLayout {
   std::string (*title)(l10n::Language);
   int minimum;
   int ideal;
   int maximum;
 };
 
-inline const std::array<ObjectColumnSpec, 9> objectColumns{{
+inline const std::array<ObjectColumnLayout, 9> objectColumns{{
     {&l10n::Table::type, 90, 170, 220},
     {&l10n::Table::number, 44, 64, 110},
     {&l10n::Table::name, 90, 200, 0},

@@ -153,10 +153,10 @@ void ObjectTableView::setUpTable() {
   }
   auto* fitter = new TableFitter(table_);
   for (int column = 0; column < objectColumnCount; ++column) {
-    const auto& spec = objectColumns[static_cast<std::size_t>(column)];
+    const auto& layout = objectColumns[static_cast<std::size_t>(column)];
     fitter->setColumnLimits(column,
-                            {.minimum = double(spec.minimum),
-                             .maximum = spec.maximum > 0 ? double(spec.maximum) : ColumnLimits{}.maximum});
+                            {.minimum = double(layout.minimum),
+                             .maximum = layout.maximum > 0 ? double(layout.maximum) : ColumnLimits{}.maximum});
   }
   table_->installEventFilter(this);
 

@@ -188,6 +188,12 @@ TEST_F(ObjectTable, ToolbarFollowsSelectionAndListAndTheEmptyViewShowsWhileEmpty
   EXPECT_EQ(model.objects()[0].kind, ObjectKind::analogInput);
   EXPECT_TRUE(view->selection().empty());
   EXPECT_FALSE(view->emptyView()->isVisible());
+
+  model.setObjects({});
+  model.setPortText("nonsense");
+  view->emptyView()->loadExampleButton()->click();
+  EXPECT_EQ(model.objects().size(), SimulatorProject::example().objects.size());
+  EXPECT_EQ(model.portText(), portText(47809));
 }
 
 TEST_F(ObjectTable, ClicksOnSwitchesMenusAndButtonsWriteByObjectId) {
