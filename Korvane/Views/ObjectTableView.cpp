@@ -154,9 +154,9 @@ void ObjectTableView::setUpTable() {
   auto* fitter = new TableFitter(table_);
   for (int column = 0; column < objectColumnCount; ++column) {
     const auto& layout = objectColumns[static_cast<std::size_t>(column)];
-    fitter->setColumnLimits(column,
-                            {.minimum = double(layout.minimum),
-                             .maximum = layout.maximum > 0 ? double(layout.maximum) : ColumnLimits{}.maximum});
+    fitter->setColumnLimits(
+        column, {.minimum = double(layout.minimum),
+                 .maximum = layout.maximum > 0 ? double(layout.maximum) : ColumnLimits{}.maximum});
   }
   table_->installEventFilter(this);
 
