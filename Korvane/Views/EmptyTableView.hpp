@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWidget>
+
+class QPushButton;
+
+namespace korvane {
+
+class SimulatorModel;
+
+// What the table area shows while there are no objects: a short explanation and two buttons.
+class EmptyTableView : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit EmptyTableView(SimulatorModel& model, QWidget* parent = nullptr);
+
+  QPushButton* objectButton() const { return objectButton_; }
+  QPushButton* loadExampleButton() const { return loadExampleButton_; }
+
+ private:
+  QPushButton* objectButton_;
+  QPushButton* loadExampleButton_;
+};
+
+}  // namespace korvane

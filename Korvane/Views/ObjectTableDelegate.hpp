@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+#include <memory>
+
+namespace korvane {
+
+class ObjectTableModel;
+class ThemedPickerBox;
+
+// Draws every cell of the object table from the table model's texts, colours and symbols and opens
+// the real control only on demand: a text field for the No., Name, Value (analog) and Description
+// columns, a menu or a popup on a click for the others. 10,000 rows cost no widgets at all.
+class ObjectTableDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  explicit ObjectTableDelegate(ObjectTableModel& table, QObject* parent = nullptr);
+  ~ObjectTableDelegate() override;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override;
+  // An open editor takes a new value from the model only while the user is not typing in it.
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+  // Editors write to the model as the user types; nothing is left to hand over when they close.
+  void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const override;
+  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+  // What a click on a cell does; the mouse release calls it. Returns whether the click was used.
+  bool click(const QModelIndex& index, const QRect& cell, QWidget* view);
+
+ protected:
+  // Return in the value field is the field's own commit: it may turn the field red, so the editor
+  // stays open instead of closing as other editors do.
+  bool eventFilter(QObject* editor, QEvent* event) override;
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+ private:
+  void paintTextWithMark(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const;
+  void paintPicker(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+  struct SwitchLook {
+    bool on = false;
+    bool enabled = true;
+    QColor labelColor;
+    QString label;
+  };
+  void paintSwitch(QPainter* painter, const QStyleOptionViewItem& option, const SwitchLook& look) const;
+  void showKindMenu(int row, const QRect& cell, QWidget* view);
+  void showUnitMenu(int row, const QRect& cell, QWidget* view);
+  void showStateMenu(int row, const QRect& cell, QWidget* view);
+  void showPopup(QWidget* popup, const QRect& cell, QWidget* view);
+
+  ObjectTableModel& table_;
+  std::unique_ptr<ThemedPickerBox> picker_;
+};
+
+}  // namespace korvane

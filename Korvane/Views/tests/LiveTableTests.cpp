@@ -1,0 +1,118 @@
+// The table against the running engine and a real BACnet client (@bacnet-js/client): commanded
+// values lock the value cell and show in the priority cell until a click releases them, and a
+// simulation locks the value cell once the simulator runs.
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QTableView>
+#include <QTest>
+
+#include "BACnetCore/ValueFormatter.hpp"
+#include "Korvane/Views/ObjectTableDelegate.hpp"
+#include "Korvane/Views/TableControls.hpp"
+#include "Korvane/Views/ValueCell.hpp"
+#include "Localization/L10n.hpp"
+#include "TableFixture.hpp"
+#include "tests/support/NodeClient.hpp"
+
+namespace korvane {
+namespace {
+
+using simulator::ObjectKind;
+
+std::uint16_t freePort() {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+bool spinUntil(const std::function<bool()>& condition, int milliseconds = 5000) {
+  const auto deadline = QDateTime::currentMSecsSinceEpoch() + milliseconds;
+  while (!condition()) {
+    if (QDateTime::currentMSecsSinceEpoch() > deadline) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QTest::qWait(5);
+  }
+  return true;
+}
+
+class LiveTable : public testing::TableFixture {
+ protected:
+  void SetUp() override {
+    makeObject(ObjectKind::analogOutput, 2).value = 10;
+    auto& simulated = makeObject(ObjectKind::analogValue, 3);
+    simulated.simulation = {
+        .kind = simulator::Simulation::Kind::ramp, .minimum = 0, .maximum = 100, .period = 10};
+    publish();
+    port = freePort();
+    model.setPortText(std::to_string(port));
+    view = makeView();
+  }
+  void TearDown() override { model.stop(); }
+
+  QString shown(int row, ObjectColumn column, int role = Qt::DisplayRole) const {
+    return cell(*view, row, column).data(role).toString();
+  }
+  bool valueEditable(int row) const {
+    return view->tableModel().flags(cell(*view, row, ObjectColumn::value)).testFlag(Qt::ItemIsEditable);
+  }
+
+  std::uint16_t port = 0;
+  std::unique_ptr<ObjectTableView> view;
+};
+
+TEST_F(LiveTable, AClientsCommandLocksTheValueAndOneClickReleasesEveryPriority) {
+  if (auto why = testsupport::nodeClientUnavailable()) GTEST_SKIP() << *why;
+  model.start();
+  ASSERT_TRUE(model.isRunning());
+  EXPECT_TRUE(valueEditable(0));
+  EXPECT_EQ(shown(0, ObjectColumn::priority), QStringLiteral("\u2013"));
+
+  testsupport::NodeClient client;
+  client.start(port, {QStringLiteral("write:1:2:85:4:55.5:12"), QStringLiteral("write:1:2:85:4:42.25:5")});
+  ASSERT_TRUE(client.waitUntilFinished()) << client.errors().toStdString();
+  ASSERT_TRUE(spinUntil([&] { return shown(0, ObjectColumn::priority) == QStringLiteral("5"); }));
+
+  EXPECT_FALSE(valueEditable(0)) << "a commanded value is locked";
+  EXPECT_EQ(shown(0, ObjectColumn::value).toStdString(), ValueCell::valueText(42.25)) << "the live value";
+  EXPECT_EQ(cell(*view, 0, ObjectColumn::value).data(Qt::ForegroundRole).value<QColor>(),
+            TableControls::accentColor(QApplication::palette()));
+  EXPECT_EQ(shown(0, ObjectColumn::priority, Qt::ToolTipRole).toStdString(), l10n::Table::priorityHelp(5));
+  EXPECT_EQ(model.object(objects[0].id)->value, 10) << "the client's value stays in the device";
+
+  const QModelIndex priority = cell(*view, 0, ObjectColumn::priority);
+  QTest::mouseClick(view->table()->viewport(), Qt::LeftButton, {},
+                    view->table()->visualRect(priority).center());
+  EXPECT_EQ(shown(0, ObjectColumn::priority), QStringLiteral("5"))
+      << "the cell changes on the engine's report";
+  ASSERT_TRUE(spinUntil([&] { return shown(0, ObjectColumn::priority) == QStringLiteral("\u2013"); }));
+  EXPECT_TRUE(valueEditable(0)) << "both slots were released";
+  EXPECT_EQ(shown(0, ObjectColumn::value).toStdString(), ValueCell::valueText(10))
+      << "back to the relinquish default";
+}
+
+TEST_F(LiveTable, ASimulationLocksTheValueOnlyWhileRunning) {
+  EXPECT_TRUE(valueEditable(1)) << "a simulation on a stopped simulator does not lock";
+  EXPECT_EQ(shown(1, ObjectColumn::value, Qt::ToolTipRole).toStdString(), l10n::Table::valueHelp());
+  model.start();
+  ASSERT_TRUE(model.isRunning());
+  EXPECT_FALSE(valueEditable(1));
+  EXPECT_EQ(shown(1, ObjectColumn::value, Qt::ToolTipRole).toStdString(), l10n::Table::simulatedValueHelp());
+  EXPECT_TRUE(valueEditable(0));
+  model.stop();
+  EXPECT_TRUE(valueEditable(1));
+}
+
+}  // namespace
+}  // namespace korvane

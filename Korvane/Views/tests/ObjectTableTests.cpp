@@ -1,0 +1,233 @@
+// The object table against a real model: rows follow the list without a reset, an open editor
+// survives updates, the toolbar and context menu act on the right ids, the conflict marks.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include "Korvane/Views/EmptyTableView.hpp"
+#include "Korvane/Views/ObjectTableDelegate.hpp"
+#include "Korvane/Views/TableControls.hpp"
+#include "Korvane/Views/ValueCell.hpp"
+#include "TableFixture.hpp"
+
+namespace korvane {
+namespace {
+
+using simulator::ObjectKind;
+
+class ObjectTable : public testing::TableFixture {
+ protected:
+  void SetUp() override {
+    for (std::uint32_t n = 1; n <= 5; ++n) makeObject(ObjectKind::analogValue, n);
+    publish();
+    view = makeView();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  }
+  QTableView& table() { return *view->table(); }
+  QWidget* openEditor(int row, ObjectColumn column) {
+    const QModelIndex index = cell(*view, row, column);
+    table().selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    table().edit(index);
+    QWidget* editor = table().indexWidget(index);
+    if (editor == nullptr) editor = QApplication::focusWidget();
+    editor->setFocus();
+    return editor;
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> result;
+    for (const auto& object : model.objects()) result.push_back(object.name);
+    return result;
+  }
+
+  std::unique_ptr<ObjectTableView> view;
+};
+
+TEST_F(ObjectTable, AnOpenEditorKeepsItsTextAndFocusWhileTheListAndLiveValuesChange) {
+  view->setSelection({objects[1].id, objects[3].id});
+  auto* field = qobject_cast<ValueField*>(openEditor(2, ObjectColumn::value));
+  ASSERT_NE(field, nullptr);
+  QTest::keyClicks(field, "42");
+  QSignalSpy resets(&view->tableModel(), &QAbstractItemModel::modelReset);
+
+  model.setValue(objects[0].id, 7);  // another row changes
+  model.setValue(objects[2].id, 9);  // the row itself changes (a client write)
+  emit model.liveChanged(LiveChange{.everything = true, .objects = {}});  // a batch of live values
+  model.addObject(ObjectKind::analogInput, objects[0].id);                // a row is inserted above
+  model.deleteObjects({objects[4].id});                                   // a row is removed below
+
+  EXPECT_EQ(resets.count(), 0);
+  ASSERT_EQ(QApplication::focusWidget(), field);
+  EXPECT_EQ(field->text(), QStringLiteral("42"));
+  EXPECT_EQ(view->tableModel().objectAt(3).id, objects[2].id) << "the editor's row moved down by one";
+  EXPECT_EQ(view->selection(), (std::set{objects[1].id, objects[3].id}));
+
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_EQ(model.object(objects[2].id)->value, 42);
+
+  // A text that is no number turns the open field red and leaves it open.
+  field->selectAll();
+  QTest::keyClicks(field, "abc");
+  QTest::keyClick(field, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_TRUE(field->isInvalid());
+  EXPECT_EQ(QApplication::focusWidget(), field);
+  EXPECT_EQ(model.object(objects[2].id)->value, 42);
+}
+
+TEST_F(ObjectTable, EditsGoToTheObjectByIdKeystrokeByKeystroke) {
+  auto* name = qobject_cast<QLineEdit*>(openEditor(1, ObjectColumn::name));
+  ASSERT_NE(name, nullptr);
+  name->selectAll();
+  QTest::keyClicks(name, "Fan");
+  EXPECT_EQ(model.object(objects[1].id)->name, "Fan");
+  model.deleteObjects({objects[1].id});
+  QTest::keyClicks(name, "s");  // the row is gone: the edit is dropped
+  EXPECT_EQ(names(), (std::vector<std::string>{"Object 1", "Object 3", "Object 4", "Object 5"}));
+}
+
+TEST_F(ObjectTable, TheNumberFieldClampsToTheInstanceRange) {
+  auto* number = qobject_cast<QLineEdit*>(openEditor(0, ObjectColumn::number));
+  ASSERT_NE(number, nullptr);
+  for (const auto& [typed, stored] : std::vector<std::pair<const char*, std::uint32_t>>{
+           {"-5", 0}, {"5000000", 4194303}, {"4194303", 4194303}, {"12", 12}}) {
+    number->selectAll();
+    QTest::keyClicks(number, typed);
+    EXPECT_EQ(model.object(objects[0].id)->instance, stored) << typed;
+  }
+}
+
+TEST_F(ObjectTable, CtrlDeleteDeletesOnlyWhileTheTableHasTheFocus) {
+  view->setSelection({objects[0].id});
+  auto* name = qobject_cast<QLineEdit*>(openEditor(1, ObjectColumn::name));
+  ASSERT_NE(name, nullptr);
+  name->setCursorPosition(0);
+  QTest::keyClick(name, Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(model.objects().size(), 5u) << "in a text field Ctrl+Delete deletes a word";
+  EXPECT_EQ(model.object(objects[1].id)->name, "2");
+
+  table().setFocus();
+  view->setSelection({objects[0].id, objects[2].id});
+  QTest::keyClick(&table(), Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(names(), (std::vector<std::string>{"2", "Object 4", "Object 5"}));
+  EXPECT_TRUE(view->selection().empty());
+}
+
+TEST_F(ObjectTable, ObjectAddsAfterTheSelectionAndSelectsTheNewRow) {
+  view->setSelection({});
+  view->objectButton()->click();
+  EXPECT_EQ(model.objects().back().kind, ObjectKind::analogInput);
+  EXPECT_EQ(view->selection(), std::set{model.objects().back().id});
+
+  view->setSelection({objects[1].id, objects[4].id});
+  const auto anchor = *view->selection().begin();
+  view->objectButton()->click();
+  const int anchorRow = view->tableModel().rowOf(anchor);
+  const auto& added = view->tableModel().objectAt(anchorRow + 1);
+  EXPECT_EQ(added.kind, ObjectKind::analogValue);
+  EXPECT_EQ(view->selection(), std::set{added.id});
+}
+
+TEST_F(ObjectTable, ContextMenuActsOnTheClickedRowOrTheSelection) {
+  view->setSelection({objects[0].id, objects[1].id});
+  EXPECT_EQ(view->contextMenuIDs(3), std::set{objects[3].id});
+  view->contextMenu(view->contextMenuIDs(3))->actions().at(1)->trigger();
+  EXPECT_EQ(view->selection(), (std::set{objects[0].id, objects[1].id})) << "the selection stays";
+  EXPECT_EQ(model.objects().size(), 4u);
+
+  view->contextMenu(view->contextMenuIDs(0))->actions().at(0)->trigger();  // duplicate both
+  EXPECT_EQ(names(), (std::vector<std::string>{"Object 1", "Object 1", "Object 2", "Object 2", "Object 3",
+                                               "Object 5"}));
+  view->contextMenu(view->contextMenuIDs(0))->actions().at(1)->trigger();
+  EXPECT_TRUE(view->selection().empty());
+  EXPECT_EQ(model.objects().size(), 4u);
+}
+
+TEST_F(ObjectTable, ConflictMarksTheLaterObjectsAndTheToolbar) {
+  const auto marked = [&] {
+    std::vector<bool> result;
+    for (int row = 0; row < view->tableModel().rowCount(); ++row) {
+      result.push_back(!cell(*view, row, ObjectColumn::number).data(Qt::ToolTipRole).isNull());
+    }
+    return result;
+  };
+  EXPECT_FALSE(view->conflictLabel()->isVisibleTo(view.get()));
+  objects[3].instance = 1;
+  publish();
+  EXPECT_EQ(marked(), (std::vector<bool>{false, false, false, true, false}));
+  EXPECT_TRUE(view->conflictLabel()->isVisibleTo(view.get()));
+  objects[4].instance = 1;
+  publish();
+  EXPECT_EQ(marked(), (std::vector<bool>{false, false, false, true, true}));
+  objects[3].instance = 4;
+  objects[4].instance = 5;
+  publish();
+  EXPECT_EQ(marked(), (std::vector<bool>(5, false)));
+  EXPECT_FALSE(view->conflictLabel()->isVisibleTo(view.get()));
+}
+
+TEST_F(ObjectTable, ToolbarFollowsSelectionAndListAndTheEmptyViewShowsWhileEmpty) {
+  EXPECT_FALSE(view->duplicateButton()->isEnabled());
+  EXPECT_FALSE(view->deleteButton()->isEnabled());
+  view->setSelection({objects[0].id});
+  EXPECT_TRUE(view->deleteButton()->isEnabled());
+  EXPECT_FALSE(view->emptyView()->isVisible());
+  model.setObjects({});
+  EXPECT_FALSE(view->csvButton()->isEnabled());
+  EXPECT_TRUE(view->emptyView()->isVisible());
+  view->emptyView()->objectButton()->click();
+  ASSERT_EQ(model.objects().size(), 1u);
+  EXPECT_EQ(model.objects()[0].kind, ObjectKind::analogInput);
+  EXPECT_TRUE(view->selection().empty());
+  EXPECT_FALSE(view->emptyView()->isVisible());
+
+  model.setObjects({});
+  model.setPortText("nonsense");
+  view->emptyView()->loadExampleButton()->click();
+  EXPECT_EQ(model.objects().size(), SimulatorProject::example().objects.size());
+  EXPECT_EQ(model.portText(), portText(47809));
+}
+
+TEST_F(ObjectTable, ClicksOnSwitchesMenusAndButtonsWriteByObjectId) {
+  objects[0].kind = ObjectKind::binaryValue;
+  objects[1].kind = ObjectKind::analogOutput;
+  objects[1].units = 62;
+  publish();
+  auto& delegate = view->delegate();
+  const auto click = [&](int row, ObjectColumn column) {
+    const QModelIndex index = cell(*view, row, column);
+    return delegate.click(index, table().visualRect(index), table().viewport());
+  };
+  EXPECT_TRUE(click(0, ObjectColumn::value));
+  EXPECT_EQ(model.object(objects[0].id)->value, 1);
+  EXPECT_EQ(cell(*view, 0, ObjectColumn::value).data().toString(), QStringLiteral("active"));
+  EXPECT_TRUE(click(0, ObjectColumn::outOfService));
+  EXPECT_TRUE(model.object(objects[0].id)->outOfService);
+  EXPECT_FALSE(click(0, ObjectColumn::unit)) << "a binary object has no unit";
+  EXPECT_EQ(cell(*view, 0, ObjectColumn::unit).data().toString(), QStringLiteral("\u2013"));
+  EXPECT_FALSE(click(0, ObjectColumn::priority)) << "nothing commands it";
+
+  EXPECT_TRUE(click(1, ObjectColumn::unit));
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  const QList<QAction*> actions = menu->actions();
+  ASSERT_EQ(actions.size(), 23);
+  const auto checked =
+      std::find_if(actions.begin(), actions.end(), [](QAction* a) { return a->isChecked(); });
+  ASSERT_NE(checked, actions.end());
+  EXPECT_EQ((*checked)->text(), QStringLiteral("°C · degrees-celsius"));
+  actions.at(7)->trigger();
+  menu->close();
+  EXPECT_EQ(model.object(objects[1].id)->units, 54u);
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <memory>
+
+#include "Korvane/Model/SimulatorModel.hpp"
+#include "Korvane/Views/ObjectTableModel.hpp"
+#include "Korvane/Views/ObjectTableView.hpp"
+
+namespace korvane::testing {
+
+// A model with its own data folder and settings file, and the object table over it.
+class TableFixture : public ::testing::Test {
+ protected:
+  TableFixture()
+      : model(ModelEnvironment{
+            .dataFolder = folder.path(),
+            .settings = AppSettings::inFile(folder.filePath(QStringLiteral("settings.ini")))}) {}
+
+  simulator::SimulatedObject& makeObject(simulator::ObjectKind kind, std::uint32_t instance) {
+    simulator::SimulatedObject object;
+    object.kind = kind;
+    object.instance = instance;
+    object.name = "Object " + std::to_string(instance);
+    object.value = simulator::isMultiState(kind) ? 1 : 0;
+    objects.push_back(object);
+    return objects.back();
+  }
+  void publish() { model.setObjects(objects); }
+
+  std::unique_ptr<ObjectTableView> makeView() {
+    auto view = std::make_unique<ObjectTableView>(model);
+    view->resize(1100, 500);
+    view->show();
+    return view;
+  }
+
+  QModelIndex cell(const ObjectTableView& view, int row, ObjectColumn column) const {
+    return view.tableModel().index(row, static_cast<int>(column));
+  }
+
+  QTemporaryDir folder;
+  SimulatorModel model;
+  std::vector<simulator::SimulatedObject> objects;
+};
+
+}  // namespace korvane::testing
