@@ -16,6 +16,7 @@
 #include "Korvane/Views/HeaderBar.hpp"
 #include "Korvane/Views/LogoBackdrop.hpp"
 #include "Korvane/Views/NoticeBanners.hpp"
+#include "Korvane/Views/ObjectTableView.hpp"
 #include "Korvane/Views/OutputArea.hpp"
 #include "Localization/L10n.hpp"
 
@@ -25,12 +26,6 @@ namespace {
 
 constexpr int tableIdealHeight = 440;
 constexpr int logIdealHeight = 190;
-
-QWidget* placeholder(const char* name, QWidget* parent) {
-  auto* widget = new QWidget(parent);
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 }  // namespace
 
@@ -93,7 +88,7 @@ QWidget* MainWindow::makeContentArea() {
   split_ = new QSplitter(Qt::Vertical, area);
   split_->setObjectName(QStringLiteral("contentSplit"));
   split_->setChildrenCollapsible(false);
-  table_ = placeholder("objectTablePlaceholder", split_);
+  table_ = new ObjectTableView(model_, split_);
   table_->setMinimumHeight(tableMinimumHeight);
   log_ = new OutputArea(model_.output(), split_);
   log_->setMinimumHeight(logMinimumHeight);
