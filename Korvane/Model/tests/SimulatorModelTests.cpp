@@ -289,11 +289,18 @@ TEST_F(RunningModel, ServesARealClientAndLogsWhatItDid) {
   EXPECT_TRUE(log.contains(QString::fromUtf8("\u270E AV 1 present-value = 21.5 @8"))) << log.toStdString();
   EXPECT_TRUE(log.contains(QStringLiteral("81 0A"))) << "raw bytes";
 
-  // The client's out-of-service write is the user's edit now: saved a second later.
-  ASSERT_TRUE(testing::spinUntil([&] { return QFile::exists(projectPath()); }, 4000));
-  QFile saved(projectPath());
-  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(SimulatorProject::fromJSONText(saved.readAll().toStdString()).objects[8].outOfService);
+  // The client's out-of-service write is the user's edit now: saved a second later. (The port set
+  // before the start was saved too, so the test waits for the file that holds the flag.)
+  const auto savedFlag = [&] {
+    QFile saved(projectPath());
+    if (!saved.open(QIODevice::ReadOnly)) return false;
+    try {
+      return SimulatorProject::fromJSONText(saved.readAll().toStdString()).objects[8].outOfService;
+    } catch (const std::exception&) {
+      return false;
+    }
+  };
+  EXPECT_TRUE(testing::spinUntil(savedFlag, 4000));
 }
 
 }  // namespace
