@@ -6,7 +6,7 @@ SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 
-.PHONY: all deps configure build test run screenshots test-sanitize fuzz bench clean
+.PHONY: all deps configure build test run screenshots help-screenshots test-sanitize fuzz bench clean
 
 all: build
 
@@ -33,6 +33,11 @@ run: build
 # The main window rendered offscreen to PNG files in $(BUILD)/screenshots/.
 screenshots: configure
 	@bash scripts/screenshots $(BUILD)
+
+# The help pages' screenshots, rendered offscreen in every language and encoded as HEIC into
+# Assets/HelpScreenshots/ (compiled into the program; commit them after a look).
+help-screenshots: configure
+	@bash scripts/help-screenshots $(BUILD)
 
 # Core modules under AddressSanitizer and UndefinedBehaviorSanitizer, built with clang.
 test-sanitize: deps
