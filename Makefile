@@ -30,7 +30,8 @@ run: build
 	  echo "make run: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)"; \
 	else $(BUILD)/Korvane/korvane; fi
 
-# The main window rendered offscreen to PNG files in $(BUILD)/screenshots/.
+# The main window, the help window, the notices and the object table rendered offscreen to PNG
+# files in $(BUILD)/screenshots/, for review.
 screenshots: configure
 	@bash scripts/screenshots $(BUILD)
 
