@@ -6,7 +6,7 @@
 #include <QUdpSocket>
 #include <cstdint>
 
-// Helpers of the renderers that show a running simulator offscreen.
+// What the renderers that show a running simulator offscreen share.
 namespace korvane::screenshots {
 
 // Runs the event loop for a while, so the engine's events reach the window and layouts settle.
