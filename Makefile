@@ -6,7 +6,7 @@ SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 
-.PHONY: all deps configure build test run screenshots test-sanitize fuzz bench clean
+.PHONY: all deps configure build test run screenshots help-screenshots test-sanitize fuzz bench clean
 
 all: build
 
@@ -30,9 +30,15 @@ run: build
 	  echo "make run: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)"; \
 	else $(BUILD)/Korvane/korvane; fi
 
-# The main window rendered offscreen to PNG files in $(BUILD)/screenshots/.
+# The main window, the help window, the notices and the object table rendered offscreen to PNG
+# files in $(BUILD)/screenshots/, for review.
 screenshots: configure
 	@bash scripts/screenshots $(BUILD)
+
+# The help pages' screenshots, rendered offscreen in every language and encoded as HEIC into
+# Assets/HelpScreenshots/ (compiled into the program; commit them after a look).
+help-screenshots: configure
+	@bash scripts/help-screenshots $(BUILD)
 
 # Core modules under AddressSanitizer and UndefinedBehaviorSanitizer, built with clang.
 test-sanitize: deps

@@ -28,6 +28,6 @@ function(korvane_module dir target)
     target_link_libraries(${target}_tests PRIVATE ${target} test_support ${M_PRIVATE_LIBS} ${M_TEST_LIBS})
     gtest_discover_tests(${target}_tests DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVANE_BUILD_DIR=${CMAKE_BINARY_DIR}")
+      PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen ENVIRONMENT_MODIFICATION KORVANE_BUILD_DIR=set:${CMAKE_BINARY_DIR})
   endif()
 endfunction()

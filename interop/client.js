@@ -6,6 +6,9 @@
 //   read:TYPE:INSTANCE:PROPERTY               {"step":...,"value":<first value>} or {"step":...,"error":"..."}
 //   write:TYPE:INSTANCE:PROPERTY:TAG:VALUE[:PRIORITY]
 //                                             {"step":...,"ok":true} or {"step":...,"error":"..."}
+//   dcc:STATE[:MINUTES]                       {"step":...,"ok":true} or {"step":...,"error":"..."}
+// STATE is DeviceCommunicationControl's enable-disable (0 enable, 1 disable, 2 disable initiation);
+// without MINUTES the state holds until changed again.
 // TAG is the application tag number (4 real, 9 enumerated, 1 boolean, 2 unsigned, 0 null).
 // The process exits 0 once every step has run, whatever the outcomes.
 
@@ -49,6 +52,10 @@ async function main() {
         const [type, instance, property, tag] = args.slice(0, 4).map(Number);
         const options = args[5] !== undefined ? { priority: Number(args[5]) } : {};
         await client.writeProperty(address, { type, instance }, property, [{ type: tag, value: valueOf(tag, args[4]) }], options);
+        print({ ok: true });
+      } else if (verb === 'dcc') {
+        const [state, minutes] = args.map(Number);
+        await client.deviceCommunicationControl(address, minutes || 0, state);
         print({ ok: true });
       } else {
         print({ error: `unknown step ${verb}` });

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "Assets/Assets.hpp"
+#include "Localization/HelpTopic.hpp"
+#include "Localization/Language.hpp"
 
 namespace {
 
@@ -217,6 +219,45 @@ TEST(HelpScreenshot, TruncatedFileDoesNotDecode) {
   for (const qsizetype length : {qsizetype{1}, qsizetype{12}, whole.size() / 2, whole.size() - 1}) {
     SCOPED_TRACE(length);
     EXPECT_FALSE(assets::decodeHEIC(whole.left(length)).has_value());
+  }
+}
+
+// ---- the screenshots compiled into the program ------------------------------------------------
+
+std::optional<QImage> shippedFile(const std::string& name, l10n::Language language) {
+  QFile file(
+      QDir(assets::defaultResourceRoot())
+          .filePath(QStringLiteral("HelpScreenshots/%1-%2.heic")
+                        .arg(QString::fromStdString(name), QString::fromUtf8(l10n::rawValue(language)))));
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  return assets::decodeHEIC(file.readAll());
+}
+
+TEST(ShippedHelpScreenshots, EnglishOverviewIsAWindowSizedPicture) {
+  const auto english = shippedFile("overview", l10n::Language::en);
+  ASSERT_TRUE(english.has_value()) << "HelpScreenshots/overview-en.heic is missing or does not decode";
+  // The main window, not a thumbnail or a stray fixture.
+  EXPECT_GE(english->width(), 800);
+  EXPECT_GE(english->height(), 500);
+}
+
+// Every screenshot a help page names, in every language, is shipped in that language and shows
+// the same window as the English one.
+TEST(ShippedHelpScreenshots, EveryNamedScreenshotIsThereInEveryLanguage) {
+  const auto english = shippedFile("overview", l10n::Language::en);
+  ASSERT_TRUE(english.has_value());
+  for (const l10n::Language language : l10n::allLanguages) {
+    for (const l10n::HelpTopic& topic : l10n::HelpTopic::all(language)) {
+      for (const l10n::HelpBlock& block : topic.blocks) {
+        const auto* screenshot = std::get_if<l10n::HelpBlock::Screenshot>(&block.content);
+        if (!screenshot) continue;
+        SCOPED_TRACE(screenshot->name + "-" + std::string(l10n::rawValue(language)));
+        const auto own = shippedFile(screenshot->name, language);
+        ASSERT_TRUE(own.has_value());
+        EXPECT_EQ(own->size(), english->size());
+        EXPECT_TRUE(assets::helpScreenshot(screenshot->name, l10n::rawValue(language)).has_value());
+      }
+    }
   }
 }
 

@@ -141,7 +141,10 @@ class ScreenshotImage : public QWidget {
 
 class PageBuilder {
  public:
-  PageBuilder(QWidget* page, const HelpPageSettings& settings) : page_(page), settings_(settings) {
+  // Colours and fonts come from `view`: when its palette or font changes it hears of it before its
+  // children do, so the page's own palette and font would still be the old ones.
+  PageBuilder(QWidget* page, const HelpPageSettings& settings, const QWidget& view)
+      : page_(page), settings_(settings), palette_(view.palette()), font_(view.font()) {
     layout_ = new QVBoxLayout(page_);
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(kBlockSpacing);
@@ -153,8 +156,8 @@ class PageBuilder {
     auto* rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->setSpacing(10);
-    const QFont font = fontFor(TextStyle::largeTitle, page_->font(), QFont::DemiBold);
-    const QColor accent = accentColor(page_->palette());
+    const QFont font = fontFor(TextStyle::largeTitle, font_, QFont::DemiBold);
+    const QColor accent = accentColor(palette_);
     const int symbolSize = QFontMetrics(font).ascent();
     rowLayout->addWidget(symbolLabel(topic.symbol, accent, symbolSize, row), 0, Qt::AlignVCenter);
     auto* text = new QLabel(QString::fromStdString(topic.title), row);
@@ -181,7 +184,7 @@ class PageBuilder {
 
   void add(const l10n::HelpBlock::Heading& heading) {
     auto* label = markdownLabel(heading.text, "helpHeading", page_);
-    label->setFont(fontFor(TextStyle::title3, page_->font(), QFont::DemiBold));
+    label->setFont(fontFor(TextStyle::title3, font_, QFont::DemiBold));
     layout_->addSpacing(8);
     layout_->addWidget(label);
   }
@@ -196,7 +199,7 @@ class PageBuilder {
       auto* row = new QHBoxLayout;
       row->setSpacing(8);
       auto* bullet = new QLabel(QStringLiteral("•"), list);
-      setTextColor(bullet, accentColor(page_->palette()));
+      setTextColor(bullet, accentColor(palette_));
       row->addWidget(bullet, 0, Qt::AlignTop);
       row->addWidget(markdownLabel(item, "helpBulletItem", list), 1);
       listLayout->addLayout(row);
@@ -205,7 +208,7 @@ class PageBuilder {
   }
 
   void add(const l10n::HelpBlock::Table& table) {
-    QColor fill = page_->palette().color(QPalette::WindowText);
+    QColor fill = palette_.color(QPalette::WindowText);
     fill.setAlphaF(0.05);  // the faintest fill, at half strength
     auto* panel = new RoundedPanel(fill, page_);
     panel->setObjectName(QStringLiteral("helpTable"));
@@ -222,7 +225,7 @@ class PageBuilder {
         divider->setFrameShape(QFrame::HLine);
         divider->setFrameShadow(QFrame::Plain);
         QPalette palette = divider->palette();
-        QColor line = palette.color(QPalette::WindowText);
+        QColor line = palette_.color(QPalette::WindowText);
         line.setAlphaF(0.15);
         palette.setColor(QPalette::WindowText, line);
         divider->setPalette(palette);
@@ -232,7 +235,7 @@ class PageBuilder {
       auto* key = markdownLabel(row.key, "helpTableKey", panel);
       key->setWordWrap(false);
       key->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);  // one line, as wide as it needs
-      key->setFont(fontFor(TextStyle::body, page_->font(), QFont::Medium));
+      key->setFont(fontFor(TextStyle::body, font_, QFont::Medium));
       grid->addWidget(key, gridRow, 0, Qt::AlignLeft | Qt::AlignTop);
       grid->addWidget(markdownLabel(row.value, "helpTableValue", panel), gridRow, 1);
       ++gridRow;
@@ -248,7 +251,7 @@ class PageBuilder {
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(kPanelInset, kPanelInset, kPanelInset, kPanelInset);
     row->setSpacing(10);
-    const int size = QFontMetrics(page_->font()).height();
+    const int size = QFontMetrics(font_).height();
     auto* symbol = symbolLabel("lightbulb.fill", QColor(0xF5, 0xC2, 0x11), size, panel);
     symbol->setAccessibleName(QString::fromStdString(l10n::Help::tip(settings_.language)));
     row->addWidget(symbol, 0, Qt::AlignTop);
@@ -275,14 +278,16 @@ class PageBuilder {
     picture->setGraphicsEffect(shadow);
     column->addWidget(picture);
     auto* caption = markdownLabel(screenshot.caption, "helpScreenshotCaption", block);
-    caption->setFont(fontFor(TextStyle::caption, page_->font()));
-    setTextColor(caption, secondaryColor(page_->palette()));
+    caption->setFont(fontFor(TextStyle::caption, font_));
+    setTextColor(caption, secondaryColor(palette_));
     column->addWidget(caption);
     layout_->addWidget(block);
   }
 
   QWidget* page_;
   const HelpPageSettings& settings_;
+  QPalette palette_;
+  QFont font_;
   QVBoxLayout* layout_ = nullptr;
 };
 
@@ -318,7 +323,7 @@ void HelpTopicView::rebuild() {
   row->addWidget(page, 1);
   row->addStretch(0);
 
-  PageBuilder builder(page, settings_);
+  PageBuilder builder(page, settings_, *this);
   builder.title(topic_);
   for (const auto& block : topic_.blocks) builder.block(block);
   builder.finish();

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QHostAddress>
 #include <QPainter>
@@ -15,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "Korvane/App/Screenshots/OffscreenRun.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
 #include "Korvane/Views/AnchoredPopup.hpp"
 #include "Korvane/Views/CommandActions.hpp"
@@ -25,6 +25,8 @@
 namespace {
 
 using namespace korvane;
+using screenshots::freePort;
+using screenshots::spin;
 
 enum class Scheme { light, dark };
 
@@ -50,18 +52,6 @@ QPalette paletteFor(Scheme scheme) {
     palette.setColor(QPalette::Disabled, role, QColor(120, 120, 120));
   }
   return palette;
-}
-
-void spin(int milliseconds) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-std::uint16_t freePort() {
-  QUdpSocket probe;
-  probe.bind(QHostAddress::LocalHost, 0);
-  return probe.localPort();
 }
 
 // A few Who-Is requests, so the log and the counters have something to show.

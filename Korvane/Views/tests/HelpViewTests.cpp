@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Assets/Assets.hpp"
 #include "Korvane/Views/HelpTopicView.hpp"
 #include "Korvane/Views/HelpView.hpp"
 #include "Localization/L10n.hpp"
@@ -219,6 +221,28 @@ TEST(HelpTopicView, ScreenshotPresentOnlyInEnglishShowsInEveryLanguage) {
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(shownText(caption), QStringLiteral("The caption"));
   }
+}
+
+// A page shown before the switch to a dark palette draws its faint texts from the new palette: the
+// view hears of the change before its children have it.
+TEST(HelpTopicView, PaletteChangeRedrawsFaintTextsInTheNewColours) {
+  HelpTopic topic{"t",
+                  "Shot",
+                  "cpu",
+                  {HelpBlock::screenshot("overview", "The caption"),
+                   HelpBlock::table({{"First", "one"}, {"Second", "two"}})}};
+  HelpTopicView page(topic, {l10n::Language::en, assets::defaultResourceRoot()});
+  QPalette dark = page.palette();
+  dark.setColor(QPalette::Window, QColor(40, 40, 42));
+  dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
+  page.setPalette(dark);
+
+  const auto caption = page.findChild<QLabel*>(QStringLiteral("helpScreenshotCaption"));
+  ASSERT_NE(caption, nullptr) << "the shipped overview screenshot did not load";
+  EXPECT_GT(caption->palette().color(QPalette::WindowText).lightness(), 200);
+  const auto divider = page.findChild<QFrame*>(QStringLiteral("helpTableDivider"));
+  ASSERT_NE(divider, nullptr);
+  EXPECT_GT(divider->palette().color(QPalette::WindowText).lightness(), 200);
 }
 
 }  // namespace

@@ -7,12 +7,11 @@
 #include <QListWidget>
 #include <QPalette>
 #include <QPixmap>
-#include <QProcess>
 #include <QPushButton>
 #include <QStyleFactory>
-#include <QTemporaryDir>
 #include <cstdlib>
 
+#include "Assets/Assets.hpp"
 #include "Korvane/Views/HelpView.hpp"
 #include "Korvane/Views/NoticeBanners.hpp"
 #include "Korvane/Views/tests/WidgetEvents.hpp"
@@ -65,48 +64,29 @@ class ViewSnapshots : public ::testing::Test {
   QDir dir_;
 };
 
+// In the process's language (LANGUAGE and the like), with the screenshots compiled into the
+// program; scripts/screenshots runs this once per language it shows.
 TEST_F(ViewSnapshots, HelpWindow) {
-  // A screenshot for the first page, in English only: a picture of the notices, through heif-enc.
-  QTemporaryDir resources;
-  ASSERT_TRUE(QDir(resources.path()).mkpath(QStringLiteral("HelpScreenshots")));
-  {
-    QWidget area;
-    area.resize(800, 420);
-    area.setAutoFillBackground(true);
-    auto* notices = new NoticeBanners(&area, Language::en);
-    NoticeInputs inputs;
-    inputs.state = SimulatorState::running;
-    inputs.listenAddress = ListenAddress::anyInterface;
-    notices->setInputs(inputs);
-    area.show();
-    processEventsUntil([] { return false; }, 350);
-    const QString png = resources.filePath(QStringLiteral("shot.png"));
-    ASSERT_TRUE(area.grab().save(png));
-    QProcess::execute(
-        QStringLiteral("heif-enc"),
-        {QStringLiteral("-o"), resources.filePath(QStringLiteral("HelpScreenshots/overview-en.heic")), png});
-  }
-  const QString root = resources.path();
+  const Language language = l10n::currentLanguage();
+  const QString code = QString::fromUtf8(l10n::rawValue(language));
   struct Shot {
-    Language language;
     int topic;
     bool dark;
     const char* name;
   };
-  for (const Shot& shot : {Shot{Language::en, 0, false, "help-en-start-light"},
-                           Shot{Language::en, 1, true, "help-en-objects-dark"},
-                           Shot{Language::de, 4, false, "help-de-password-light"},
-                           Shot{Language::fr, 8, true, "help-fr-shortcuts-dark"}}) {
-    HelpView view(l10n::Help::topics(shot.language), {shot.language, root});
+  for (const Shot& shot :
+       {Shot{0, false, "start-light"}, Shot{0, true, "start-dark"}, Shot{1, true, "objects-dark"},
+        Shot{4, false, "password-light"}, Shot{8, true, "shortcuts-dark"}}) {
+    HelpView view(l10n::Help::topics(language), {language, assets::defaultResourceRoot()});
     if (shot.dark) view.setPalette(darkPalette());
     view.resize(900, 640);
     view.topicList()->item(shot.topic)->setSelected(true);
-    save(view, QString::fromLatin1(shot.name));
+    save(view, QStringLiteral("help-%1-%2").arg(code, QString::fromLatin1(shot.name)));
   }
-  HelpView searching(l10n::Help::topics(Language::en), {Language::en, root});
+  HelpView searching(l10n::Help::topics(language), {language, assets::defaultResourceRoot()});
   searching.resize(900, 640);
   searching.searchField()->setText(QStringLiteral("nothing like this"));
-  save(searching, QStringLiteral("help-en-no-topics"));
+  save(searching, QStringLiteral("help-%1-no-topics").arg(code));
 }
 
 TEST_F(ViewSnapshots, Notices) {
@@ -117,14 +97,16 @@ TEST_F(ViewSnapshots, Notices) {
     area.setAutoFillBackground(true);
     auto* beneath = new QPushButton(QStringLiteral("A button beneath"), &area);
     beneath->move(20, 20);
-    auto* notices = new NoticeBanners(&area, Language::en);
+    auto* notices = new NoticeBanners(&area, l10n::currentLanguage());
     NoticeInputs inputs;
-    inputs.startProblem = l10n::Notice::portUnavailable("47808", "Address already in use", Language::en);
+    inputs.startProblem = l10n::Notice::portUnavailable("47808", "Address already in use");
     inputs.state = SimulatorState::running;
     inputs.listenAddress = ListenAddress::anyInterface;
     inputs.communication = bacnet::DeviceCommunicationControl::Mode::disableInitiation;
     notices->setInputs(inputs);
-    save(area, dark ? QStringLiteral("notices-dark") : QStringLiteral("notices-light"));
+    save(area, QStringLiteral("notices-%1-%2")
+                   .arg(QString::fromUtf8(l10n::rawValue(l10n::currentLanguage())),
+                        dark ? QStringLiteral("dark") : QStringLiteral("light")));
   }
 }
 
