@@ -523,6 +523,15 @@ std::string Updates::checkFailedMessage(std::string_view error, Language languag
 
 // Menu
 
+std::string Menu::file(Language language) {
+  return text(row("Menu.file"), language);
+}
+std::string Menu::help(Language language) {
+  return text(row("Menu.help"), language);
+}
+std::string Menu::quit(Language language) {
+  return text(row("Menu.quit"), language);
+}
 std::string Menu::exportObjects(Language language) {
   return text(row("Menu.exportObjects"), language);
 }

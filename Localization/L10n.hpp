@@ -194,6 +194,9 @@ std::string checkFailedMessage(std::string_view error, Language language = curre
 
 namespace Menu {
 std::string simulator();
+std::string file(Language language = currentLanguage());
+std::string help(Language language = currentLanguage());
+std::string quit(Language language = currentLanguage());
 std::string exportObjects(Language language = currentLanguage());
 std::string saveLog(Language language = currentLanguage());
 std::string clearLog(Language language = currentLanguage());

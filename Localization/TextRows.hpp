@@ -315,6 +315,9 @@ inline constexpr TextRow textRows[] = {
   {"Updates.checkFailedMessage", "The website could not be reached: {error}", "De website is niet bereikbaar: {error}", "Die Website ist nicht erreichbar: {error}", "Le site web est inaccessible : {error}", "No se ha podido acceder al sitio web: {error}"},
 
   // Texts that only menus use
+  {"Menu.file", "File", "Bestand", "Datei", "Fichier", "Archivo"},
+  {"Menu.help", "Help", "Help", "Hilfe", "Aide", "Ayuda"},
+  {"Menu.quit", "Quit Korvane", "Korvane afsluiten", "Korvane beenden", "Quitter Korvane", "Salir de Korvane"},
   {"Menu.exportObjects", "Export Objects (CSV)…", "Objecten exporteren (CSV)…", "Objekte exportieren (CSV) …", "Exporter les objets (CSV)…", "Exportar objetos (CSV)…"},
   {"Menu.saveLog", "Save Log…", "Log opslaan…", "Protokoll speichern …", "Enregistrer le journal…", "Guardar registro…"},
   {"Menu.clearLog", "Clear Log", "Log wissen", "Protokoll löschen", "Effacer le journal", "Borrar registro"},

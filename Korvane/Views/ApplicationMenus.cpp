@@ -13,9 +13,10 @@ void populateMenuBar(QMenuBar& menuBar, CommandActions& actions) {
   application->setObjectName(QStringLiteral("applicationMenu"));
   application->addAction(&actions.checkForUpdates);
   application->addAction(&actions.checkAutomatically);
+  application->addSeparator();
+  application->addAction(&actions.quit);
 
-  // The File menu's title is the desktop's own word, as in every other program.
-  QMenu* file = menuBar.addMenu(QMenuBar::tr("&File"));
+  QMenu* file = menuBar.addMenu(QString::fromStdString(l10n::Menu::file()));
   file->setObjectName(QStringLiteral("fileMenu"));
   file->addAction(&actions.newProject);
   file->addAction(&actions.openProject);
@@ -38,7 +39,7 @@ void populateMenuBar(QMenuBar& menuBar, CommandActions& actions) {
   simulator->addAction(&actions.timestamps);
   simulator->addAction(&actions.showRaw);
 
-  QMenu* help = menuBar.addMenu(QMenuBar::tr("&Help"));
+  QMenu* help = menuBar.addMenu(QString::fromStdString(l10n::Menu::help()));
   help->setObjectName(QStringLiteral("helpMenu"));
   help->addAction(&actions.help);
 }

@@ -59,8 +59,8 @@ CommandActions::CommandActions(SimulatorModel& model, AppSettings& settings, QOb
   // Without an update checker there is nothing to ask or switch.
   checkForUpdates.setEnabled(false);
   checkAutomatically.setEnabled(false);
-  // The desktop's quit key; the texts hold no menu item for it, so it is a shortcut only.
-  quit.setShortcut(QKeySequence::Quit);
+  quit.setText(text(l10n::Menu::quit()));
+  quit.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
   // The menu's shortcuts work in every window of the program, as the menu bar would elsewhere.
   for (QAction* action : {&newProject, &openProject, &saveProjectAs, &saveLog, &exportObjects, &startStop,

@@ -56,6 +56,7 @@ TEST_F(MainWindowTest, EveryMenuCommandHasItsShortcutAndNoShortcutIsTakenTwice) 
       {l10n::Help::menuItem(), "F1"},
       {l10n::Updates::checkNow(), ""},
       {l10n::Updates::checkAutomatically(), ""},
+      {l10n::Menu::quit(), "Ctrl+Q"},
   };
   std::map<std::string, std::string> found;
   std::map<std::string, int> uses;
