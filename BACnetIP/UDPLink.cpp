@@ -153,8 +153,7 @@ void UDPLink::close() noexcept {
 }
 
 bool UDPLink::isClosed() const {
-  std::lock_guard guard(lock_);
-  return closed_;
+  return closed_.load();
 }
 
 void UDPLink::send(std::span<const std::uint8_t> datagram, const IPEndpoint& to) {

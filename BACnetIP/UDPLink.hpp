@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -124,10 +125,12 @@ class UDPLink {
 
   const std::uint16_t port_;
   const int descriptor_;
-  // Guards `closed_`; also held across `sendto`, so the receive thread never closes the
+  // Held while `closed_` is set and across `sendto`, so the receive thread never closes the
   // descriptor while a send is using it. Never held across poll or the handler.
   mutable std::mutex lock_;
-  bool closed_ = false;
+  // Set once, under `lock_`; read without it by the receive thread, which only needs to
+  // know whether to go on: once it reads true, no send runs or can start any more.
+  std::atomic<bool> closed_ = false;
 };
 
 }  // namespace bacnet

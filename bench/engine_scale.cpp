@@ -6,6 +6,7 @@
 //
 // Every engine here hands its events to a stand-in for the application's main thread (its
 // own thread, running each closure in order) with a handler that looks at every event.
+// Throughput is the best of three rounds, taken in turn with the echo responder's.
 //
 // Counters: rps, p50_us, p99_us; echo_ratio (engine rps / echo rps) and vs_1_object (rps /
 // rps with 1 object); tick_us, flush_us, update_us, apply_us (time on the engine's queue
@@ -16,6 +17,7 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -36,7 +38,7 @@ using simulator::SimulatedObject;
 using simulator::SimulatorEngine;
 
 constexpr std::size_t inFlight = 8;
-constexpr std::size_t requestsPerRound = 40'000;
+constexpr std::size_t requestsPerRound = 30'000;
 constexpr const char* engineThread = "Korvane engine";
 
 std::vector<SimulatedObject> analogValues(std::size_t count) {
@@ -87,8 +89,6 @@ struct Application {
   std::uint16_t port = 0;
 };
 
-std::optional<bench::Figures> echoFigures;
-
 bench::Figures measureEcho() {
   const bench::EchoResponder echo;
   const Bytes request =
@@ -100,6 +100,46 @@ bench::Figures measureEcho() {
   });
 }
 
+bench::Figures measureEngine(const Application& application, std::size_t objects) {
+  return bench::drive(application.port, inFlight, requestsPerRound, [&](std::size_t i, std::uint8_t id) {
+    return bacnet::test::readPropertyRequest(
+        id, ObjectID(ObjectType::analogValue, static_cast<std::uint32_t>(1 + i % objects)),
+        PropertyID::presentValue);
+  });
+}
+
+// The best of `rounds` for the echo responder and for each device size, measured in turn
+// (echo, 1, 1,000, 10,000, echo, 1,000, 10,000, 1, ...), so that load from elsewhere on
+// the machine falls on all of them alike. Key 0 is the echo responder.
+constexpr std::size_t rounds = 3;
+constexpr std::size_t deviceSizes[] = {1, 1000, 10000};
+
+const std::map<std::size_t, bench::Figures>& readPropertyFigures() {
+  static const auto figures = [] {
+    std::map<std::size_t, bench::Figures> best;
+    std::vector<std::unique_ptr<Application>> applications;
+    for (const std::size_t objects : deviceSizes) {
+      applications.push_back(std::make_unique<Application>(objects));
+      applications.back()->port =
+          applications.back()->engine->start(0, true, loadConfiguration(), analogValues(objects), "1.0");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the starts' events settle
+    const auto keep = [&](std::size_t key, const bench::Figures& measured) {
+      if (!best.contains(key) || measured.rps > best[key].rps) best[key] = measured;
+    };
+    for (std::size_t round = 0; round < rounds; ++round) {
+      keep(0, measureEcho());
+      // Each size takes each place after the echo responder once.
+      for (std::size_t place = 0; place < std::size(deviceSizes); ++place) {
+        const std::size_t i = (place + round) % std::size(deviceSizes);
+        keep(deviceSizes[i], measureEngine(*applications[i], deviceSizes[i]));
+      }
+    }
+    return best;
+  }();
+  return figures;
+}
+
 void report(benchmark::State& state, const bench::Figures& figures) {
   state.counters["rps"] = figures.rps;
   state.counters["p50_us"] = figures.p50us;
@@ -107,33 +147,18 @@ void report(benchmark::State& state, const bench::Figures& figures) {
 }
 
 void echoReadProperty(benchmark::State& state) {
-  bench::Figures figures;
-  for (auto _ : state) figures = measureEcho();
-  echoFigures = figures;
-  report(state, figures);
+  for (auto _ : state) benchmark::DoNotOptimize(readPropertyFigures());
+  report(state, readPropertyFigures().at(0));
 }
-
-std::map<std::size_t, double> engineRPS;
 
 void engineReadProperty(benchmark::State& state) {
   const auto objects = static_cast<std::size_t>(state.range(0));
-  Application application(objects);
-  const auto engine = application.engine;
-  application.port = engine->start(0, true, loadConfiguration(), analogValues(objects), "1.0");
-  bench::Figures figures;
-  for (auto _ : state) {
-    figures = bench::drive(application.port, inFlight, requestsPerRound, [&](std::size_t i, std::uint8_t id) {
-      return bacnet::test::readPropertyRequest(
-          id, ObjectID(ObjectType::analogValue, static_cast<std::uint32_t>(1 + i % objects)),
-          PropertyID::presentValue);
-    });
-  }
-  report(state, figures);
-  engineRPS[objects] = figures.rps;
-  if (!echoFigures) echoFigures = measureEcho();
-  state.counters["echo_rps"] = echoFigures->rps;
-  state.counters["echo_ratio"] = figures.rps / echoFigures->rps;
-  if (engineRPS.contains(1)) state.counters["vs_1_object"] = figures.rps / engineRPS[1];
+  for (auto _ : state) benchmark::DoNotOptimize(readPropertyFigures());
+  const auto& figures = readPropertyFigures();
+  report(state, figures.at(objects));
+  state.counters["echo_rps"] = figures.at(0).rps;
+  state.counters["echo_ratio"] = figures.at(objects).rps / figures.at(0).rps;
+  state.counters["vs_1_object"] = figures.at(objects).rps / figures.at(1).rps;
 }
 
 // The queue thread's run time while the running engine only ticks, per wake-up of the

@@ -189,6 +189,25 @@ std::string text(const T& value) {
   return out.str();
 }
 
+// A frame's line, the most frequent one, written directly: the same text as describe()
+// gives through a JSON value (keys in their sorted order), at a fraction of the cost.
+void describeFrame(const SimulatorEngine::Frame& frame, std::string& line) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  // Passwords are masked; the frame keeps its length and still decodes.
+  const bacnet::Bytes bytes = bacnet::maskPasswords(frame.bytes);
+  line.reserve(96 + 2 * bytes.size());
+  line += R"({"bytes":")";
+  for (const std::uint8_t octet : bytes) {
+    line.push_back(digits[octet >> 4]);
+    line.push_back(digits[octet & 0x0F]);
+  }
+  line += R"(","endpoint":{"address":")";
+  line += frame.endpoint.dottedAddress();
+  line += R"(","port":)";
+  line += std::to_string(frame.endpoint.port);
+  line += frame.outgoing ? R"(},"event":"frame","outgoing":true})" : R"(},"event":"frame","outgoing":false})";
+}
+
 json describe(const Event& event) {
   if (const auto* frame = event.as<SimulatorEngine::Frame>()) {
     // Passwords are masked; the frame keeps its length and still decodes.
@@ -278,7 +297,15 @@ int main(int argc, char** argv) {
   MainQueue queue;
   Output output;
   auto engine = SimulatorEngine::create(queue.executor());
-  engine->setOnEvent([&output](const Event& event) { output.line(describe(event).dump()); });
+  engine->setOnEvent([&output](const Event& event) {
+    std::string line;
+    if (const auto* frame = event.as<SimulatorEngine::Frame>()) {
+      describeFrame(*frame, line);
+    } else {
+      line = describe(event).dump();
+    }
+    output.line(std::move(line));
+  });
   try {
     port = engine->start(port, true, std::move(project.device), std::move(project.objects), "1.0");
   } catch (const bacnet::UDPLinkError& error) {
