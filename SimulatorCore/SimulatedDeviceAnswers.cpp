@@ -132,11 +132,11 @@ SimulatedDevice::Answer SimulatedDevice::answer(const Request& request, const Su
       }
       case ConfirmedService::deviceCommunicationControl: {
         // No event here: the flush reports the mode.
-        const auto control = bacnet::DeviceCommunicationControl::decode(request.data);
+        const auto control = bacnet::ServiceCodec::decodeDeviceCommunicationControl(request.data);
         return only(simpleReply(request, communicationControl(control, now, passwordAccepted)));
       }
       case ConfirmedService::reinitializeDevice: {
-        const auto reinitialize = bacnet::ReinitializeDevice::decode(request.data);
+        const auto reinitialize = bacnet::ServiceCodec::decodeReinitializeDevice(request.data);
         const auto failure = this->reinitialize(reinitialize, passwordAccepted);
         if (failure) return only(simpleReply(request, failure));
         return {simpleReply(request, failure), std::nullopt, reinitialize.state, true};
@@ -172,9 +172,9 @@ std::optional<std::string> SimulatedDevice::passwordToCheck(const Request& reque
   }
   try {
     if (bacnet::confirmedService(request.service) == ConfirmedService::deviceCommunicationControl) {
-      return bacnet::DeviceCommunicationControl::decode(request.data).password;
+      return bacnet::ServiceCodec::decodeDeviceCommunicationControl(request.data).password;
     }
-    return bacnet::ReinitializeDevice::decode(request.data).password;
+    return bacnet::ServiceCodec::decodeReinitializeDevice(request.data).password;
   } catch (const bacnet::BACnetDecodingError&) {
     return std::nullopt;  // answered with a Reject, no check needed
   }

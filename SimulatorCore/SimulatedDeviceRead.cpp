@@ -73,6 +73,10 @@ bool contains(std::span<const PropertyID> list, PropertyID property) {
   return std::find(list.begin(), list.end(), property) != list.end();
 }
 
+// The lengths of the two bit strings the device object serves.
+constexpr std::size_t servicesSupportedBits = 40;
+constexpr std::size_t objectTypesSupportedBits = 20;
+
 // A bit string of `count` bits with exactly the listed bits set.
 bacnet::BitString bits(std::size_t count, std::initializer_list<std::size_t> set) {
   bacnet::BitString result{std::vector<bool>(count, false)};
@@ -193,15 +197,23 @@ std::optional<Values> SimulatedDevice::deviceValue(PropertyID property) const {
     case PropertyID::protocolRevision.rawValue:
       return unsignedValue(14);
     case PropertyID::protocolServicesSupported.rawValue: {
-      // readProperty, writeProperty, deviceCommunicationControl, reinitializeDevice, who-Is,
-      // and the two services the configuration can switch off.
-      bacnet::BitString services = bits(40, {12, 15, 17, 20, 34});
-      services.bits[14] = c.supportsReadPropertyMultiple;
-      services.bits[5] = c.supportsCOV;
+      // The services always served, and the two the configuration can switch off.
+      using Bit = bacnet::ServicesSupported;
+      bacnet::BitString services =
+          bits(servicesSupportedBits, {Bit::readProperty, Bit::writeProperty, Bit::deviceCommunicationControl,
+                                       Bit::reinitializeDevice, Bit::whoIs});
+      services.bits[Bit::readPropertyMultiple] = c.supportsReadPropertyMultiple;
+      services.bits[Bit::subscribeCOV] = c.supportsCOV;
       return Values{services};
     }
-    case PropertyID::protocolObjectTypesSupported.rawValue:
-      return Values{bits(20, {0, 1, 2, 3, 4, 5, 8, 13, 14, 19})};
+    case PropertyID::protocolObjectTypesSupported.rawValue: {
+      using Type = bacnet::ObjectType;
+      return Values{bits(objectTypesSupportedBits,
+                         {Type::analogInput.rawValue, Type::analogOutput.rawValue, Type::analogValue.rawValue,
+                          Type::binaryInput.rawValue, Type::binaryOutput.rawValue, Type::binaryValue.rawValue,
+                          Type::device.rawValue, Type::multiStateInput.rawValue,
+                          Type::multiStateOutput.rawValue, Type::multiStateValue.rawValue})};
+    }
     case PropertyID::objectList.rawValue: {
       Values values;
       values.reserve(records_.size() + 1);

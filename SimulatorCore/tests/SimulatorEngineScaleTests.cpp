@@ -83,7 +83,8 @@ TEST_F(ScaleTest, ReportsExactlyTheChangesEachRequestCausedAndTheTimedOnes) {
   EXPECT_EQ(askAPDU(communicationControl(6, Mode::disableInitiation)), hex("20 06 11"));
   EXPECT_EQ(kinds(settle().events), (std::vector<std::string>{"in", "out", "communication"}));
   const bacnet::DeviceCommunicationControl timed{Mode::disableInitiation, 1, std::nullopt};
-  EXPECT_EQ(askAPDU(bacnet::test::requestFrame(bacnet::test::confirmed(7, 17, timed.encodeServiceData()))),
+  EXPECT_EQ(askAPDU(bacnet::test::requestFrame(bacnet::test::confirmed(
+                7, 17, bacnet::ServiceCodec::encodeDeviceCommunicationControl(timed)))),
             hex("20 07 11"));
   EXPECT_EQ(kinds(settle().events), (std::vector<std::string>{"in", "out"}));
   *offset = 61;
