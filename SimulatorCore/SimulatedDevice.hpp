@@ -136,8 +136,6 @@ class SimulatedDevice {
   std::optional<bacnet::RequestFailure> reinitialize(const bacnet::ReinitializeDevice& request,
                                                      std::optional<bool> passwordAccepted = std::nullopt);
 
-  // MARK: Answers to decoded requests (SimulatedDeviceAnswers.cpp)
-
   // The device's answer to one confirmed request, and what it did besides.
   struct Answer {
     bacnet::APDU reply;

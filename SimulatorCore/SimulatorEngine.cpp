@@ -250,8 +250,6 @@ struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
     }
   }
 
-  // MARK: Start and stop
-
   void shutDown() {
     timer.reset();
     if (link) link->close();
@@ -289,8 +287,6 @@ struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
     if (++ticks % interfaceRefreshTicks == 0) broadcasts = localBroadcasts();
     flush();
   }
-
-  // MARK: Receive hop
 
   bacnet::UDPLink::BatchHandler receiveHandler(std::int64_t started) {
     return [engine = self, weakCore = weak_from_this(),
@@ -337,8 +333,6 @@ struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
     if (again) postTask([this] { drain(); });
   }
 
-  // MARK: Handling one datagram
-
   void receive(Octets datagram, const IPEndpoint& sender, std::int64_t started) {
     if (started != generation || !link) return;
     auto incoming = decodeIncoming(datagram, sender, broadcasts);
@@ -371,8 +365,6 @@ struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
     send(answer.reply, reply);
     if (answer.changes) flush();
   }
-
-  // MARK: Passwords
 
   // A device-management request whose password takes a key derivation to check waits for
   // its verdict off the queue; the queue goes on with other work meanwhile. It is answered
@@ -414,8 +406,6 @@ struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
     answer(awaiting.request, awaiting.reply, awaiting.datagram, awaiting.sender, verdict);
   }
 
-  // MARK: Sending
-
   void send(const APDU& apdu, const Reply& reply, bool expectingReply = false) {
     if (!link) return;
     const bacnet::NPDU npdu(apdu.encoded(), reply.network, expectingReply);
@@ -428,8 +418,6 @@ struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
     }
     emit(Frame{true, reply.endpoint, std::move(datagram), now()});
   }
-
-  // MARK: Flush
 
   // Costs in proportion to what changed: the device hands over the objects that were
   // touched since the last flush and looks at its subscriptions only when one may be due.
@@ -474,8 +462,6 @@ struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
       emit(Event::Communication{mode});
     }
   }
-
-  // MARK: Application operations
 
   void update(DeviceConfiguration configuration, std::vector<SimulatedObject> objects) {
     device.update(std::move(configuration), std::move(objects));
