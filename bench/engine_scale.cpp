@@ -324,6 +324,7 @@ BENCHMARK(engineReadProperty)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(engineIdleTick)
     ->ArgName("objects")
+    ->Arg(1)
     ->Arg(10000)
     ->Iterations(1)
     ->UseRealTime()
