@@ -149,6 +149,8 @@ struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
   const Clock clock;
   std::mutex handlerLock;
   EventHandler onEvent;  // guarded by handlerLock
+  // Raised by every setOnEvent(), so that a batch copies the handler only when it changed.
+  std::atomic<std::uint64_t> handlerVersion{0};
 
   // Datagrams on their way from the receive thread to the queue: the octets of all of them
   // in one buffer, so that handing one over allocates nothing once the buffers have grown.
@@ -236,11 +238,15 @@ struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
   // Each event goes to the handler set when its turn comes, and a handler that throws
   // loses only the event it was given.
   void deliver(const std::vector<Event>& events) {
+    EventHandler handler;
+    std::uint64_t version = 0;
+    bool copied = false;
     for (const Event& event : events) {
-      EventHandler handler;
-      {
+      if (!copied || handlerVersion.load() != version) {
         std::lock_guard lock(handlerLock);
         handler = onEvent;
+        version = handlerVersion.load();
+        copied = true;
       }
       if (!handler) continue;
       try {
@@ -517,6 +523,7 @@ SimulatorEngine::~SimulatorEngine() {
 void SimulatorEngine::setOnEvent(EventHandler handler) {
   std::lock_guard lock(core_->handlerLock);
   core_->onEvent = std::move(handler);
+  ++core_->handlerVersion;
 }
 
 template <typename Work>
