@@ -109,8 +109,9 @@ void engineReadAllOf1000Objects(benchmark::State& state) {
       const bacnet::ReadAccessSpec accessSpec{
           ObjectID(ObjectType::analogValue, static_cast<std::uint32_t>(1 + i)),
           {{PropertyID::all, std::nullopt}}};
-      return bacnet::test::requestFrame(bacnet::test::confirmed(
-          id, 14, bacnet::ServiceCodec::encodeReadPropertyMultiple({&accessSpec, 1})));
+      return bacnet::test::requestFrame(
+          bacnet::test::confirmed(id, rawValue(bacnet::ConfirmedService::readPropertyMultiple),
+                                  bacnet::ServiceCodec::encodeReadPropertyMultiple({&accessSpec, 1})));
     });
   }
   report(state, figures);

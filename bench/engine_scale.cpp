@@ -268,10 +268,11 @@ void readPropertyUnderPasswordFlood(benchmark::State& state) {
                                                    std::nullopt, std::string("wrong")};
     auto next = Clock::now();
     for (std::uint32_t i = 0; flooding; ++i) {
-      attacker.send(bacnet::test::requestFrame(bacnet::test::confirmed(
-                        static_cast<std::uint8_t>(i), 17,
-                        bacnet::ServiceCodec::encodeDeviceCommunicationControl(wrong))),
-                    port);
+      attacker.send(
+          bacnet::test::requestFrame(bacnet::test::confirmed(
+              static_cast<std::uint8_t>(i), rawValue(bacnet::ConfirmedService::deviceCommunicationControl),
+              bacnet::ServiceCodec::encodeDeviceCommunicationControl(wrong))),
+          port);
       next += std::chrono::milliseconds(2);
       std::this_thread::sleep_until(next);
     }
