@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 namespace simulator {
@@ -16,7 +17,13 @@ bool PasswordChecker::submit(PasswordHash hash, std::string password, Verdict ve
   {
     std::lock_guard guard(lock_);
     if (ended_ || waiting_.size() + running_ >= capacity_) return false;
-    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    if (!thread_.joinable()) {
+      try {
+        thread_ = std::thread([this] { run(); });
+      } catch (const std::system_error&) {
+        return false;  // no thread to check on: refused like a check beyond the capacity
+      }
+    }
     waiting_.push_back({std::move(hash), std::move(password), std::move(verdict)});
   }
   wake_.notify_one();
