@@ -35,6 +35,18 @@ enum class UnconfirmedService : std::uint8_t {
   whoIs = 8,
 };
 
+// The bits of a device's protocol-services-supported property (BACnetServicesSupported)
+// that the system names; they number services differently from the service choices.
+struct ServicesSupported {
+  static constexpr std::size_t subscribeCOV = 5;
+  static constexpr std::size_t readProperty = 12;
+  static constexpr std::size_t readPropertyMultiple = 14;
+  static constexpr std::size_t writeProperty = 15;
+  static constexpr std::size_t deviceCommunicationControl = 17;
+  static constexpr std::size_t reinitializeDevice = 20;
+  static constexpr std::size_t whoIs = 34;
+};
+
 std::optional<ConfirmedService> confirmedService(std::uint8_t choice);
 std::optional<UnconfirmedService> unconfirmedService(std::uint8_t choice);
 

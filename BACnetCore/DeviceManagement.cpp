@@ -8,6 +8,7 @@
 #include "BACnetCore/BACnetEncoder.hpp"
 #include "BACnetCore/BVLL.hpp"
 #include "BACnetCore/NPDU.hpp"
+#include "BACnetCore/ServiceCodec.hpp"
 
 namespace bacnet {
 
@@ -104,7 +105,8 @@ std::string_view DeviceCommunicationControl::bacnetName(Mode mode) {
   return {};
 }
 
-DeviceCommunicationControl DeviceCommunicationControl::decode(std::span<const std::uint8_t> serviceData) {
+DeviceCommunicationControl ServiceCodec::decodeDeviceCommunicationControl(ServiceData serviceData) {
+  using Mode = DeviceCommunicationControl::Mode;
   DeviceCommunicationControl request;
   std::optional<Mode> mode;
   forEachContextField(serviceData, [&](std::uint8_t tag, const Bytes& content) {
@@ -116,7 +118,7 @@ DeviceCommunicationControl DeviceCommunicationControl::decode(std::span<const st
         break;
       case dccModeTag:
         if (const auto raw = BACnetDecoder::decodeUnsigned(content)) {
-          mode = modeFromRawValue(static_cast<std::uint32_t>(*raw));
+          mode = DeviceCommunicationControl::modeFromRawValue(static_cast<std::uint32_t>(*raw));
         }
         break;
       case dccPasswordTag:
@@ -129,11 +131,11 @@ DeviceCommunicationControl DeviceCommunicationControl::decode(std::span<const st
   return request;
 }
 
-Bytes DeviceCommunicationControl::encodeServiceData() const {
+Bytes ServiceCodec::encodeDeviceCommunicationControl(const DeviceCommunicationControl& request) {
   BACnetEncoder encoder;
-  if (minutes) encoder.appendContextUnsigned(dccMinutesTag, *minutes);
-  encoder.appendContextUnsigned(dccModeTag, static_cast<std::uint32_t>(mode));
-  appendPassword(encoder, dccPasswordTag, password);
+  if (request.minutes) encoder.appendContextUnsigned(dccMinutesTag, *request.minutes);
+  encoder.appendContextUnsigned(dccModeTag, static_cast<std::uint32_t>(request.mode));
+  appendPassword(encoder, dccPasswordTag, request.password);
   return std::move(encoder.bytes);
 }
 
@@ -152,14 +154,15 @@ std::string_view ReinitializeDevice::bacnetName(State state) {
   return {};
 }
 
-ReinitializeDevice ReinitializeDevice::decode(std::span<const std::uint8_t> serviceData) {
+ReinitializeDevice ServiceCodec::decodeReinitializeDevice(ServiceData serviceData) {
+  using State = ReinitializeDevice::State;
   ReinitializeDevice request;
   std::optional<State> state;
   forEachContextField(serviceData, [&](std::uint8_t tag, const Bytes& content) {
     switch (tag) {
       case reinitializeStateTag:
         if (const auto raw = BACnetDecoder::decodeUnsigned(content)) {
-          state = stateFromRawValue(static_cast<std::uint32_t>(*raw));
+          state = ReinitializeDevice::stateFromRawValue(static_cast<std::uint32_t>(*raw));
         }
         break;
       case reinitializePasswordTag:
@@ -172,10 +175,10 @@ ReinitializeDevice ReinitializeDevice::decode(std::span<const std::uint8_t> serv
   return request;
 }
 
-Bytes ReinitializeDevice::encodeServiceData() const {
+Bytes ServiceCodec::encodeReinitializeDevice(const ReinitializeDevice& request) {
   BACnetEncoder encoder;
-  encoder.appendContextUnsigned(reinitializeStateTag, static_cast<std::uint32_t>(state));
-  appendPassword(encoder, reinitializePasswordTag, password);
+  encoder.appendContextUnsigned(reinitializeStateTag, static_cast<std::uint32_t>(request.state));
+  appendPassword(encoder, reinitializePasswordTag, request.password);
   return std::move(encoder.bytes);
 }
 

@@ -32,11 +32,6 @@ struct DeviceCommunicationControl {
   // "enable", "disable", "disable-initiation".
   static std::string_view bacnetName(Mode mode);
 
-  // Fields may come in any order; ones the layout does not have are skipped.
-  // Malformed when the data are empty or hold no valid mode.
-  static DeviceCommunicationControl decode(std::span<const std::uint8_t> serviceData);
-  Bytes encodeServiceData() const;
-
   friend bool operator==(const DeviceCommunicationControl&, const DeviceCommunicationControl&) = default;
 };
 
@@ -52,10 +47,6 @@ struct ReinitializeDevice {
   static std::optional<State> stateFromRawValue(std::uint32_t rawValue);
   // "coldstart", "warmstart".
   static std::string_view bacnetName(State state);
-
-  // As DeviceCommunicationControl::decode; malformed without a valid state.
-  static ReinitializeDevice decode(std::span<const std::uint8_t> serviceData);
-  Bytes encodeServiceData() const;
 
   friend bool operator==(const ReinitializeDevice&, const ReinitializeDevice&) = default;
 };

@@ -103,13 +103,13 @@ std::string confirmedRequest(std::uint8_t service, ServiceData data) {
     }
     case rawValue(ConfirmedService::deviceCommunicationControl): {
       // The password is a secret: only whether one was given is shown.
-      const auto request = DeviceCommunicationControl::decode(data);
+      const auto request = ServiceCodec::decodeDeviceCommunicationControl(data);
       std::string text = ' ' + std::string(DeviceCommunicationControl::bacnetName(request.mode));
       if (request.minutes) text += " for " + decimal(*request.minutes) + " min";
       return text + password(request.password);
     }
     case rawValue(ConfirmedService::reinitializeDevice): {
-      const auto request = ReinitializeDevice::decode(data);
+      const auto request = ServiceCodec::decodeReinitializeDevice(data);
       return ' ' + std::string(ReinitializeDevice::bacnetName(request.state)) + password(request.password);
     }
     case rawValue(ConfirmedService::readRange): {

@@ -8,6 +8,7 @@
 #include "BACnetCore/BACnetValue.hpp"
 #include "BACnetCore/BitString.hpp"
 #include "BACnetCore/Bytes.hpp"
+#include "BACnetCore/DeviceManagement.hpp"
 #include "BACnetCore/LogRecord.hpp"
 #include "BACnetCore/ObjectID.hpp"
 #include "BACnetCore/PropertyID.hpp"
@@ -45,6 +46,14 @@ std::vector<ReadAccessResult> decodeReadPropertyMultipleACK(ServiceData data);
 
 WriteRequest decodeWriteProperty(ServiceData data);
 Bytes encodeWriteProperty(const WriteRequest& request);
+
+// Fields may come in any order; ones the layout does not have are skipped. Malformed when
+// the data are empty or hold no valid mode.
+DeviceCommunicationControl decodeDeviceCommunicationControl(ServiceData data);
+Bytes encodeDeviceCommunicationControl(const DeviceCommunicationControl& request);
+// As decodeDeviceCommunicationControl; malformed without a valid state.
+ReinitializeDevice decodeReinitializeDevice(ServiceData data);
+Bytes encodeReinitializeDevice(const ReinitializeDevice& request);
 
 COVSubscription decodeSubscribeCOV(ServiceData data);
 Bytes encodeSubscribeCOV(const COVSubscription& subscription);

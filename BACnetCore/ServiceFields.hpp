@@ -71,6 +71,15 @@ struct Application {
 }
 
 // Walks an item list from the first item; it never searches ahead.
+// The first top-level item that `field` reads, anywhere in the list.
+template <typename Field>
+auto findFirst(Items items, const Field& field) -> decltype(field(items.front())) {
+  for (const BACnetValue& item : items) {
+    if (auto result = field(item)) return result;
+  }
+  return std::nullopt;
+}
+
 class ItemReader {
  public:
   explicit ItemReader(Items items) : items_(items) {}

@@ -26,10 +26,19 @@ struct WhoIsLimits {
   friend bool operator==(const WhoIsLimits&, const WhoIsLimits&) = default;
 };
 
+// The standard's segmentation numbers (BACnetSegmentation), as I-Am and the device's
+// segmentation-supported property carry them.
+struct Segmentation {
+  static constexpr std::uint32_t segmentedBoth = 0;
+  static constexpr std::uint32_t segmentedTransmit = 1;
+  static constexpr std::uint32_t segmentedReceive = 2;
+  static constexpr std::uint32_t noSegmentation = 3;
+};
+
 struct IAm {
   ObjectID device;
-  std::uint32_t maxAPDU = 0;       // the largest APDU accepted, in octets
-  std::uint32_t segmentation = 3;  // the standard's segmentation number; 3 = no segmentation
+  std::uint32_t maxAPDU = 0;  // the largest APDU accepted, in octets
+  std::uint32_t segmentation = Segmentation::noSegmentation;
   std::uint32_t vendorID = 0;
 
   friend bool operator==(const IAm&, const IAm&) = default;

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace bacnet {
 
@@ -88,6 +89,15 @@ std::ostream& operator<<(std::ostream& os, const UDPLinkError& error) {
 }
 
 std::shared_ptr<UDPLink> UDPLink::open(std::uint16_t port, std::uint32_t address, Handler onReceive) {
+  return openBatched(port, address, [onReceive = std::move(onReceive)](std::span<const Received> datagrams) {
+    for (const Received& received : datagrams) {
+      onReceive(Bytes(received.datagram.begin(), received.datagram.end()), received.sender);
+    }
+  });
+}
+
+std::shared_ptr<UDPLink> UDPLink::openBatched(std::uint16_t port, std::uint32_t address,
+                                              BatchHandler onReceive) {
   // Close-on-exec, so that a program the application starts never inherits the port.
   int descriptor = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
   if (descriptor < 0) throw UDPLinkError::socketFailed(systemErrorText(errno));
@@ -102,7 +112,8 @@ std::shared_ptr<UDPLink> UDPLink::open(std::uint16_t port, std::uint32_t address
     setOption(descriptor, SO_REUSEPORT);
   };
   if (port != 0) allowReuse();
-  setOption(descriptor, SO_BROADCAST);
+  // No SO_BROADCAST: the device answers and notifies single addresses only, so the
+  // system refuses any send to a broadcast address that a request might name.
 
   sockaddr_in local = socketAddress(address, port);
   if (::bind(descriptor, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
@@ -142,8 +153,7 @@ void UDPLink::close() noexcept {
 }
 
 bool UDPLink::isClosed() const {
-  std::lock_guard guard(lock_);
-  return closed_;
+  return closed_.load();
 }
 
 void UDPLink::send(std::span<const std::uint8_t> datagram, const IPEndpoint& to) {
@@ -164,7 +174,7 @@ void UDPLink::send(std::span<const std::uint8_t> datagram, const IPEndpoint& to)
   }
 }
 
-void UDPLink::receiveLoop(std::weak_ptr<UDPLink> weakLink, int descriptor, Handler onReceive) {
+void UDPLink::receiveLoop(std::weak_ptr<UDPLink> weakLink, int descriptor, BatchHandler onReceive) {
   pthread_setname_np(pthread_self(), threadName);
 
   // The owner may drop the link at any time: hold it only long enough to read the flag.
@@ -173,27 +183,49 @@ void UDPLink::receiveLoop(std::weak_ptr<UDPLink> weakLink, int descriptor, Handl
     return link && !link->isClosed();
   };
 
-  Bytes buffer(receiveBufferSize);
+  // One buffer for every read of the thread's life: maxBatch slots of receiveBufferSize.
+  Bytes buffer(maxBatch * receiveBufferSize);
+  std::vector<mmsghdr> messages(maxBatch);
+  std::vector<iovec> slots(maxBatch);
+  std::vector<sockaddr_in> senders(maxBatch);
+  for (std::size_t i = 0; i < maxBatch; ++i) {
+    slots[i] = {buffer.data() + i * receiveBufferSize, receiveBufferSize};
+    messages[i].msg_hdr.msg_name = &senders[i];
+    messages[i].msg_hdr.msg_iov = &slots[i];
+    messages[i].msg_hdr.msg_iovlen = 1;
+  }
+  std::vector<Received> batch;
+  batch.reserve(maxBatch);
   bool pollFailed = false;
+  bool more = false;  // the last read filled every slot: more may be waiting
   while (isOpen()) {
-    pollfd readable{descriptor, POLLIN, 0};
-    int ready = ::poll(&readable, 1, pollMilliseconds);
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      pollFailed = true;
-      break;
+    if (!more) {
+      pollfd readable{descriptor, POLLIN, 0};
+      int ready = ::poll(&readable, 1, pollMilliseconds);
+      if (ready < 0) {
+        if (errno == EINTR) continue;
+        pollFailed = true;
+        break;
+      }
+      if (ready == 0 || (readable.revents & POLLIN) == 0) continue;
     }
-    if (ready == 0 || (readable.revents & POLLIN) == 0) continue;
 
-    sockaddr_in sender{};
-    socklen_t senderLength = sizeof sender;
-    ssize_t length = ::recvfrom(descriptor, buffer.data(), buffer.size(), 0,
-                                reinterpret_cast<sockaddr*>(&sender), &senderLength);
-    if (length <= 0) continue;
-    // The flag may have been set while this datagram was on its way in.
+    for (mmsghdr& message : messages) message.msg_hdr.msg_namelen = sizeof(sockaddr_in);
+    const int count =
+        ::recvmmsg(descriptor, messages.data(), static_cast<unsigned>(maxBatch), MSG_DONTWAIT, nullptr);
+    more = count == static_cast<int>(maxBatch);
+    if (count <= 0) continue;
+    // The flag may have been set while these datagrams were on their way in.
     if (!isOpen()) break;
-    onReceive(Bytes(buffer.begin(), buffer.begin() + length),
-              IPEndpoint{ntohl(sender.sin_addr.s_addr), ntohs(sender.sin_port)});
+    batch.clear();
+    for (int i = 0; i < count; ++i) {
+      // A longer datagram arrives cut to its slot; an empty one is not handed on.
+      const std::size_t length = messages[i].msg_len;
+      if (length == 0) continue;
+      batch.push_back({{buffer.data() + static_cast<std::size_t>(i) * receiveBufferSize, length},
+                       IPEndpoint{ntohl(senders[i].sin_addr.s_addr), ntohs(senders[i].sin_port)}});
+    }
+    if (!batch.empty()) onReceive(batch);
   }
 
   // A link whose thread gave up must not send through a descriptor that is

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -52,8 +53,11 @@ class UDPLinkError : public std::exception {
 std::ostream& operator<<(std::ostream& os, const UDPLinkError& error);
 
 // One IPv4 UDP socket with a receive thread that hands every datagram, with its
-// sender, to a handler. The owner holds the link through std::shared_ptr; the
+// sender, to a handler: one at a time, or every datagram that one read of the
+// socket brought in, as a batch. The owner holds the link through std::shared_ptr; the
 // thread holds only a weak reference, so dropping the last owner closes it.
+// The socket never asks for broadcast permission: nothing the link sends can go
+// to a broadcast address, whatever address a caller names.
 //
 // Once close() has returned (or the link is gone), no datagram read from the
 // socket is handed to the handler any more; a handler call that had already
@@ -69,6 +73,19 @@ class UDPLink {
   // datagram over to its owner's queue rather than work on it there.
   using Handler = std::function<void(Bytes datagram, IPEndpoint sender)>;
 
+  // One datagram of a batch; its octets live only until the batch handler returns.
+  struct Received {
+    std::span<const std::uint8_t> datagram;
+    IPEndpoint sender;
+  };
+  // Called on the receive thread with the datagrams of one read (never none, at most
+  // maxBatch), in the order they arrived. The receive buffers are reused for the next read,
+  // so the handler copies what it keeps.
+  using BatchHandler = std::function<void(std::span<const Received> datagrams)>;
+
+  // The datagrams that one read takes from the socket at most.
+  static constexpr std::size_t maxBatch = 64;
+
   // Longer datagrams arrive cut to their first receiveBufferSize octets.
   static constexpr std::size_t receiveBufferSize = 2048;
   // Bounds both how long a closed link keeps its socket and the idle wake-ups.
@@ -81,6 +98,10 @@ class UDPLink {
   // Throws UDPLinkError (socketFailed or bindFailed); a failure leaves no
   // socket and no thread behind.
   static std::shared_ptr<UDPLink> open(std::uint16_t port, std::uint32_t address, Handler onReceive);
+  // The same with a handler that takes every datagram of one read at once: one call, and
+  // one hand-over to the owner's queue, for what arrived together.
+  static std::shared_ptr<UDPLink> openBatched(std::uint16_t port, std::uint32_t address,
+                                              BatchHandler onReceive);
 
   UDPLink(Passkey, std::uint16_t port, int descriptor);
   ~UDPLink();
@@ -100,14 +121,16 @@ class UDPLink {
 
  private:
   bool isClosed() const;
-  static void receiveLoop(std::weak_ptr<UDPLink> link, int descriptor, Handler onReceive);
+  static void receiveLoop(std::weak_ptr<UDPLink> link, int descriptor, BatchHandler onReceive);
 
   const std::uint16_t port_;
   const int descriptor_;
-  // Guards `closed_`; also held across `sendto`, so the receive thread never closes the
+  // Held while `closed_` is set and across `sendto`, so the receive thread never closes the
   // descriptor while a send is using it. Never held across poll or the handler.
   mutable std::mutex lock_;
-  bool closed_ = false;
+  // Set once, under `lock_`; read without it by the receive thread, which only needs to
+  // know whether to go on: once it reads true, no send runs or can start any more.
+  std::atomic<bool> closed_ = false;
 };
 
 }  // namespace bacnet

@@ -1,7 +1,7 @@
 #pragma once
 
-// The property numbers, error answers and small helpers that the simulated device's services
-// share and the value layer does not provide.
+// The error answers and small helpers that the simulated device's services share and the
+// value layer does not provide.
 
 #include <chrono>
 #include <cstdint>
@@ -9,29 +9,6 @@
 #include "BACnetCore/BACnetValue.hpp"
 #include "BACnetCore/PropertyID.hpp"
 #include "BACnetCore/RequestFailure.hpp"
-
-namespace simulator::property {
-
-using bacnet::PropertyID;
-
-inline constexpr PropertyID activeText{4};
-inline constexpr PropertyID apduTimeout{11};
-inline constexpr PropertyID applicationSoftwareVersion{12};
-inline constexpr PropertyID covIncrement{22};
-inline constexpr PropertyID deviceAddressBinding{30};
-inline constexpr PropertyID inactiveText{46};
-inline constexpr PropertyID location{58};
-inline constexpr PropertyID maxAPDULengthAccepted{62};
-inline constexpr PropertyID numberOfAPDURetries{73};
-inline constexpr PropertyID numberOfStates{74};
-inline constexpr PropertyID protocolObjectTypesSupported{96};
-inline constexpr PropertyID protocolServicesSupported{97};
-inline constexpr PropertyID protocolVersion{98};
-inline constexpr PropertyID vendorIdentifier{120};
-inline constexpr PropertyID protocolRevision{139};
-inline constexpr PropertyID databaseRevision{155};
-
-}  // namespace simulator::property
 
 namespace simulator::deviceerror {
 

@@ -43,6 +43,33 @@ SimulatedDevice::SimulatedDevice(DeviceConfiguration configuration, std::vector<
 
 void SimulatedDevice::update(DeviceConfiguration configuration, std::vector<SimulatedObject> objects) {
   configuration_ = std::move(configuration);
+  const bool sameIdentifiers = objects.size() == records_.size() &&
+                               std::equal(objects.begin(), objects.end(), records_.begin(),
+                                          [](const SimulatedObject& object, const Record& record) {
+                                            return object.objectID() == record.id;
+                                          });
+  if (sameIdentifiers) {
+    updateInPlace(objects);
+  } else {
+    rebuild(objects);
+  }
+}
+
+// The usual edit: the same identifiers in the same order (so no duplicates either), some
+// definitions changed. Only those are replaced; the index stays as it is.
+void SimulatedDevice::updateInPlace(std::vector<SimulatedObject>& objects) {
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    Record& record = records_[i];
+    if (objects[i] == record.definition) continue;
+    const Runtime runtime = carriedRuntime(record.runtime, record.definition, objects[i]);
+    record.definition = std::move(objects[i]);
+    if (runtime == record.runtime) continue;
+    record.runtime = runtime;
+    touch(record);
+  }
+}
+
+void SimulatedDevice::rebuild(std::vector<SimulatedObject>& objects) {
   std::vector<Record> records;
   std::unordered_map<ObjectID, std::size_t> index;
   records.reserve(objects.size());
@@ -50,14 +77,57 @@ void SimulatedDevice::update(DeviceConfiguration configuration, std::vector<Simu
   for (SimulatedObject& object : objects) {
     const ObjectID id = object.objectID();
     if (!index.try_emplace(id, records.size()).second) continue;  // the first of an identifier wins
-    const Record* previous = find(id);
-    Runtime runtime =
-        previous ? carriedRuntime(previous->runtime, previous->definition, object) : freshRuntime(object);
-    records.push_back({id, std::move(object), runtime});
+    Record* previous = find(id);
+    if (!previous) {
+      // New objects are reported, and may be due for a subscription made before they left.
+      Runtime runtime = freshRuntime(object);
+      records.push_back({id, std::move(object), runtime, std::nullopt, true});
+      continue;
+    }
+    const Runtime runtime = carriedRuntime(previous->runtime, previous->definition, object);
+    const bool changed = previous->touched || runtime != previous->runtime;
+    records.push_back({id, std::move(object), runtime, std::move(previous->reported), changed});
   }
   records_ = std::move(records);
   index_ = std::move(index);
-  std::erase_if(subscriptions_, [this](const Subscription& s) { return !index_.contains(s.object); });
+  touched_.clear();
+  for (std::size_t i = 0; i < records_.size(); ++i) {
+    if (records_[i].touched) touched_.push_back(i);
+  }
+  if (!touched_.empty()) subscriptionsMayBeDue_ = true;
+  const auto gone =
+      std::erase_if(subscriptions_, [this](const Subscription& s) { return !index_.contains(s.object); });
+  if (gone > 0) subscriptionsChanged();
+}
+
+void SimulatedDevice::touch(Record& record) {
+  if (!subscriptions_.empty()) subscriptionsMayBeDue_ = true;
+  if (record.touched) return;
+  record.touched = true;
+  touched_.push_back(static_cast<std::size_t>(&record - records_.data()));
+}
+
+void SimulatedDevice::subscriptionsChanged() {
+  subscriptionsMayBeDue_ = true;
+  nextExpiry_.reset();
+  for (const Subscription& subscription : subscriptions_) {
+    if (subscription.expires && (!nextExpiry_ || *subscription.expires < *nextExpiry_))
+      nextExpiry_ = subscription.expires;
+  }
+}
+
+std::vector<std::pair<ObjectID, ObjectState>> SimulatedDevice::takeStateChanges() {
+  std::vector<std::pair<ObjectID, ObjectState>> changes;
+  for (const std::size_t position : touched_) {
+    Record& record = records_[position];
+    record.touched = false;
+    const ObjectState state = stateOf(record);
+    if (record.reported == state) continue;
+    record.reported = state;
+    changes.emplace_back(record.id, state);
+  }
+  touched_.clear();
+  return changes;
 }
 
 const SimulatedDevice::Record* SimulatedDevice::find(ObjectID id) const {
@@ -120,15 +190,22 @@ std::unordered_map<ObjectID, ObjectState> SimulatedDevice::states() const {
 void SimulatedDevice::setValue(double value, ObjectID id, bool respectingOutOfService) {
   Record* record = find(id);
   if (!record || (respectingOutOfService && record->runtime.outOfService)) return;
-  record->runtime.base = record->definition.normalize(value);
+  const double previous = std::exchange(record->runtime.base, record->definition.normalize(value));
+  if (record->runtime.base != previous) touch(*record);
 }
 
 void SimulatedDevice::setOutOfService(bool outOfService, ObjectID id) {
-  if (Record* record = find(id)) record->runtime.outOfService = outOfService;
+  Record* record = find(id);
+  if (!record || record->runtime.outOfService == outOfService) return;
+  record->runtime.outOfService = outOfService;
+  touch(*record);
 }
 
 void SimulatedDevice::clearPriorities(ObjectID id) {
-  if (Record* record = find(id)) record->runtime.priorities = {};
+  Record* record = find(id);
+  if (!record || record->runtime.priorities == Runtime{}.priorities) return;
+  record->runtime.priorities = {};
+  touch(*record);
 }
 
 }  // namespace simulator

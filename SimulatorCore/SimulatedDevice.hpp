@@ -9,9 +9,11 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
+#include "BACnetCore/APDU.hpp"
 #include "BACnetCore/BACnetValue.hpp"
 #include "BACnetCore/DeviceManagement.hpp"
 #include "BACnetCore/ObjectID.hpp"
@@ -30,6 +32,12 @@ namespace simulator {
 // mode. It never throws: operations answer with a value, nothing, or a RequestFailure that
 // the engine turns into an Error PDU. It has no timer and no lock; only the engine's queue
 // uses it, and callers pass the current date where time matters.
+//
+// The device keeps track of what changed: every operation that may change an object's
+// runtime marks that object, and takeStateChanges() looks at the marked objects only, so
+// reporting after a request, an edit or a tick costs in proportion to what it touched,
+// not to the size of the database. Likewise pendingNotifications() looks at the
+// subscriptions only when a subscription is new, an object changed or one may have run out.
 class SimulatedDevice {
  public:
   using Date = std::chrono::system_clock::time_point;
@@ -70,8 +78,14 @@ class SimulatedDevice {
   SimulatedDevice(DeviceConfiguration configuration, std::vector<SimulatedObject> objects);
 
   // Rebuilds the database: the first object of an identifier wins, surviving objects keep
-  // their runtime (refitted), and subscriptions to objects that left are dropped.
+  // their runtime (refitted), and subscriptions to objects that left are dropped. When the
+  // objects keep their identifiers and order, only changed definitions are replaced.
   void update(DeviceConfiguration configuration, std::vector<SimulatedObject> objects);
+
+  // The objects whose state differs from the one this call last gave for them (every
+  // object the first time, and every object that joined since), with that state, in no
+  // particular order; they count as given from now on. Objects that left are forgotten.
+  std::vector<std::pair<bacnet::ObjectID, ObjectState>> takeStateChanges();
 
   const DeviceConfiguration& configuration() const { return configuration_; }
   // The firmware revision and application software version.
@@ -107,15 +121,45 @@ class SimulatedDevice {
   static std::variant<double, bacnet::RequestFailure> convertWrittenValue(const bacnet::BACnetValue& value,
                                                                           const SimulatedObject& definition);
 
+  // `passwordAccepted`, when given, is the verdict of passwordMatches() on the request's
+  // password against the configuration now in force, found off the engine's queue; without
+  // it the device checks the password itself.
   std::optional<bacnet::RequestFailure> communicationControl(
-      const bacnet::DeviceCommunicationControl& request, Date now);
+      const bacnet::DeviceCommunicationControl& request, Date now,
+      std::optional<bool> passwordAccepted = std::nullopt);
   // The mode in force, after ending a time limit that has run out.
   Mode currentCommunicationMode(Date now);
   Mode communicationMode() const { return communicationMode_; }
   std::optional<Date> communicationRestored() const { return communicationRestored_; }
   void enableCommunication();
   // Releases every command and subscription and enables communication.
-  std::optional<bacnet::RequestFailure> reinitialize(const bacnet::ReinitializeDevice& request);
+  std::optional<bacnet::RequestFailure> reinitialize(const bacnet::ReinitializeDevice& request,
+                                                     std::optional<bool> passwordAccepted = std::nullopt);
+
+  // The device's answer to one confirmed request, and what it did besides.
+  struct Answer {
+    bacnet::APDU reply;
+    std::optional<bacnet::WriteRequest> written;                 // a WriteProperty that succeeded
+    std::optional<bacnet::ReinitializeDevice::State> restarted;  // a ReinitializeDevice that succeeded
+    // False for a segmented request, whose Abort is all that happens: no flush follows.
+    bool changes = true;
+  };
+
+  // Answers a confirmed request from `from` (the reply endpoint and network): the services
+  // switched off by the configuration are rejected, the wildcard device stands for this
+  // one, a lone all, required or optional expands to the property list, and a ComplexACK
+  // that exceeds the reply limit (the smaller of the configured maximum and the client's)
+  // becomes an Abort, as does every segmented request. `passwordAccepted` is the verdict on
+  // the request's password when it was checked elsewhere (see passwordToCheck()).
+  Answer answer(const bacnet::APDU::ConfirmedRequest& request, const Subscriber& from, Date now,
+                std::optional<bool> passwordAccepted = std::nullopt);
+  // The I-Am that answers a Who-Is whose limits include this device; none otherwise, and
+  // none for service data that do not decode.
+  std::optional<bacnet::APDU> answerWhoIs(const bacnet::APDU::UnconfirmedRequest& request) const;
+  // The password of a DeviceCommunicationControl or ReinitializeDevice request that the
+  // device would have to check by deriving a key (a password is set and one was sent);
+  // none when its answer needs no such check.
+  std::optional<std::string> passwordToCheck(const bacnet::APDU::ConfirmedRequest& request) const;
 
   std::optional<bacnet::RequestFailure> subscribeCOV(const bacnet::COVSubscription& request,
                                                      const Subscriber& subscriber, Date now);
@@ -130,13 +174,26 @@ class SimulatedDevice {
     bacnet::ObjectID id;
     SimulatedObject definition;
     Runtime runtime;
+    // The state that takeStateChanges() last gave; none before the first time.
+    std::optional<ObjectState> reported;
+    // Listed in `touched_`: the runtime may have changed since the last takeStateChanges().
+    bool touched = false;
   };
 
   static ObjectState stateOf(const Record& record);
   const Record* find(bacnet::ObjectID id) const;
   Record* find(bacnet::ObjectID id);
+  // Marks the record as possibly changed, for the report and for the subscriptions.
+  void touch(Record& record);
+  // After subscriptions were added or removed: the next look at them must not be skipped.
+  void subscriptionsChanged();
+  void updateInPlace(std::vector<SimulatedObject>& objects);
+  void rebuild(std::vector<SimulatedObject>& objects);
   std::optional<Values> objectValue(const Record& record, bacnet::PropertyID property) const;
   std::optional<Values> deviceValue(bacnet::PropertyID property) const;
+  std::optional<bacnet::RequestFailure> writeRecord(const bacnet::WriteRequest& request,
+                                                    std::span<const bacnet::PropertyID> list, Record* record);
+  bool accepts(const std::optional<std::string>& password, std::optional<bool> verdict) const;
   std::optional<bacnet::RequestFailure> writePresentValue(Record& record, const bacnet::BACnetValue& value,
                                                           std::optional<std::uint8_t> priority);
 
@@ -145,6 +202,11 @@ class SimulatedDevice {
   std::vector<Record> records_;                              // in object-list order
   std::unordered_map<bacnet::ObjectID, std::size_t> index_;  // identifier to position in records_
   std::vector<Subscription> subscriptions_;                  // in creation order
+  std::vector<std::size_t> touched_;                         // positions in records_, each once
+  // Whether a subscription may be due: one is new, or an object was touched since the last
+  // look. Expiry is the other reason to look, at `nextExpiry_`.
+  bool subscriptionsMayBeDue_ = false;
+  std::optional<Date> nextExpiry_;  // the earliest end of a subscription's lifetime
   Mode communicationMode_ = Mode::enable;
   std::optional<Date> communicationRestored_;
 };

@@ -38,9 +38,10 @@ std::optional<RequestFailure> SimulatedDevice::subscribeCOV(const bacnet::COVSub
                                                             const Subscriber& subscriber, Date now) {
   const Record* record = find(request.object);
   if (!record) return deviceerror::unknownObject;
-  std::erase_if(subscriptions_, [&](const Subscription& s) {
+  const auto removed = std::erase_if(subscriptions_, [&](const Subscription& s) {
     return s.processID == request.processID && s.object == request.object && s.subscriber == subscriber;
   });
+  if (removed > 0) subscriptionsChanged();
   if (request.isCancellation()) return std::nullopt;
   if (subscriptions_.size() >= maxSubscriptions) return deviceerror::covSubscriptionFailed;
   std::optional<Date> expires;
@@ -48,11 +49,19 @@ std::optional<RequestFailure> SimulatedDevice::subscribeCOV(const bacnet::COVSub
     expires = later(now, std::chrono::seconds(*request.lifetime));
   subscriptions_.push_back({request.processID, request.object, subscriber, request.confirmed.value_or(false),
                             expires, std::numeric_limits<double>::quiet_NaN(), record->runtime.outOfService});
+  subscriptionsChanged();
   return std::nullopt;
 }
 
 std::vector<PendingNotification> SimulatedDevice::pendingNotifications(Date now) {
-  std::erase_if(subscriptions_, [now](const Subscription& s) { return s.expires && *s.expires <= now; });
+  // Nothing new, nothing touched and nothing run out since the last look: nothing is due.
+  const bool expiring = nextExpiry_ && *nextExpiry_ <= now;
+  if (!subscriptionsMayBeDue_ && !expiring) return {};
+  if (expiring) {
+    std::erase_if(subscriptions_, [now](const Subscription& s) { return s.expires && *s.expires <= now; });
+    subscriptionsChanged();
+  }
+  subscriptionsMayBeDue_ = false;
   std::vector<PendingNotification> pending;
   for (Subscription& subscription : subscriptions_) {
     const Record* record = find(subscription.object);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "BACnetCore/ServiceRecords.hpp"
 #include "SimulatorCore/DeviceProperties.hpp"
 #include "SimulatorCore/SimulatedDevice.hpp"
 
@@ -20,10 +21,10 @@ std::vector<PropertyID> buildPropertyList(ObjectKind kind) {
       PropertyID::presentValue,     PropertyID::description, PropertyID::statusFlags,
       PropertyID::eventState,       PropertyID::reliability, PropertyID::outOfService};
   const auto append = [&list](std::initializer_list<PropertyID> more) { list.insert(list.end(), more); };
-  if (isAnalog(kind)) append({PropertyID::units, property::covIncrement});
+  if (isAnalog(kind)) append({PropertyID::units, PropertyID::covIncrement});
   if (isBinary(kind) && kind != ObjectKind::binaryValue) append({PropertyID::polarity});
-  if (isBinary(kind)) append({property::inactiveText, property::activeText});
-  if (isMultiState(kind)) append({property::numberOfStates, PropertyID::stateText});
+  if (isBinary(kind)) append({PropertyID::inactiveText, PropertyID::activeText});
+  if (isMultiState(kind)) append({PropertyID::numberOfStates, PropertyID::stateText});
   if (isCommandable(kind)) append({PropertyID::priorityArray, PropertyID::relinquishDefault});
   append({PropertyID::propertyList});
   return list;
@@ -44,23 +45,23 @@ constexpr PropertyID devicePropertyList[] = {
     PropertyID::objectType,
     PropertyID::systemStatus,
     PropertyID::vendorName,
-    property::vendorIdentifier,
+    PropertyID::vendorIdentifier,
     PropertyID::modelName,
     PropertyID::firmwareRevision,
-    property::applicationSoftwareVersion,
-    property::location,
+    PropertyID::applicationSoftwareVersion,
+    PropertyID::location,
     PropertyID::description,
-    property::protocolVersion,
-    property::protocolRevision,
-    property::protocolServicesSupported,
-    property::protocolObjectTypesSupported,
+    PropertyID::protocolVersion,
+    PropertyID::protocolRevision,
+    PropertyID::protocolServicesSupported,
+    PropertyID::protocolObjectTypesSupported,
     PropertyID::objectList,
-    property::maxAPDULengthAccepted,
+    PropertyID::maxAPDULengthAccepted,
     PropertyID::segmentationSupported,
-    property::apduTimeout,
-    property::numberOfAPDURetries,
-    property::deviceAddressBinding,
-    property::databaseRevision,
+    PropertyID::apduTimeout,
+    PropertyID::numberOfAPDURetries,
+    PropertyID::deviceAddressBinding,
+    PropertyID::databaseRevision,
     PropertyID::propertyList,
 };
 
@@ -71,6 +72,10 @@ constexpr PropertyID arrayProperties[] = {PropertyID::objectList, PropertyID::pr
 bool contains(std::span<const PropertyID> list, PropertyID property) {
   return std::find(list.begin(), list.end(), property) != list.end();
 }
+
+// The lengths of the two bit strings the device object serves.
+constexpr std::size_t servicesSupportedBits = 40;
+constexpr std::size_t objectTypesSupportedBits = 20;
 
 // A bit string of `count` bits with exactly the listed bits set.
 bacnet::BitString bits(std::size_t count, std::initializer_list<std::size_t> set) {
@@ -140,13 +145,13 @@ std::optional<Values> SimulatedDevice::objectValue(const Record& record, Propert
       return Values{BACnetValue::makeBoolean(r.outOfService)};
     case PropertyID::units.rawValue:
       return enumerated(d.units);
-    case property::covIncrement.rawValue:
+    case PropertyID::covIncrement.rawValue:
       return Values{BACnetValue::makeReal(static_cast<float>(r.covIncrement))};
-    case property::inactiveText.rawValue:
+    case PropertyID::inactiveText.rawValue:
       return text("Off");
-    case property::activeText.rawValue:
+    case PropertyID::activeText.rawValue:
       return text("On");
-    case property::numberOfStates.rawValue:
+    case PropertyID::numberOfStates.rawValue:
       return unsignedValue(d.effectiveStateTexts().size());
     case PropertyID::stateText.rawValue: {
       Values values;
@@ -174,50 +179,58 @@ std::optional<Values> SimulatedDevice::deviceValue(PropertyID property) const {
       return text(c.name);
     case PropertyID::description.rawValue:
       return text(c.description);
-    case property::location.rawValue:
+    case PropertyID::location.rawValue:
       return text(c.location);
     case PropertyID::systemStatus.rawValue:  // operational
       return enumerated(0);
     case PropertyID::vendorName.rawValue:
       return text(std::string(vendorName));
-    case property::vendorIdentifier.rawValue:
+    case PropertyID::vendorIdentifier.rawValue:
       return unsignedValue(vendorIdentifier);
     case PropertyID::modelName.rawValue:
       return text(std::string(modelName));
     case PropertyID::firmwareRevision.rawValue:
-    case property::applicationSoftwareVersion.rawValue:
+    case PropertyID::applicationSoftwareVersion.rawValue:
       return text(version_);
-    case property::protocolVersion.rawValue:
+    case PropertyID::protocolVersion.rawValue:
       return unsignedValue(1);
-    case property::protocolRevision.rawValue:
+    case PropertyID::protocolRevision.rawValue:
       return unsignedValue(14);
-    case property::protocolServicesSupported.rawValue: {
-      // readProperty, writeProperty, deviceCommunicationControl, reinitializeDevice, who-Is,
-      // and the two services the configuration can switch off.
-      bacnet::BitString services = bits(40, {12, 15, 17, 20, 34});
-      services.bits[14] = c.supportsReadPropertyMultiple;
-      services.bits[5] = c.supportsCOV;
+    case PropertyID::protocolServicesSupported.rawValue: {
+      // The services always served, and the two the configuration can switch off.
+      using Bit = bacnet::ServicesSupported;
+      bacnet::BitString services =
+          bits(servicesSupportedBits, {Bit::readProperty, Bit::writeProperty, Bit::deviceCommunicationControl,
+                                       Bit::reinitializeDevice, Bit::whoIs});
+      services.bits[Bit::readPropertyMultiple] = c.supportsReadPropertyMultiple;
+      services.bits[Bit::subscribeCOV] = c.supportsCOV;
       return Values{services};
     }
-    case property::protocolObjectTypesSupported.rawValue:
-      return Values{bits(20, {0, 1, 2, 3, 4, 5, 8, 13, 14, 19})};
+    case PropertyID::protocolObjectTypesSupported.rawValue: {
+      using Type = bacnet::ObjectType;
+      return Values{bits(objectTypesSupportedBits,
+                         {Type::analogInput.rawValue, Type::analogOutput.rawValue, Type::analogValue.rawValue,
+                          Type::binaryInput.rawValue, Type::binaryOutput.rawValue, Type::binaryValue.rawValue,
+                          Type::device.rawValue, Type::multiStateInput.rawValue,
+                          Type::multiStateOutput.rawValue, Type::multiStateValue.rawValue})};
+    }
     case PropertyID::objectList.rawValue: {
       Values values;
       values.reserve(records_.size() + 1);
       for (const ObjectID id : objectList()) values.push_back(BACnetValue::makeObjectID(id));
       return values;
     }
-    case property::maxAPDULengthAccepted.rawValue:
+    case PropertyID::maxAPDULengthAccepted.rawValue:
       return unsignedValue(c.maxAPDU);
-    case PropertyID::segmentationSupported.rawValue:  // no-segmentation
-      return enumerated(3);
-    case property::apduTimeout.rawValue:
+    case PropertyID::segmentationSupported.rawValue:
+      return enumerated(bacnet::Segmentation::noSegmentation);
+    case PropertyID::apduTimeout.rawValue:
       return unsignedValue(3000);
-    case property::numberOfAPDURetries.rawValue:
+    case PropertyID::numberOfAPDURetries.rawValue:
       return unsignedValue(3);
-    case property::deviceAddressBinding.rawValue:
+    case PropertyID::deviceAddressBinding.rawValue:
       return Values{};
-    case property::databaseRevision.rawValue:
+    case PropertyID::databaseRevision.rawValue:
       return unsignedValue(c.databaseRevision);
     default:
       return std::nullopt;

@@ -45,9 +45,17 @@ std::variant<double, RequestFailure> SimulatedDevice::convertWrittenValue(const 
 std::optional<RequestFailure> SimulatedDevice::writeProperty(const bacnet::WriteRequest& request) {
   const auto list = propertyList(request.object);
   if (!list) return deviceerror::unknownObject;
-  const PropertyID property = request.reference.property;
-  if (std::find(list->begin(), list->end(), property) == list->end()) return deviceerror::unknownProperty;
   Record* record = find(request.object);
+  const Runtime before = record ? record->runtime : Runtime{};
+  auto failure = writeRecord(request, *list, record);
+  if (!failure && record->runtime != before) touch(*record);
+  return failure;
+}
+
+std::optional<RequestFailure> SimulatedDevice::writeRecord(const bacnet::WriteRequest& request,
+                                                           std::span<const PropertyID> list, Record* record) {
+  const PropertyID property = request.reference.property;
+  if (std::find(list.begin(), list.end(), property) == list.end()) return deviceerror::unknownProperty;
   if (!record || request.reference.arrayIndex) return deviceerror::writeAccessDenied;
   if (request.values.size() != 1) return deviceerror::invalidDataType;
   const BACnetValue& value = request.values.front();
@@ -64,7 +72,7 @@ std::optional<RequestFailure> SimulatedDevice::writeProperty(const bacnet::Write
         return std::nullopt;
       }
       return deviceerror::invalidDataType;
-    case property::covIncrement.rawValue: {
+    case PropertyID::covIncrement.rawValue: {
       const auto* real = value.as<BACnetValue::Real>();
       if (!real) return deviceerror::invalidDataType;
       // A negative zero passes: it is not below 0.
@@ -96,9 +104,14 @@ std::optional<RequestFailure> SimulatedDevice::writePresentValue(Record& record,
   return store(convertWrittenValue(value, record.definition), target);
 }
 
+// The verdict found elsewhere, else the device's own (costly) check.
+bool SimulatedDevice::accepts(const std::optional<std::string>& password, std::optional<bool> verdict) const {
+  return verdict ? *verdict : configuration_.passwordMatches(password);
+}
+
 std::optional<RequestFailure> SimulatedDevice::communicationControl(
-    const bacnet::DeviceCommunicationControl& request, Date now) {
-  if (!configuration_.passwordMatches(request.password)) return bacnet::passwordFailure;
+    const bacnet::DeviceCommunicationControl& request, Date now, std::optional<bool> passwordAccepted) {
+  if (!accepts(request.password, passwordAccepted)) return bacnet::passwordFailure;
   communicationMode_ = request.mode;
   communicationRestored_.reset();
   if (request.mode != Mode::enable && request.minutes)
@@ -116,10 +129,18 @@ void SimulatedDevice::enableCommunication() {
   communicationRestored_.reset();
 }
 
-std::optional<RequestFailure> SimulatedDevice::reinitialize(const bacnet::ReinitializeDevice& request) {
-  if (!configuration_.passwordMatches(request.password)) return bacnet::passwordFailure;
-  for (Record& record : records_) record.runtime.priorities = {};
-  subscriptions_.clear();
+std::optional<RequestFailure> SimulatedDevice::reinitialize(const bacnet::ReinitializeDevice& request,
+                                                            std::optional<bool> passwordAccepted) {
+  if (!accepts(request.password, passwordAccepted)) return bacnet::passwordFailure;
+  for (Record& record : records_) {
+    if (record.runtime.priorities == Runtime{}.priorities) continue;
+    record.runtime.priorities = {};
+    touch(record);
+  }
+  if (!subscriptions_.empty()) {
+    subscriptions_.clear();
+    subscriptionsChanged();
+  }
   enableCommunication();
   return std::nullopt;
 }

@@ -8,13 +8,11 @@
 #include <asio/post.hpp>
 #include <asio/steady_timer.hpp>
 #include <atomic>
-#include <deque>
 #include <future>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <thread>
-#include <unordered_map>
 
 #include "BACnetCore/APDU.hpp"
 #include "BACnetCore/BACnetDecodingError.hpp"
@@ -22,7 +20,9 @@
 #include "BACnetCore/NPDU.hpp"
 #include "BACnetCore/NetworkAddress.hpp"
 #include "BACnetCore/ServiceCodec.hpp"
+#include "BACnetIP/NetworkInterface.hpp"
 #include "BACnetIP/UDPLink.hpp"
+#include "SimulatorCore/PasswordChecker.hpp"
 #include "SimulatorCore/SimulatedDevice.hpp"
 
 namespace simulator {
@@ -35,34 +35,30 @@ using bacnet::ConfirmedService;
 using bacnet::IPEndpoint;
 using bacnet::NetworkAddress;
 using bacnet::ObjectID;
-using bacnet::ObjectType;
-using bacnet::PropertyID;
-using bacnet::PropertyReference;
-using bacnet::RequestFailure;
-namespace ServiceCodec = bacnet::ServiceCodec;
 using Mode = SimulatorEngine::Mode;
+using Octets = std::span<const std::uint8_t>;
 
 constexpr std::uint32_t loopbackAddress = 0x7F000001;
+// The broadcast address of 127.0.0.0/8.
+constexpr std::uint32_t loopbackBroadcast = 0x7FFFFFFF;
 constexpr auto tickInterval = 1s;
+// How often the timer looks at the machine's interfaces again, in ticks.
+constexpr unsigned interfaceRefreshTicks = 30;
 // Datagrams handed over by the receive thread and not yet handled. Beyond this the engine
 // is flooded and new datagrams are dropped, as a full socket buffer would, so that a flood
 // cannot grow the queue without bound.
 constexpr std::size_t maxBacklog = 4096;
+// Datagrams handled in one queue task; the rest follow in the next, behind the work that
+// was posted meanwhile.
+constexpr std::size_t datagramsPerTask = 64;
+// Password checks that wait or run at once; a device-management request that finds them
+// all taken is dropped, and its client asks again.
+constexpr std::size_t maxPasswordChecks = 4;
 // Linux allows 15 characters in a thread name.
 constexpr const char* queueThreadName = "Korvane engine";
 
-constexpr PropertyID optionalProperties{80};
-constexpr PropertyID requiredProperties{105};
-constexpr std::uint8_t segmentationNotSupported = RequestFailure::abortSegmentationNotSupported;
-// The header of a ComplexACK: PDU type, invoke id and service choice.
-constexpr std::size_t complexACKHeaderLength = 3;
 // A confirmed COV notification offers: maximum segments unspecified, 1476 octets.
 constexpr std::uint8_t notificationMax = 0x05;
-constexpr std::uint32_t noSegmentation = 3;
-
-SimulatorEngine::Date now() {
-  return std::chrono::system_clock::now();
-}
 
 DeviceConfiguration placeholderConfiguration() {
   DeviceConfiguration configuration;
@@ -71,12 +67,22 @@ DeviceConfiguration placeholderConfiguration() {
   return configuration;
 }
 
-// An address a reply may be sent to: not unspecified, not broadcast, not multicast, and
-// with a port. A forwarded frame names its original source itself; without this test a
-// single datagram could aim the device's answers at a broadcast or multicast group.
-bool isUsableUnicast(const IPEndpoint& endpoint) {
+// The broadcast addresses of this machine's interfaces.
+std::vector<std::uint32_t> localBroadcasts() {
+  std::vector<std::uint32_t> result;
+  for (const auto& interface : bacnet::NetworkInterface::all()) result.push_back(interface.broadcast);
+  return result;
+}
+
+// An address a reply may be sent to: not unspecified, not a broadcast (the limited one,
+// loopback's, or a local interface's), not multicast, and with a port. A forwarded frame
+// names its original source itself; without this test a single datagram could aim the
+// device's answers at a broadcast or multicast group.
+bool isUsableUnicast(const IPEndpoint& endpoint, std::span<const std::uint32_t> broadcasts) {
   const bool multicast = (endpoint.address >> 28) == 0xE;
-  return endpoint.port != 0 && endpoint.address != 0 && endpoint.address != 0xFFFFFFFF && !multicast;
+  return endpoint.port != 0 && endpoint.address != 0 && endpoint.address != 0xFFFFFFFF &&
+         endpoint.address != loopbackBroadcast && !multicast &&
+         std::find(broadcasts.begin(), broadcasts.end(), endpoint.address) == broadcasts.end();
 }
 
 // A source network that a router may send an answer back to. Network 65535 and an empty
@@ -98,11 +104,12 @@ struct Incoming {
 
 // Decodes the three layers and applies the filters that do not depend on the device's
 // state; none for every datagram the engine does not serve.
-std::optional<Incoming> decodeIncoming(std::span<const std::uint8_t> datagram, const IPEndpoint& sender) {
+std::optional<Incoming> decodeIncoming(Octets datagram, const IPEndpoint& sender,
+                                       std::span<const std::uint32_t> broadcasts) {
   try {
     const auto frame = bacnet::BVLL::decode(datagram);
     if (!frame.carriesNPDU()) return std::nullopt;
-    if (frame.originalSource && !isUsableUnicast(*frame.originalSource)) return std::nullopt;
+    if (frame.originalSource && !isUsableUnicast(*frame.originalSource, broadcasts)) return std::nullopt;
     auto npdu = bacnet::NPDU::decode(frame.payload);
     if (npdu.networkMessageType) return std::nullopt;
     if (npdu.destination && npdu.destination->network != NetworkAddress::broadcast.network)
@@ -115,38 +122,16 @@ std::optional<Incoming> decodeIncoming(std::span<const std::uint8_t> datagram, c
   }
 }
 
-APDU reject(const APDU::ConfirmedRequest& request, std::uint8_t reason) {
-  return APDU::Reject{request.invokeID, reason};
-}
-
-// The answer to a request that would need segments in either direction.
-APDU segmentationAbort(const APDU::ConfirmedRequest& request) {
-  return APDU::Abort{request.invokeID, segmentationNotSupported, true};
-}
-
-APDU failureReply(const APDU::ConfirmedRequest& request, const RequestFailure& failure) {
-  if (const auto* error = failure.as<RequestFailure::Error>()) {
-    return APDU::Error{request.invokeID, request.service, error->errorClass, error->errorCode};
-  }
-  if (const auto* rejected = failure.as<RequestFailure::Reject>()) return reject(request, rejected->reason);
-  return APDU::Abort{request.invokeID, RequestFailure::abortOther, true};
-}
-
-APDU simpleReply(const APDU::ConfirmedRequest& request, const std::optional<RequestFailure>& failure) {
-  if (failure) return failureReply(request, *failure);
-  return APDU::SimpleACK{request.invokeID, request.service};
-}
-
-// A ComplexACK that fits the client's limit, else the answer that it does not.
-APDU complexReply(const APDU::ConfirmedRequest& request, Bytes data, std::size_t limit) {
-  if (limit < data.size() + complexACKHeaderLength) return segmentationAbort(request);
-  return APDU::ComplexACK{request.invokeID, request.service, std::move(data), std::nullopt};
+bool isDeviceManagement(std::uint8_t service) {
+  const auto known = bacnet::confirmedService(service);
+  return known == ConfirmedService::deviceCommunicationControl ||
+         known == ConfirmedService::reinitializeDevice;
 }
 
 }  // namespace
 
 // Everything below `callbackExecutor` is touched only on the queue thread, apart from the
-// atomic backlog and the handler under its own lock.
+// inbox under its own lock and the handler under its own.
 //
 // The queue thread owns the core until it ends, so work on the queue refers to the core
 // directly. Closures only ask whether the engine still exists and never hold it: one that
@@ -154,31 +139,62 @@ APDU complexReply(const APDU::ConfirmedRequest& request, Bytes data, std::size_t
 // closure's thread after its owner had gone on, instead of by the owner, who waits there
 // for the queue to finish.
 struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
-  explicit Core(Executor executor) : callbackExecutor(std::move(executor)) {}
+  Core(Executor executor, Clock clock) : callbackExecutor(std::move(executor)), clock(std::move(clock)) {}
 
   asio::io_context context{1};
   asio::executor_work_guard<asio::io_context::executor_type> work{context.get_executor()};
   std::thread thread;
   std::weak_ptr<SimulatorEngine> self;  // only asked whether the engine still exists
   const Executor callbackExecutor;
+  const Clock clock;
   std::mutex handlerLock;
   EventHandler onEvent;  // guarded by handlerLock
-  std::atomic<std::size_t> backlog{0};
+  // Raised by every setOnEvent(), so that a batch copies the handler only when it changed.
+  std::atomic<std::uint64_t> handlerVersion{0};
+
+  // Datagrams on their way from the receive thread to the queue: the octets of all of them
+  // in one buffer, so that handing one over allocates nothing once the buffers have grown.
+  struct Inbox {
+    struct Datagram {
+      std::size_t offset = 0;
+      std::size_t length = 0;
+      IPEndpoint sender;
+      std::int64_t generation = 0;
+    };
+    Bytes octets;
+    std::vector<Datagram> datagrams;
+
+    void clear() {
+      octets.clear();
+      datagrams.clear();
+    }
+  };
+  std::mutex inboxLock;
+  Inbox inbox;               // guarded by inboxLock: filled by the receive thread
+  bool drainPosted = false;  // guarded by inboxLock: a drain task will look at the inbox
+  Inbox draining;            // the queue's: taken from the inbox, handled from drainPosition on
+  std::size_t drainPosition = 0;
 
   std::shared_ptr<bacnet::UDPLink> link;
   std::int64_t generation = 0;
   SimulatedDevice device{placeholderConfiguration(), {}};
-  std::unordered_map<ObjectID, ObjectState> reported;
   std::size_t reportedSubscriptions = 0;
   Mode reportedCommunication = Mode::enable;
   std::uint8_t notificationInvokeID = 0;
   std::optional<asio::steady_timer> timer;
-  // Events of the running queue task, handed to the executor when the task ends, so that
-  // an executor which runs them at once never re-enters the engine halfway through a task.
-  std::deque<Event> outbox;
+  unsigned ticks = 0;
+  std::vector<std::uint32_t> broadcasts;  // of the local interfaces, never answered
+  // Events of the running queue task, handed to the executor in one closure when the task
+  // ends, so that an executor which runs them at once never re-enters the engine halfway
+  // through a task.
+  std::vector<Event> outbox;
   bool delivering = false;
+  // Declared after the context: its thread posts verdicts there until it has ended.
+  PasswordChecker passwords{maxPasswordChecks};
 
   bool onQueue() { return context.get_executor().running_in_this_thread(); }
+
+  Date now() const { return clock ? clock() : std::chrono::system_clock::now(); }
 
   // Runs queue work and then hands its events over.
   template <typename Work>
@@ -188,6 +204,11 @@ struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
       ~Deliver() { core.deliverOutbox(); }
     } deliver{*this};
     return work();
+  }
+
+  template <typename Work>
+  void postTask(Work work) {
+    asio::post(context, [this, work = std::move(work)]() mutable { task(work); });
   }
 
   void emit(Event event) { outbox.push_back(std::move(event)); }
@@ -201,12 +222,12 @@ struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
     if (delivering) return;
     delivering = true;
     while (!outbox.empty()) {
-      Event event = std::move(outbox.front());
-      outbox.pop_front();
+      std::vector<Event> batch;
+      batch.swap(outbox);
       try {
-        callbackExecutor([engine = self, core = weak_from_this(), event = std::move(event)] {
+        callbackExecutor([engine = self, core = weak_from_this(), batch = std::move(batch)] {
           if (engine.expired()) return;
-          if (auto alive = core.lock()) alive->deliver(event);
+          if (auto alive = core.lock()) alive->deliver(batch);
         });
       } catch (...) {
       }
@@ -214,16 +235,26 @@ struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
     delivering = false;
   }
 
-  void deliver(const Event& event) {
+  // Each event goes to the handler set when its turn comes, and a handler that throws
+  // loses only the event it was given.
+  void deliver(const std::vector<Event>& events) {
     EventHandler handler;
-    {
-      std::lock_guard lock(handlerLock);
-      handler = onEvent;
+    std::uint64_t version = 0;
+    bool copied = false;
+    for (const Event& event : events) {
+      if (!copied || handlerVersion.load() != version) {
+        std::lock_guard lock(handlerLock);
+        handler = onEvent;
+        version = handlerVersion.load();
+        copied = true;
+      }
+      if (!handler) continue;
+      try {
+        handler(event);
+      } catch (...) {
+      }
     }
-    if (handler) handler(event);
   }
-
-  // MARK: Start and stop
 
   void shutDown() {
     timer.reset();
@@ -235,13 +266,14 @@ struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
                       std::vector<SimulatedObject> objects, std::string version) {
     shutDown();
     ++generation;
-    link = bacnet::UDPLink::open(port, loopbackOnly ? loopbackAddress : 0, receiveHandler(generation));
+    link = bacnet::UDPLink::openBatched(port, loopbackOnly ? loopbackAddress : 0, receiveHandler(generation));
+    broadcasts = localBroadcasts();
     device = SimulatedDevice(std::move(configuration), std::move(objects));
     device.setVersion(std::move(version));
-    reported.clear();
     reportedSubscriptions = 0;
     reportedCommunication = Mode::enable;
     timer.emplace(context, tickInterval);
+    ticks = 0;
     armTimer();
     reportChanges();
     return link->port();
@@ -253,195 +285,132 @@ struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
       if (error || !timer || generation != started) return;  // a tick of a run that ended
       timer->expires_at(timer->expiry() + tickInterval);
       armTimer();
-      task([&] { flush(); });
+      task([&] { tick(); });
     });
   }
 
-  // MARK: Receive hop
+  void tick() {
+    if (++ticks % interfaceRefreshTicks == 0) broadcasts = localBroadcasts();
+    flush();
+  }
 
-  bacnet::UDPLink::Handler receiveHandler(std::int64_t started) {
-    return [engine = self, weakCore = weak_from_this(), started](Bytes datagram, IPEndpoint sender) {
+  bacnet::UDPLink::BatchHandler receiveHandler(std::int64_t started) {
+    return [engine = self, weakCore = weak_from_this(),
+            started](std::span<const bacnet::UDPLink::Received> batch) {
       if (engine.expired()) return;
-      const auto core = weakCore.lock();
-      if (!core) return;
-      if (core->backlog.fetch_add(1) >= maxBacklog) {
-        core->backlog.fetch_sub(1);
-        return;
-      }
-      asio::post(core->context, [core = core.get(), started, datagram = std::move(datagram), sender] {
-        core->backlog.fetch_sub(1);
-        core->task([&] { core->receive(datagram, sender, started); });
-      });
+      if (const auto core = weakCore.lock()) core->handOver(batch, started);
     };
   }
 
-  // MARK: Handling one datagram
+  // On the receive thread: one wake-up of the queue for everything that arrives while a
+  // drain is already on its way.
+  void handOver(std::span<const bacnet::UDPLink::Received> batch, std::int64_t started) {
+    bool post = false;
+    {
+      std::lock_guard guard(inboxLock);
+      for (const auto& received : batch) {
+        if (inbox.datagrams.size() >= maxBacklog) break;
+        inbox.datagrams.push_back({inbox.octets.size(), received.datagram.size(), received.sender, started});
+        inbox.octets.insert(inbox.octets.end(), received.datagram.begin(), received.datagram.end());
+      }
+      post = !std::exchange(drainPosted, true);
+    }
+    if (post) postTask([this] { drain(); });
+  }
 
-  void receive(const Bytes& datagram, const IPEndpoint& sender, std::int64_t started) {
+  void drain() {
+    if (drainPosition == draining.datagrams.size()) {
+      draining.clear();
+      drainPosition = 0;
+      std::lock_guard guard(inboxLock);
+      std::swap(draining, inbox);
+    }
+    const std::size_t end = std::min(draining.datagrams.size(), drainPosition + datagramsPerTask);
+    while (drainPosition < end) {
+      const auto& datagram = draining.datagrams[drainPosition++];
+      receive(Octets(draining.octets).subspan(datagram.offset, datagram.length), datagram.sender,
+              datagram.generation);
+    }
+    bool again = drainPosition < draining.datagrams.size();
+    if (!again) {
+      std::lock_guard guard(inboxLock);
+      again = drainPosted = !inbox.datagrams.empty();
+    }
+    if (again) postTask([this] { drain(); });
+  }
+
+  void receive(Octets datagram, const IPEndpoint& sender, std::int64_t started) {
     if (started != generation || !link) return;
-    auto incoming = decodeIncoming(datagram, sender);
+    auto incoming = decodeIncoming(datagram, sender, broadcasts);
     if (!incoming) return;
     const Mode mode = device.currentCommunicationMode(now());
     if (const auto* request = incoming->apdu.as<APDU::ConfirmedRequest>()) {
       if (mode == Mode::disable && !isDeviceManagement(request->service)) return;
-      handleConfirmed(*request, incoming->reply, datagram, sender);
+      if (auto password = device.passwordToCheck(*request)) {
+        checkPassword(*request, incoming->reply, datagram, sender, std::move(*password));
+        return;
+      }
+      answer(*request, incoming->reply, datagram, sender, std::nullopt);
       return;
     }
     const auto* request = incoming->apdu.as<APDU::UnconfirmedRequest>();
     if (mode == Mode::disable || !request) return;
-    if (bacnet::unconfirmedService(request->service) == bacnet::UnconfirmedService::whoIs) {
-      handleWhoIs(*request, incoming->reply, datagram, sender);
+    if (bacnet::unconfirmedService(request->service) != bacnet::UnconfirmedService::whoIs) return;
+    if (const auto iAm = device.answerWhoIs(*request)) {
+      emit(Frame{false, sender, Bytes(datagram.begin(), datagram.end()), now()});
+      send(*iAm, incoming->reply);  // a unicast answer, never a broadcast; no flush follows
     }
   }
 
-  static bool isDeviceManagement(std::uint8_t service) {
-    const auto known = bacnet::confirmedService(service);
-    return known == ConfirmedService::deviceCommunicationControl ||
-           known == ConfirmedService::reinitializeDevice;
+  void answer(const APDU::ConfirmedRequest& request, const Reply& reply, Octets datagram,
+              const IPEndpoint& sender, std::optional<bool> passwordAccepted) {
+    emit(Frame{false, sender, Bytes(datagram.begin(), datagram.end()), now()});
+    auto answer = device.answer(request, Subscriber{reply.endpoint, reply.network}, now(), passwordAccepted);
+    if (answer.written) emit(Event::Written{std::move(*answer.written), reply.endpoint});
+    if (answer.restarted) emit(Event::Restarted{*answer.restarted, reply.endpoint});
+    send(answer.reply, reply);
+    if (answer.changes) flush();
   }
 
-  void handleWhoIs(const APDU::UnconfirmedRequest& request, const Reply& reply, const Bytes& datagram,
-                   const IPEndpoint& sender) {
-    std::optional<bacnet::WhoIsLimits> limits;
-    try {
-      limits = ServiceCodec::decodeWhoIs(request.data);
-    } catch (const bacnet::BACnetDecodingError&) {
-      return;
-    }
-    const DeviceConfiguration& configuration = device.configuration();
-    // Compared as stored: an instance beyond the identifier's range is never announced.
-    const std::uint32_t instance = configuration.instance;
-    const bool addressed =
-        limits ? limits->low <= instance && instance <= limits->high : instance <= ObjectID::maxInstance;
-    if (!addressed) return;
-    emit(Frame{false, sender, datagram, now()});
-    const bacnet::IAm iAm{ObjectID(ObjectType::device, instance), configuration.maxAPDU, noSegmentation,
-                          SimulatedDevice::vendorIdentifier};
-    send(APDU::UnconfirmedRequest{rawValue(bacnet::UnconfirmedService::iAm), ServiceCodec::encodeIAm(iAm)},
-         reply);
+  // A device-management request whose password takes a key derivation to check waits for
+  // its verdict off the queue; the queue goes on with other work meanwhile. It is answered
+  // when the verdict is back, with all its events together as for any other request.
+  struct AwaitingPassword {
+    std::int64_t generation;
+    APDU::ConfirmedRequest request;
+    Reply reply;
+    Bytes datagram;
+    IPEndpoint sender;
+    PasswordHash hash;  // the one checked against
+  };
+
+  void checkPassword(const APDU::ConfirmedRequest& request, const Reply& reply, Octets datagram,
+                     const IPEndpoint& sender, std::string password) {
+    auto awaiting = std::make_shared<AwaitingPassword>(
+        AwaitingPassword{generation, request, reply, Bytes(datagram.begin(), datagram.end()), sender,
+                         *device.configuration().password});
+    PasswordHash hash = awaiting->hash;
+    // Refused when too many checks are pending: the request is dropped like a datagram
+    // that found the socket buffer full.
+    passwords.submit(std::move(hash), std::move(password), [this, awaiting](bool matches) {
+      postTask([this, awaiting, matches] { passwordChecked(*awaiting, matches); });
+    });
   }
 
-  void handleConfirmed(const APDU::ConfirmedRequest& request, const Reply& reply, const Bytes& datagram,
-                       const IPEndpoint& sender) {
-    emit(Frame{false, sender, datagram, now()});
-    if (request.segment) {
-      send(segmentationAbort(request), reply);
-      return;
-    }
-    const std::size_t limit =
-        std::min<std::size_t>(device.configuration().maxAPDU, APDU::maxAPDULength(request.max));
-    send(dispatch(request, limit, reply), reply);
-    flush();
-  }
-
-  // MARK: Confirmed services
-
-  APDU dispatch(const APDU::ConfirmedRequest& request, std::size_t limit, const Reply& reply) {
-    try {
-      switch (
-          bacnet::confirmedService(request.service).value_or(ConfirmedService::confirmedCOVNotification)) {
-        case ConfirmedService::subscribeCOV:
-          return subscribeCOV(request, reply);
-        case ConfirmedService::readProperty:
-          return readProperty(request, limit);
-        case ConfirmedService::readPropertyMultiple:
-          return readPropertyMultiple(request, limit);
-        case ConfirmedService::writeProperty:
-          return writeProperty(request, reply);
-        case ConfirmedService::deviceCommunicationControl:
-          return communicationControl(request);
-        case ConfirmedService::reinitializeDevice:
-          return reinitialize(request, reply);
-        default:
-          return reject(request, RequestFailure::rejectUnrecognizedService);
+  void passwordChecked(const AwaitingPassword& awaiting, bool matches) {
+    if (awaiting.generation != generation || !link) return;  // a request of an earlier start
+    std::optional<bool> verdict = matches;
+    // The password was changed meanwhile: the verdict is for another one.
+    if (device.configuration().password != awaiting.hash) {
+      if (auto password = device.passwordToCheck(awaiting.request)) {
+        checkPassword(awaiting.request, awaiting.reply, awaiting.datagram, awaiting.sender,
+                      std::move(*password));
+        return;
       }
-    } catch (const bacnet::BACnetDecodingError&) {
-      return reject(request, RequestFailure::rejectInvalidTag);
+      verdict.reset();
     }
+    answer(awaiting.request, awaiting.reply, awaiting.datagram, awaiting.sender, verdict);
   }
-
-  // The wildcard device instance stands for this device.
-  ObjectID resolved(ObjectID object) const {
-    if (object == ObjectID(ObjectType::device, ObjectID::maxInstance)) return device.deviceID();
-    return object;
-  }
-
-  APDU readProperty(const APDU::ConfirmedRequest& request, std::size_t limit) {
-    const auto decoded = ServiceCodec::decodeReadProperty(request.data);
-    const ObjectID object = resolved(decoded.object);
-    auto result = device.readProperty(object, decoded.reference.property, decoded.reference.arrayIndex);
-    if (const auto* failure = std::get_if<RequestFailure>(&result)) return failureReply(request, *failure);
-    const auto& values = std::get<SimulatedDevice::Values>(result);
-    return complexReply(request, ServiceCodec::encodeReadPropertyACK(object, decoded.reference, values),
-                        limit);
-  }
-
-  APDU readPropertyMultiple(const APDU::ConfirmedRequest& request, std::size_t limit) {
-    if (!device.configuration().supportsReadPropertyMultiple) {
-      return reject(request, RequestFailure::rejectUnrecognizedService);
-    }
-    std::vector<bacnet::ReadAccessResult> results;
-    for (const auto& access : ServiceCodec::decodeReadPropertyMultiple(request.data)) {
-      results.push_back(readAccess(access));
-    }
-    return complexReply(request, ServiceCodec::encodeReadPropertyMultipleACK(results), limit);
-  }
-
-  bacnet::ReadAccessResult readAccess(const bacnet::ReadAccessSpec& access) const {
-    bacnet::ReadAccessResult result{resolved(access.object), {}};
-    for (const auto& reference : expanded(result.object, access.properties)) {
-      result.results.push_back(
-          {reference, device.readProperty(result.object, reference.property, reference.arrayIndex)});
-    }
-    return result;
-  }
-
-  // A lone all, required or optional stands for the object's whole property list; the
-  // list names itself, which is left out.
-  std::vector<PropertyReference> expanded(ObjectID object,
-                                          const std::vector<PropertyReference>& references) const {
-    if (references.size() != 1) return references;
-    const PropertyID property = references.front().property;
-    if (property != PropertyID::all && property != requiredProperties && property != optionalProperties) {
-      return references;
-    }
-    std::vector<PropertyReference> expansion;
-    if (const auto list = device.propertyList(object)) {
-      for (PropertyID listed : *list) {
-        if (listed != PropertyID::propertyList) expansion.push_back({listed, std::nullopt});
-      }
-    }
-    return expansion.empty() ? references : expansion;
-  }
-
-  APDU writeProperty(const APDU::ConfirmedRequest& request, const Reply& reply) {
-    auto write = ServiceCodec::decodeWriteProperty(request.data);
-    const auto failure = device.writeProperty(write);
-    if (!failure) emit(Event::Written{std::move(write), reply.endpoint});
-    return simpleReply(request, failure);
-  }
-
-  APDU subscribeCOV(const APDU::ConfirmedRequest& request, const Reply& reply) {
-    if (!device.configuration().supportsCOV)
-      return reject(request, RequestFailure::rejectUnrecognizedService);
-    const auto subscription = ServiceCodec::decodeSubscribeCOV(request.data);
-    return simpleReply(request,
-                       device.subscribeCOV(subscription, Subscriber{reply.endpoint, reply.network}, now()));
-  }
-
-  APDU communicationControl(const APDU::ConfirmedRequest& request) {
-    const auto control = bacnet::DeviceCommunicationControl::decode(request.data);
-    return simpleReply(request, device.communicationControl(control, now()));
-  }
-
-  APDU reinitialize(const APDU::ConfirmedRequest& request, const Reply& reply) {
-    const auto reinitialize = bacnet::ReinitializeDevice::decode(request.data);
-    const auto failure = device.reinitialize(reinitialize);
-    if (!failure) emit(Event::Restarted{reinitialize.state, reply.endpoint});
-    return simpleReply(request, failure);
-  }
-
-  // MARK: Sending
 
   void send(const APDU& apdu, const Reply& reply, bool expectingReply = false) {
     if (!link) return;
@@ -456,8 +425,8 @@ struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
     emit(Frame{true, reply.endpoint, std::move(datagram), now()});
   }
 
-  // MARK: Flush
-
+  // Costs in proportion to what changed: the device hands over the objects that were
+  // touched since the last flush and looks at its subscriptions only when one may be due.
   void flush() {
     const Date date = now();
     device.currentCommunicationMode(date);
@@ -470,7 +439,7 @@ struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
   }
 
   void sendNotification(const PendingNotification& pending) {
-    Bytes data = ServiceCodec::encodeCOVNotification(pending.notification);
+    Bytes data = bacnet::ServiceCodec::encodeCOVNotification(pending.notification);
     const Reply reply{pending.subscriber.endpoint, pending.subscriber.network};
     if (!pending.confirmed) {
       send(APDU::UnconfirmedRequest{rawValue(bacnet::UnconfirmedService::covNotification), std::move(data)},
@@ -488,20 +457,7 @@ struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
   }
 
   void reportChanges() {
-    // Compared in place: the flush follows every request, and rebuilding the whole table
-    // each time would cost more than the request itself on a large device.
-    const auto objects = device.objectList();
-    for (const ObjectID object : std::span(objects).subspan(1)) {
-      const auto state = device.state(object);
-      const auto [known, added] = reported.try_emplace(object, *state);
-      if (!added && known->second == *state) continue;
-      known->second = *state;
-      emit(Event::State{object, *state});
-    }
-    // Objects that left the database leave the table.
-    if (reported.size() > objects.size() - 1) {
-      std::erase_if(reported, [&](const auto& entry) { return !device.state(entry.first); });
-    }
+    for (const auto& [object, state] : device.takeStateChanges()) emit(Event::State{object, state});
     if (device.subscriptionCount() != reportedSubscriptions) {
       reportedSubscriptions = device.subscriptionCount();
       emit(Event::Subscriptions{reportedSubscriptions});
@@ -512,8 +468,6 @@ struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
       emit(Event::Communication{mode});
     }
   }
-
-  // MARK: Application operations
 
   void update(DeviceConfiguration configuration, std::vector<SimulatedObject> objects) {
     device.update(std::move(configuration), std::move(objects));
@@ -527,13 +481,17 @@ struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
 };
 
 std::shared_ptr<SimulatorEngine> SimulatorEngine::create(Executor callbackExecutor) {
-  auto engine = std::make_shared<SimulatorEngine>(Passkey{}, std::move(callbackExecutor));
+  return create(std::move(callbackExecutor), {});
+}
+
+std::shared_ptr<SimulatorEngine> SimulatorEngine::create(Executor callbackExecutor, Clock clock) {
+  auto engine = std::make_shared<SimulatorEngine>(Passkey{}, std::move(callbackExecutor), std::move(clock));
   engine->core_->self = engine;
   return engine;
 }
 
-SimulatorEngine::SimulatorEngine(Passkey, Executor callbackExecutor)
-    : core_(std::make_shared<Core>(std::move(callbackExecutor))) {
+SimulatorEngine::SimulatorEngine(Passkey, Executor callbackExecutor, Clock clock)
+    : core_(std::make_shared<Core>(std::move(callbackExecutor), std::move(clock))) {
   // The thread keeps the core alive until run() returns, also when the engine's last
   // owner lets go of it on the queue thread itself.
   core_->thread = std::thread([core = core_] {
@@ -558,18 +516,19 @@ SimulatorEngine::~SimulatorEngine() {
   } else {
     core.thread.join();
   }
+  core.passwords.shutDown();
   core.shutDown();
 }
 
 void SimulatorEngine::setOnEvent(EventHandler handler) {
   std::lock_guard lock(core_->handlerLock);
   core_->onEvent = std::move(handler);
+  ++core_->handlerVersion;
 }
 
 template <typename Work>
 void SimulatorEngine::post(Work work) {
-  asio::post(core_->context,
-             [core = core_.get(), work = std::move(work)]() mutable { core->task([&] { work(*core); }); });
+  core_->postTask([core = core_.get(), work = std::move(work)]() mutable { work(*core); });
 }
 
 // Called from the queue thread itself (an executor that runs events at once), the work

@@ -38,8 +38,12 @@ class SimulatorEngine : public std::enable_shared_from_this<SimulatorEngine> {
  public:
   using Date = std::chrono::system_clock::time_point;
   using Mode = bacnet::DeviceCommunicationControl::Mode;
-  // Runs the closures it is given one after the other, in the order given.
+  // Runs the closures it is given one after the other, in the order given. The engine
+  // hands over all events of one piece of its work (a request with its flush, a posted
+  // operation, a tick) in one closure, in the order they were emitted.
   using Executor = std::function<void(std::function<void()>)>;
+  // The current date, asked on the engine's queue for every date the engine uses.
+  using Clock = std::function<Date()>;
 
   // One datagram received or sent, BVLL header included.
   struct Frame {
@@ -103,8 +107,10 @@ class SimulatorEngine : public std::enable_shared_from_this<SimulatorEngine> {
 
   // A stopped engine with a placeholder device (instance 1234, named "Korvane", no objects).
   static std::shared_ptr<SimulatorEngine> create(Executor callbackExecutor);
+  // The same with another clock than the system's, for tests that let time pass.
+  static std::shared_ptr<SimulatorEngine> create(Executor callbackExecutor, Clock clock);
 
-  SimulatorEngine(Passkey, Executor callbackExecutor);
+  SimulatorEngine(Passkey, Executor callbackExecutor, Clock clock = {});
   ~SimulatorEngine();
   SimulatorEngine(const SimulatorEngine&) = delete;
   SimulatorEngine& operator=(const SimulatorEngine&) = delete;

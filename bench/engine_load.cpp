@@ -7,17 +7,10 @@
 // the engine run echo_rps and ratio (engine rps / echo rps) at the same N.
 
 #include <benchmark/benchmark.h>
-#include <poll.h>
 
-#include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <map>
-#include <stdexcept>
-#include <thread>
 
-#include "SimulatorCore/SimulatorEngine.hpp"
-#include "tests/support/BACnetPeer.hpp"
+#include "bench/LoadSupport.hpp"
 
 namespace {
 
@@ -25,89 +18,15 @@ using bacnet::Bytes;
 using bacnet::ObjectID;
 using bacnet::ObjectType;
 using bacnet::PropertyID;
-using bacnet::test::UDPPeer;
-using Clock = std::chrono::steady_clock;
 using simulator::ObjectKind;
 using simulator::SimulatedObject;
 using simulator::SimulatorEngine;
 
 constexpr std::size_t requestsPerRound = 20'000;
-constexpr auto answerPatience = std::chrono::seconds(2);
 
-struct Figures {
-  double rps = 0;
-  double p50us = 0;
-  double p99us = 0;
-};
-
-// The invoke id of a request or of the answer to it, read at fixed offsets: BVLL (4),
-// NPDU without addresses (2), then the APDU.
-std::uint8_t invokeID(std::span<const std::uint8_t> datagram) {
-  const std::size_t apdu = 6;
-  if (datagram.size() < apdu + 3) throw std::runtime_error("short answer");
-  return (datagram[apdu] >> 4) == 0 ? datagram[apdu + 2] : datagram[apdu + 1];
-}
-
-// Keeps `inFlight` requests outstanding until `total` have been answered. `request(i, id)`
-// gives the i-th request with invoke id `id`.
-template <typename Request>
-Figures drive(std::uint16_t port, std::size_t inFlight, std::size_t total, Request request) {
-  const UDPPeer client;
-  std::vector<Clock::time_point> sentAt(256);
-  std::vector<double> latencies;
-  latencies.reserve(total);
-  std::size_t sent = 0;
-  const auto sendNext = [&] {
-    const auto id = static_cast<std::uint8_t>(sent % inFlight);
-    sentAt[id] = Clock::now();
-    client.send(request(sent, id), port);
-    ++sent;
-  };
-  const auto start = Clock::now();
-  while (sent < std::min(inFlight, total)) sendNext();
-  while (latencies.size() < total) {
-    const auto answer = client.receive(std::chrono::duration_cast<std::chrono::milliseconds>(answerPatience));
-    if (!answer) throw std::runtime_error("an answer was lost");
-    const auto now = Clock::now();
-    latencies.push_back(
-        std::chrono::duration<double, std::micro>(now - sentAt[invokeID(answer->bytes)]).count());
-    if (sent < total) sendNext();
-  }
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  std::sort(latencies.begin(), latencies.end());
-  return {static_cast<double>(total) / seconds, latencies[total / 2], latencies[total * 99 / 100]};
-}
-
-// Sends every datagram straight back to its sender.
-class EchoResponder {
- public:
-  EchoResponder() : thread_([this] { run(); }) {}
-  ~EchoResponder() {
-    stop_ = true;
-    thread_.join();
-  }
-  std::uint16_t port() const { return socket_.port(); }
-
- private:
-  void run() {
-    Bytes buffer(2048);
-    while (!stop_) {
-      pollfd readable{socket_.descriptor(), POLLIN, 0};
-      if (::poll(&readable, 1, 50) != 1) continue;
-      sockaddr_in sender{};
-      socklen_t length = sizeof sender;
-      const auto n = ::recvfrom(socket_.descriptor(), buffer.data(), buffer.size(), 0,
-                                reinterpret_cast<sockaddr*>(&sender), &length);
-      if (n > 0)
-        ::sendto(socket_.descriptor(), buffer.data(), static_cast<std::size_t>(n), 0,
-                 reinterpret_cast<sockaddr*>(&sender), length);
-    }
-  }
-
-  UDPPeer socket_;
-  std::atomic<bool> stop_ = false;
-  std::thread thread_;
-};
+using bench::drive;
+using bench::EchoResponder;
+using bench::Figures;
 
 std::vector<SimulatedObject> analogValues(std::size_t count) {
   std::vector<SimulatedObject> objects(count);
@@ -190,8 +109,9 @@ void engineReadAllOf1000Objects(benchmark::State& state) {
       const bacnet::ReadAccessSpec accessSpec{
           ObjectID(ObjectType::analogValue, static_cast<std::uint32_t>(1 + i)),
           {{PropertyID::all, std::nullopt}}};
-      return bacnet::test::requestFrame(bacnet::test::confirmed(
-          id, 14, bacnet::ServiceCodec::encodeReadPropertyMultiple({&accessSpec, 1})));
+      return bacnet::test::requestFrame(
+          bacnet::test::confirmed(id, rawValue(bacnet::ConfirmedService::readPropertyMultiple),
+                                  bacnet::ServiceCodec::encodeReadPropertyMultiple({&accessSpec, 1})));
     });
   }
   report(state, figures);

@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       [](Data d) { ServiceCodec::decodeReadRangeRequest(d); },
       [](Data d) { ServiceCodec::decodeReadRangeACK(d); },
       [](Data d) { ServiceCodec::decodeGetEventInformationACK(d); },
-      [](Data d) { DeviceCommunicationControl::decode(d); },
-      [](Data d) { ReinitializeDevice::decode(d); },
+      [](Data d) { ServiceCodec::decodeDeviceCommunicationControl(d); },
+      [](Data d) { ServiceCodec::decodeReinitializeDevice(d); },
   };
   if (size == 0) return 0;
   try {

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "BACnetCore/DeviceManagement.hpp"
+#include "BACnetCore/ServiceCodec.hpp"
 #include "BACnetCore/tests/DecodingResult.hpp"
 #include "tests/support/Hex.hpp"
 
@@ -48,7 +49,9 @@ TEST(DeviceCommunicationControl, Decodes) {
   };
   for (const auto& [name, data, expected] : cases) {
     const Bytes octets = hex(data);
-    EXPECT_EQ(decodingResult<DCC>([&] { return DCC::decode(octets); }), expected) << name;
+    EXPECT_EQ(decodingResult<DCC>([&] { return ServiceCodec::decodeDeviceCommunicationControl(octets); }),
+              expected)
+        << name;
   }
 }
 
@@ -65,18 +68,23 @@ TEST(ReinitializeDevice, Decodes) {
       };
   for (const auto& [name, data, expected] : cases) {
     const Bytes octets = hex(data);
-    EXPECT_EQ(decodingResult<ReinitializeDevice>([&] { return ReinitializeDevice::decode(octets); }),
-              expected)
+    EXPECT_EQ(
+        decodingResult<ReinitializeDevice>([&] { return ServiceCodec::decodeReinitializeDevice(octets); }),
+        expected)
         << name;
   }
 }
 
 TEST(DeviceManagement, Encodes) {
-  EXPECT_EQ(dcc(Mode::disable, 5).encodeServiceData(), hex("09 05 19 01"));
-  EXPECT_EQ(dcc(Mode::disableInitiation, 256).encodeServiceData(), hex("0A 01 00 19 02"));
-  EXPECT_EQ(dcc(Mode::enable, std::nullopt, "pw").encodeServiceData(), hex("19 00 2B 00 70 77"));
-  EXPECT_EQ((ReinitializeDevice{State::warmstart, std::nullopt}.encodeServiceData()), hex("09 01"));
-  EXPECT_EQ((ReinitializeDevice{State::coldstart, "pw"}.encodeServiceData()), hex("09 00 1B 00 70 77"));
+  EXPECT_EQ(ServiceCodec::encodeDeviceCommunicationControl(dcc(Mode::disable, 5)), hex("09 05 19 01"));
+  EXPECT_EQ(ServiceCodec::encodeDeviceCommunicationControl(dcc(Mode::disableInitiation, 256)),
+            hex("0A 01 00 19 02"));
+  EXPECT_EQ(ServiceCodec::encodeDeviceCommunicationControl(dcc(Mode::enable, std::nullopt, "pw")),
+            hex("19 00 2B 00 70 77"));
+  EXPECT_EQ(ServiceCodec::encodeReinitializeDevice(ReinitializeDevice{State::warmstart, std::nullopt}),
+            hex("09 01"));
+  EXPECT_EQ(ServiceCodec::encodeReinitializeDevice(ReinitializeDevice{State::coldstart, "pw"}),
+            hex("09 00 1B 00 70 77"));
 }
 
 TEST(DeviceManagement, NamesAndRawValues) {

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -286,6 +287,69 @@ TEST(UDPLink, AFailedSendCarriesTheSystemsText) {
   Inbox inbox;
   auto link = UDPLink::open(0, loopback, inbox.handler());
   EXPECT_EQ(sendError(*link, Bytes(70000), link->port()), UDPLinkError::sendFailed(std::strerror(EMSGSIZE)));
+}
+
+// The socket has no broadcast permission: whatever address a caller names, nothing the
+// link sends goes to a broadcast address.
+TEST(UDPLink, RefusesToSendToABroadcastAddress) {
+  Inbox inbox;
+  auto link = UDPLink::open(0, 0, inbox.handler());
+  for (const std::uint32_t broadcast : {0x7FFFFFFFu, 0xFFFFFFFFu}) {
+    try {
+      link->send(Bytes{1}, IPEndpoint{broadcast, 47998});
+      ADD_FAILURE() << "sent to " << IPEndpoint{broadcast, 47998};
+    } catch (const UDPLinkError& error) {
+      EXPECT_EQ(error, UDPLinkError::sendFailed(std::strerror(EACCES)));
+    }
+  }
+}
+
+// Datagrams that arrive together are handed over together, in order, each with its sender.
+TEST(UDPLink, HandsOverWhatArrivedTogetherInOneBatch) {
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::vector<std::vector<Bytes>> batches;
+  std::vector<std::uint16_t> senders;
+  std::promise<void> released;
+  std::shared_future<void> release = released.get_future().share();
+  bool first = true;
+  auto link = UDPLink::openBatched(0, loopback, [&](std::span<const UDPLink::Received> batch) {
+    std::vector<Bytes> octets;
+    for (const auto& received : batch) {
+      octets.emplace_back(received.datagram.begin(), received.datagram.end());
+      senders.push_back(received.sender.port);
+    }
+    std::unique_lock guard(mutex);
+    batches.push_back(std::move(octets));
+    arrived.notify_all();
+    // The first call holds the thread while more datagrams queue up in the socket.
+    if (std::exchange(first, false)) {
+      guard.unlock();
+      release.wait();
+    }
+  });
+  PlainSocket peer;
+  peer.sendTo(link->port(), {0});
+  {
+    std::unique_lock guard(mutex);
+    ASSERT_TRUE(arrived.wait_for(guard, 10s, [&] { return batches.size() == 1; }));
+  }
+  for (std::uint8_t i = 1; i <= 100; ++i) peer.sendTo(link->port(), {i});
+  released.set_value();
+  std::unique_lock guard(mutex);
+  ASSERT_TRUE(arrived.wait_for(guard, 10s, [&] {
+    std::size_t total = 0;
+    for (const auto& batch : batches) total += batch.size();
+    return total == 101;
+  }));
+  // 100 datagrams that were waiting take two reads of at most maxBatch each.
+  EXPECT_EQ(batches.size(), 3u);
+  EXPECT_EQ(batches[1].size(), UDPLink::maxBatch);
+  std::uint8_t next = 0;
+  for (const auto& batch : batches) {
+    for (const Bytes& octets : batch) EXPECT_EQ(octets, Bytes{next++});
+  }
+  EXPECT_EQ(std::set<std::uint16_t>(senders.begin(), senders.end()), std::set<std::uint16_t>{peer.port()});
 }
 
 TEST(UDPLink, AfterCloseSendThrowsAndNoLaterDatagramReachesTheHandler) {

@@ -128,11 +128,13 @@ inline Bytes subscribeCOV(std::uint8_t invokeID, const bacnet::COVSubscription& 
 inline Bytes communicationControl(std::uint8_t invokeID, bacnet::DeviceCommunicationControl::Mode mode,
                                   std::optional<std::string> password = std::nullopt) {
   const bacnet::DeviceCommunicationControl request{mode, std::nullopt, std::move(password)};
-  return bacnet::test::requestFrame(bacnet::test::confirmed(invokeID, 17, request.encodeServiceData()));
+  return bacnet::test::requestFrame(
+      bacnet::test::confirmed(invokeID, 17, bacnet::ServiceCodec::encodeDeviceCommunicationControl(request)));
 }
 inline Bytes reinitialize(std::uint8_t invokeID, bacnet::ReinitializeDevice::State state) {
   const bacnet::ReinitializeDevice request{state, std::nullopt};
-  return bacnet::test::requestFrame(bacnet::test::confirmed(invokeID, 20, request.encodeServiceData()));
+  return bacnet::test::requestFrame(
+      bacnet::test::confirmed(invokeID, 20, bacnet::ServiceCodec::encodeReinitializeDevice(request)));
 }
 
 class EngineTest : public ::testing::Test {

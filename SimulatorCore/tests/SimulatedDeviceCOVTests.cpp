@@ -208,3 +208,33 @@ TEST_F(COVTest, NotificationsComeInSubscriptionOrder) {
 
 }  // namespace
 }  // namespace simulator::test
+
+namespace simulator::test {
+namespace {
+
+// A smaller increment written by a client can make the changes seen so far due at once.
+TEST_F(COVTest, AWrittenIncrementIsLookedAtAgain) {
+  ASSERT_EQ(subscribe(1, av, false, 0), std::nullopt);
+  EXPECT_EQ(notifiedValues(), Values{real(20)});
+  device.setValue(20.5, av, false);
+  EXPECT_EQ(notifiedValues(), Values{});
+  ASSERT_EQ(device.writeProperty(write(av, 22, {real(0.25)})), std::nullopt);
+  EXPECT_EQ(notifiedValues(), Values{real(20.5)});
+}
+
+// Changes of objects nobody watches, and a subscription's lifetime, still count.
+TEST_F(COVTest, OnlyChangesAndLifetimesMakeANotificationOrARemovalDue) {
+  ASSERT_EQ(subscribe(1, ai, false, 10), std::nullopt);
+  EXPECT_EQ(notifiedValues(), Values{real(20)});
+  device.setValue(5, msv, false);  // another object
+  EXPECT_EQ(notifiedValues(at(1)), Values{});
+  device.setValue(21, ai, false);
+  EXPECT_EQ(notifiedValues(at(2)), Values{real(21)});
+  EXPECT_EQ(notifiedValues(at(9)), Values{});
+  EXPECT_EQ(device.subscriptionCount(), 1u);
+  EXPECT_EQ(notifiedValues(at(10)), Values{});
+  EXPECT_EQ(device.subscriptionCount(), 0u);
+}
+
+}  // namespace
+}  // namespace simulator::test

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -171,6 +172,69 @@ TEST_F(UpdateTest, RemovedObjectsLoseRuntimeAndSubscriptions) {
 
   device.update(makeConfiguration(), objects);  // back again: a new object, fresh from its definition
   EXPECT_EQ(device.state(av), (ObjectState{20, std::nullopt, false}));
+}
+
+}  // namespace
+}  // namespace simulator::test
+
+namespace simulator::test {
+namespace {
+
+using Changes = std::vector<std::pair<ObjectID, ObjectState>>;
+
+Changes sorted(Changes changes) {
+  std::sort(changes.begin(), changes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return changes;
+}
+
+// The device gives each object's state once, and then only what changed since.
+TEST(SimulatedDeviceChangesTest, GivesEachStateOnceAndThenOnlyWhatChanged) {
+  const std::vector<SimulatedObject> objects{makeObject(ObjectKind::analogInput, 1, 5),
+                                             makeObject(ObjectKind::analogOutput, 2, 10),
+                                             makeObject(ObjectKind::binaryValue, 3, 1)};
+  SimulatedDevice device(makeConfiguration(), objects);
+  const ObjectID ai1 = id(ObjectKind::analogInput, 1), ao2 = id(ObjectKind::analogOutput, 2),
+                 bv3 = id(ObjectKind::binaryValue, 3);
+  EXPECT_EQ(sorted(device.takeStateChanges()), (Changes{{ai1, {5, std::nullopt, false}},
+                                                        {ao2, {10, std::nullopt, false}},
+                                                        {bv3, {1, std::nullopt, false}}}));
+  EXPECT_EQ(device.takeStateChanges(), Changes{});
+
+  // Operations that change nothing give nothing; a change and its undoing give nothing either.
+  device.setValue(5, ai1, false);
+  device.setOutOfService(false, ao2);
+  device.clearPriorities(ao2);
+  EXPECT_EQ(device.takeStateChanges(), Changes{});
+  device.setValue(6, ai1, false);
+  device.setValue(5, ai1, false);
+  EXPECT_EQ(device.takeStateChanges(), Changes{});
+
+  ASSERT_EQ(device.writeProperty(write(ao2, 85, {real(42)}, 8)), std::nullopt);
+  device.setOutOfService(true, bv3);
+  EXPECT_EQ(sorted(device.takeStateChanges()),
+            (Changes{{ao2, {42, 8, false}}, {bv3, {1, std::nullopt, true}}}));
+  ASSERT_EQ(device.reinitialize({bacnet::ReinitializeDevice::State::warmstart, std::nullopt}), std::nullopt);
+  EXPECT_EQ(device.takeStateChanges(), (Changes{{ao2, {10, std::nullopt, false}}}));
+
+  // An edit of one definition (same identifiers, same order) gives that object only, and
+  // only when its state changed.
+  auto edited = objects;
+  edited[0].name = "renamed";
+  device.update(makeConfiguration(), edited);
+  EXPECT_EQ(device.takeStateChanges(), Changes{});
+  edited[0].outOfService = true;
+  device.update(makeConfiguration(), edited);
+  EXPECT_EQ(device.takeStateChanges(), (Changes{{ai1, {5, std::nullopt, true}}}));
+
+  // An object that leaves is forgotten; one that joins, or comes back, is given.
+  device.update(makeConfiguration(), {edited[0], edited[2]});
+  EXPECT_EQ(device.takeStateChanges(), Changes{});
+  device.update(makeConfiguration(), edited);
+  EXPECT_EQ(device.takeStateChanges(), (Changes{{ao2, {10, std::nullopt, false}}}));
+  // A change just before a reordering edit is still given.
+  device.setValue(7, ai1, false);
+  device.update(makeConfiguration(), {edited[2], edited[1], edited[0]});
+  EXPECT_EQ(device.takeStateChanges(), (Changes{{ai1, {7, std::nullopt, true}}}));
 }
 
 }  // namespace

@@ -77,6 +77,16 @@ class HostProcess {
   }
   void terminate() { ::kill(pid_, SIGTERM); }
 
+  // The program's resident memory in KiB, from the system's table.
+  long residentKiB() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return -1;
+  }
+
   // The exit status once the program has ended, or -1 when it is still running after
   // the patience has run out.
   int exitStatus() {
@@ -99,14 +109,29 @@ class HostProcess {
   std::string buffer_;
 };
 
-TEST(EngineHostTest, ServesTheProjectAndStopsWhenAsked) {
+std::string hostProgram() {
   const char* build = std::getenv("KORVANE_BUILD_DIR");
-  const std::string program = std::string(build ? build : "build") + "/tests/support/engine-host";
+  return std::string(build ? build : "build") + "/tests/support/engine-host";
+}
+
+// A project file for the host, removed again at the end of the test.
+struct ProjectFile {
+  ProjectFile()
+      : path(std::filesystem::temp_directory_path() /
+             ("engine-host-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json")) {
+    std::ofstream(path)
+        << nlohmann::json{{"device", makeConfiguration()}, {"objects", standardObjects()}}.dump();
+  }
+  ~ProjectFile() { std::filesystem::remove(path); }
+  std::filesystem::path path;
+};
+
+TEST(EngineHostTest, ServesTheProjectAndStopsWhenAsked) {
+  const std::string program = hostProgram();
   if (::access(program.c_str(), X_OK) != 0) GTEST_SKIP() << "engine-host is not built";
-  const auto project =
-      std::filesystem::temp_directory_path() / ("engine-host-" + std::to_string(::getpid()) + ".json");
-  std::ofstream(project)
-      << nlohmann::json{{"device", makeConfiguration()}, {"objects", standardObjects()}}.dump();
+  const ProjectFile file;
+  const auto& project = file.path;
 
   for (const bool bySignal : {false, true}) {
     SCOPED_TRACE(bySignal ? "SIGTERM" : "input closed");
@@ -136,7 +161,45 @@ TEST(EngineHostTest, ServesTheProjectAndStopsWhenAsked) {
     }
     EXPECT_EQ(host.exitStatus(), 0);
   }
-  std::filesystem::remove(project);
+}
+
+// A reader that stops reading neither keeps the program from stopping nor makes it hold
+// ever more: with its standard output full, the host still ends at once on SIGTERM or when
+// its input closes, and its memory stays bounded while the events go on.
+TEST(EngineHostTest, StopsAtOnceAndHoldsLittleWhileItsOutputIsNotRead) {
+  const std::string program = hostProgram();
+  if (::access(program.c_str(), X_OK) != 0) GTEST_SKIP() << "engine-host is not built";
+  const ProjectFile file;
+  for (const bool bySignal : {true, false}) {
+    SCOPED_TRACE(bySignal ? "SIGTERM" : "input closed");
+    HostProcess host(program, file.path.string(), 0);
+    const std::string first = host.line();
+    ASSERT_EQ(first.rfind("listening ", 0), 0u) << first;
+    const auto port = static_cast<std::uint16_t>(std::stoi(first.substr(10)));
+    // Nobody reads the host's output from here on. Every request adds two frame lines of
+    // about 150 octets: far more than the pipe takes (64 KiB) and than the host holds.
+    const UDPPeer client;
+    const long before = host.residentKiB();
+    constexpr int requests = 60'000;
+    for (int i = 0; i < requests; ++i) {
+      client.send(readProperty(static_cast<std::uint8_t>(i), id(ObjectKind::analogInput, 1), 77), port);
+      if (i % 64 == 63) {
+        // Keeps the engine's socket buffer from overflowing; the answers are left unread too.
+        ASSERT_TRUE(client.receive()) << "the host stopped answering after " << i << " requests";
+        while (client.receive(0ms)) {
+        }
+      }
+    }
+    const long after = host.residentKiB();
+    EXPECT_LT(after - before, 48 * 1024) << "the host grew from " << before << " KiB to " << after << " KiB";
+
+    if (bySignal) {
+      host.terminate();
+    } else {
+      host.closeInput();
+    }
+    EXPECT_EQ(host.exitStatus(), 0);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BACnetCore/ServiceCodec.hpp"
+#include "BACnetIP/NetworkInterface.hpp"
 #include "SimulatorCore/tests/EngineTestSupport.hpp"
 
 namespace simulator::test {
@@ -258,6 +259,54 @@ TEST_F(RequestTest, ForwardedRequestNamingNoUnicastSourceIsDropped) {
         IPEndpoint{0xEFFFFFFF, 47808}, IPEndpoint{bacnet::test::loopback, 0}}) {
     SCOPED_TRACE(source);
     expectIgnored(bacnet::BVLL(bacnet::BVLL::Function::forwardedNPDU, source, npdu).encoded());
+  }
+}
+
+// A socket on every interface of one port, as a device behind a broadcast address would
+// have; none when the port is taken.
+class PortListener {
+ public:
+  explicit PortListener(std::uint16_t port) : descriptor_(::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP)) {
+    int on = 1;
+    ::setsockopt(descriptor_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    ::setsockopt(descriptor_, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+    sockaddr_in local = bacnet::test::socketAddress(0, port);
+    bound_ = ::bind(descriptor_, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0;
+  }
+  ~PortListener() { ::close(descriptor_); }
+  PortListener(const PortListener&) = delete;
+  PortListener& operator=(const PortListener&) = delete;
+
+  bool bound() const { return bound_; }
+  // Whether a datagram arrives within the time.
+  bool received(std::chrono::milliseconds within) const {
+    pollfd readable{descriptor_, POLLIN, 0};
+    return ::poll(&readable, 1, static_cast<int>(within.count())) == 1;
+  }
+
+ private:
+  int descriptor_;
+  bool bound_ = false;
+};
+
+// A forwarded frame whose original source is a broadcast address (loopback's, or a local
+// interface's) must not make the device broadcast its answer: it is dropped like any
+// other source that no answer may go to, and the socket could not broadcast anyway.
+TEST_F(RequestTest, ForwardedRequestNamingABroadcastSourceGetsNoAnswerAnywhere) {
+  start();
+  // Forwarded-NPDU from 127.255.255.255:47998 carrying a Who-Is without limits.
+  const Bytes whoIsFromBroadcast = hex("81 04 00 0E 7F FF FF FF BB 7E 01 00 10 08");
+  const PortListener listener(47998);
+  expectIgnored(whoIsFromBroadcast);
+  const auto npdu = bacnet::BVLL::decode(readProperty(1, device1234, 77)).payload;
+  for (const auto& interface : bacnet::NetworkInterface::all()) {
+    SCOPED_TRACE(interface.name);
+    expectIgnored(
+        bacnet::BVLL(bacnet::BVLL::Function::forwardedNPDU, IPEndpoint{interface.broadcast, 47998}, npdu)
+            .encoded());
+  }
+  if (listener.bound()) {
+    EXPECT_FALSE(listener.received(200ms)) << "an answer reached port 47998";
   }
 }
 

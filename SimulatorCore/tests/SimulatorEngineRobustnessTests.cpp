@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <random>
+#include <thread>
 
 #include "SimulatorCore/tests/EngineTestSupport.hpp"
 
@@ -119,6 +120,47 @@ TEST_F(RobustnessTest, KeepsAnsweringAfterAHundredThousandBadDatagrams) {
   EXPECT_GT(events->load(), 0u);
   const auto reply = ask(readProperty(1, id(ObjectKind::analogInput, 1), 85)).apdu;
   EXPECT_TRUE(reply.is<APDU::ComplexACK>()) << reply;
+}
+
+// Wrong passwords cost a key derivation each. They are checked off the engine's queue, so
+// a flood of them (500 a second, each check made slow here) leaves other clients served;
+// the wrong ones that are checked are refused as before, the others dropped.
+TEST_F(RobustnessTest, ReadPropertyIsAnsweredWhileWrongPasswordsFlood) {
+  auto configuration = makeConfiguration();
+  configuration.password = PasswordHash::make("right", 100'000);
+  start(configuration);
+  const Bytes refused = hex("50 07 11 91 04 91 1A");  // Error security, password-failure
+  std::atomic<bool> flooding = true;
+  std::atomic<std::size_t> failures = 0;
+  std::thread flooder([&] {
+    const UDPPeer attacker;
+    auto next = std::chrono::steady_clock::now();
+    while (flooding) {
+      attacker.send(communicationControl(7, Mode::disable, "wrong"), port);
+      while (const auto answer = attacker.receive(0ms)) {
+        if (Answer::decode(answer->bytes).npdu.apdu == refused) ++failures;
+      }
+      next += 2ms;
+      std::this_thread::sleep_until(next);
+    }
+  });
+  // Every read is answered while the flood goes on (how fast is for the benchmark to say).
+  const auto end = std::chrono::steady_clock::now() + 1500ms;
+  for (std::uint8_t invokeID = 0; std::chrono::steady_clock::now() < end; ++invokeID) {
+    const auto reply = ask(readProperty(invokeID, id(ObjectKind::analogInput, 1), 85));
+    EXPECT_TRUE(reply.apdu.is<APDU::ComplexACK>()) << reply.apdu;
+  }
+  flooding = false;
+  flooder.join();
+  EXPECT_GT(failures.load(), 0u);
+  // The right password still works, once a check is free.
+  bool accepted = false;
+  for (int attempt = 0; attempt < 50 && !accepted; ++attempt) {
+    client.send(communicationControl(8, Mode::enable, "right"), port);
+    const auto datagram = client.receive(200ms);
+    accepted = datagram && Answer::decode(datagram->bytes).npdu.apdu == hex("20 08 11");
+  }
+  EXPECT_TRUE(accepted);
 }
 
 }  // namespace

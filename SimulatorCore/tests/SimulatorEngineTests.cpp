@@ -172,31 +172,40 @@ TEST_F(LifecycleTest, StoppedEngineKeepsItsDeviceAndSendsNothing) {
   EXPECT_TRUE(eventually([&] { return bacnet::test::portUse(port).sockets == 0; }));
 }
 
+// The events of one queue task reach the executor in one closure, in their order; a
+// closure that runs after the engine has gone delivers nothing.
 TEST_F(LifecycleTest, EventsOfAnEngineThatIsGoneAreDropped) {
   std::vector<std::function<void()>> pending;
   std::mutex lock;
-  int delivered = 0;
+  std::vector<Event> delivered;
   auto engine = SimulatorEngine::create([&](std::function<void()> work) {
     std::lock_guard guard(lock);
     pending.push_back(std::move(work));
   });
-  engine->setOnEvent([&](const Event&) { ++delivered; });
+  engine->setOnEvent([&](const Event& event) { delivered.push_back(event); });
   engine->start(0, true, makeConfiguration(), standardObjects(), "2.5");  // five state events
   engine->stop();
   const auto run = [&] {
     std::lock_guard guard(lock);
     for (auto& work : std::exchange(pending, {})) work();
   };
-  ASSERT_EQ(pending.size(), 5u);
-  pending.resize(2);
+  ASSERT_EQ(pending.size(), 1u);
   run();
-  EXPECT_EQ(delivered, 2);
-  engine->apply({{ai1, 1}}, false);
+  ASSERT_EQ(delivered.size(), 5u);
+  // In the order of the object list, as the start reports them.
+  EXPECT_EQ(delivered.front(), stateEvent(ai1, 21.5));
+  EXPECT_EQ(delivered.back(), stateEvent(id(ObjectKind::multiStateValue, 5), 2));
+  engine->apply({{ai1, 1}, {av3, 7}}, false);
+  // Two state events of one operation, in one closure.
+  EXPECT_TRUE(eventually([&] {
+    std::lock_guard guard(lock);
+    return pending.size() == 1;
+  }));
   std::weak_ptr<SimulatorEngine> weak = engine;
   engine.reset();
   EXPECT_TRUE(eventually([&] { return weak.expired(); }));
   run();
-  EXPECT_EQ(delivered, 2);
+  EXPECT_EQ(delivered.size(), 5u);
 }
 
 // A handler that throws, run by an executor on the engine's own queue, costs only the

@@ -1,0 +1,101 @@
+// A device of 10,000 objects: each request, operation and tick reports exactly the changes
+// it made, whatever the size of the database, and the timer still reports what time
+// changes on its own.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "SimulatorCore/tests/EngineTestSupport.hpp"
+
+namespace simulator::test {
+namespace {
+
+using Mode = bacnet::DeviceCommunicationControl::Mode;
+
+constexpr std::uint32_t objectCount = 10'000;
+
+std::vector<SimulatedObject> manyObjects() {
+  std::vector<SimulatedObject> objects;
+  objects.reserve(objectCount);
+  for (std::uint32_t i = 1; i <= objectCount; ++i) {
+    objects.push_back(makeObject(i % 2 ? ObjectKind::analogValue : ObjectKind::analogOutput, i, i));
+  }
+  return objects;
+}
+
+// The engine reads its dates from a clock that the test moves on.
+class ScaleTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    engine = SimulatorEngine::create(immediately(), [offset = offset] {
+      return std::chrono::system_clock::now() + std::chrono::seconds(offset->load());
+    });
+    EngineTest::SetUp();
+  }
+
+  std::shared_ptr<std::atomic<int>> offset = std::make_shared<std::atomic<int>>(0);
+};
+
+TEST_F(ScaleTest, ReportsExactlyTheChangesEachRequestCausedAndTheTimedOnes) {
+  const auto started = start(makeConfiguration(), manyObjects());
+  ASSERT_EQ(started.events.size(), objectCount);
+
+  const ObjectID av1 = id(ObjectKind::analogValue, 1);
+  const ObjectID ao5000 = id(ObjectKind::analogOutput, 5000);
+
+  // A read changes nothing and reports nothing but its frames.
+  EXPECT_EQ(askAPDU(readProperty(1, ao5000, 85)).at(0), 0x30);
+  EXPECT_EQ(kinds(settle().events), (std::vector<std::string>{"in", "out"}));
+
+  // A write reports the one object it changed.
+  EXPECT_EQ(askAPDU(writeProperty(2, write(ao5000, 85, {real(42)}, 8))), hex("20 02 0F"));
+  auto events = settle().events;
+  EXPECT_EQ(kinds(events), (std::vector<std::string>{"in", "written", "out", "state"}));
+  EXPECT_EQ(events.back(), stateEvent(ao5000, 42, 8));
+
+  // A write that leaves the state as it was (the same value again) reports no state.
+  EXPECT_EQ(askAPDU(writeProperty(3, write(ao5000, 85, {real(42)}, 8))), hex("20 03 0F"));
+  EXPECT_EQ(kinds(settle().events), (std::vector<std::string>{"in", "written", "out"}));
+
+  // A subscription is notified at once; a change of its object notifies and reports it.
+  EXPECT_EQ(askAPDU(subscribeCOV(4, {9, av1, false, 60})), hex("20 04 05"));
+  answer(client);  // the first notification
+  EXPECT_EQ(kinds(settle().events), (std::vector<std::string>{"in", "out", "out", "subscriptions"}));
+  EXPECT_EQ(askAPDU(writeProperty(5, write(av1, 85, {real(7)}, 10))), hex("20 05 0F"));
+  answer(client);
+  EXPECT_EQ(kinds(settle().events), (std::vector<std::string>{"in", "written", "out", "out", "state"}));
+
+  // The application's operations report what they changed, and only that.
+  engine->apply({{id(ObjectKind::analogValue, 9999), 5}, {id(ObjectKind::analogValue, 3), 3}}, false);
+  EXPECT_EQ(settle().events, std::vector<Event>{stateEvent(id(ObjectKind::analogValue, 9999), 5)});
+  auto objects = manyObjects();
+  objects[2].outOfService = true;  // analog-value 3
+  objects[3].name = "renamed";     // analog-output 4: no change of state
+  engine->update(makeConfiguration(), objects);
+  EXPECT_EQ(settle().events,
+            std::vector<Event>{stateEvent(id(ObjectKind::analogValue, 3), 3, std::nullopt, true)});
+  engine->clearPriorities(ao5000);
+  EXPECT_EQ(settle().events, std::vector<Event>{stateEvent(ao5000, 5000)});
+
+  // Communication off for one minute, then time passes: a tick alone ends the time-out
+  // and the subscription's lifetime, and reports both, and no object.
+  EXPECT_EQ(askAPDU(communicationControl(6, Mode::disableInitiation)), hex("20 06 11"));
+  EXPECT_EQ(kinds(settle().events), (std::vector<std::string>{"in", "out", "communication"}));
+  const bacnet::DeviceCommunicationControl timed{Mode::disableInitiation, 1, std::nullopt};
+  EXPECT_EQ(askAPDU(bacnet::test::requestFrame(bacnet::test::confirmed(
+                7, 17, bacnet::ServiceCodec::encodeDeviceCommunicationControl(timed)))),
+            hex("20 07 11"));
+  EXPECT_EQ(kinds(settle().events), (std::vector<std::string>{"in", "out"}));
+  *offset = 61;
+  ASSERT_TRUE(log->waitFor([](const std::vector<Event>& events) { return events.size() >= 2; }));
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(log->take(), (std::vector<Event>{Event::Subscriptions{0}, Event::Communication{Mode::enable}}));
+
+  // With nothing due, ticks report nothing.
+  std::this_thread::sleep_for(1200ms);
+  EXPECT_EQ(log->take(), std::vector<Event>{});
+}
+
+}  // namespace
+}  // namespace simulator::test
