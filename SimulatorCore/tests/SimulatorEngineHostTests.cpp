@@ -163,6 +163,18 @@ TEST(EngineHostTest, ServesTheProjectAndStopsWhenAsked) {
   }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool builtWithAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool builtWithAddressSanitizer = true;
+#else
+constexpr bool builtWithAddressSanitizer = false;
+#endif
+#else
+constexpr bool builtWithAddressSanitizer = false;
+#endif
+
 // A reader that stops reading neither keeps the program from stopping nor makes it hold
 // ever more: with its standard output full, the host still ends at once on SIGTERM or when
 // its input closes, and its memory stays bounded while the events go on.
@@ -191,7 +203,11 @@ TEST(EngineHostTest, StopsAtOnceAndHoldsLittleWhileItsOutputIsNotRead) {
       }
     }
     const long after = host.residentKiB();
-    EXPECT_LT(after - before, 48 * 1024) << "the host grew from " << before << " KiB to " << after << " KiB";
+    // AddressSanitizer keeps freed memory in quarantine, so the host's size says nothing there.
+    if (!builtWithAddressSanitizer) {
+      EXPECT_LT(after - before, 48 * 1024)
+          << "the host grew from " << before << " KiB to " << after << " KiB";
+    }
 
     if (bySignal) {
       host.terminate();
