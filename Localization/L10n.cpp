@@ -523,6 +523,19 @@ std::string Updates::checkFailedMessage(std::string_view error, Language languag
 
 // Menu
 
+std::string Updates::badResponse(Language language) {
+  return text(row("Updates.badResponse"), language);
+}
+std::string Updates::unreadableResponse(Language language) {
+  return text(row("Updates.unreadableResponse"), language);
+}
+std::string Updates::responseTooLarge(Language language) {
+  return text(row("Updates.responseTooLarge"), language);
+}
+std::string Updates::redirectRefused(Language language) {
+  return text(row("Updates.redirectRefused"), language);
+}
+
 std::string Menu::file(Language language) {
   return text(row("Menu.file"), language);
 }

@@ -190,6 +190,11 @@ std::string upToDateMessage(std::string_view version, Language language = curren
 std::string checkFailed(Language language = currentLanguage());
 // error: the error's description.
 std::string checkFailedMessage(std::string_view error, Language language = currentLanguage());
+// Why a check failed, when the answer itself was refused.
+std::string badResponse(Language language = currentLanguage());
+std::string unreadableResponse(Language language = currentLanguage());
+std::string responseTooLarge(Language language = currentLanguage());
+std::string redirectRefused(Language language = currentLanguage());
 }  // namespace Updates
 
 namespace Menu {

@@ -315,6 +315,10 @@ inline constexpr TextRow textRows[] = {
   {"Updates.checkFailedMessage", "The website could not be reached: {error}", "De website is niet bereikbaar: {error}", "Die Website ist nicht erreichbar: {error}", "Le site web est inaccessible : {error}", "No se ha podido acceder al sitio web: {error}"},
 
   // Texts that only menus use
+  {"Updates.badResponse", "The server returned a bad response.", "De server gaf een ongeldig antwoord.", "Der Server hat eine ungültige Antwort geliefert.", "Le serveur a renvoyé une réponse non valide.", "El servidor devolvió una respuesta no válida."},
+  {"Updates.unreadableResponse", "The server's response could not be read.", "Het antwoord van de server kon niet worden gelezen.", "Die Antwort des Servers konnte nicht gelesen werden.", "La réponse du serveur n'a pas pu être lue.", "No se pudo leer la respuesta del servidor."},
+  {"Updates.responseTooLarge", "The server's response is too large.", "Het antwoord van de server is te groot.", "Die Antwort des Servers ist zu groß.", "La réponse du serveur est trop volumineuse.", "La respuesta del servidor es demasiado grande."},
+  {"Updates.redirectRefused", "The server redirected to another address.", "De server verwees naar een ander adres.", "Der Server hat auf eine andere Adresse umgeleitet.", "Le serveur a redirigé vers une autre adresse.", "El servidor redirigió a otra dirección."},
   {"Menu.file", "File", "Bestand", "Datei", "Fichier", "Archivo"},
   {"Menu.help", "Help", "Help", "Hilfe", "Aide", "Ayuda"},
   {"Menu.quit", "Quit Korvane", "Korvane afsluiten", "Korvane beenden", "Quitter Korvane", "Salir de Korvane"},

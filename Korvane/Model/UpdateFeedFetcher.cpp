@@ -4,22 +4,24 @@
 #include <QNetworkRequest>
 #include <memory>
 
+#include "Localization/L10n.hpp"
+
 namespace korvane {
 
 namespace {
 
-// The failure texts of our own checks, worded like the network layer's own error texts.
+// The failure texts of our own checks, in the user's language.
 QString badServerResponse() {
-  return QStringLiteral("The server returned a bad response.");
+  return QString::fromStdString(l10n::Updates::badResponse());
 }
 QString cannotParseResponse() {
-  return QStringLiteral("The server's response could not be read.");
+  return QString::fromStdString(l10n::Updates::unreadableResponse());
 }
 QString responseTooLarge() {
-  return QStringLiteral("The server's response is too large.");
+  return QString::fromStdString(l10n::Updates::responseTooLarge());
 }
 QString redirectRefused() {
-  return QStringLiteral("The server redirected to another address.");
+  return QString::fromStdString(l10n::Updates::redirectRefused());
 }
 
 struct Transfer {
