@@ -17,7 +17,7 @@ const ObjectID device1234(ObjectType::device, 1234);
 
 using RequestTest = EngineTest;
 
-// MARK: Who-Is
+// Who-Is
 
 TEST_F(RequestTest, WhoIsIsAnsweredByUnicastOnlyWithinItsLimits) {
   const Bytes iAm1234 = hex("81 0A 00 15 01 00 10 00 C4 02 00 04 D2 22 05 C4 91 03 22 03 E7");
@@ -53,7 +53,7 @@ TEST_F(RequestTest, WhoIsIsAnsweredByUnicastOnlyWithinItsLimits) {
   }
 }
 
-// MARK: ReadProperty
+// ReadProperty
 
 TEST_F(RequestTest, WildcardDeviceReadsThisDeviceAndNamesItsRealInstance) {
   start();
@@ -95,7 +95,7 @@ TEST_F(RequestTest, ComplexACKMustFitTheSmallerOfBothLimits) {
   }
 }
 
-// MARK: ReadPropertyMultiple
+// ReadPropertyMultiple
 
 std::vector<bacnet::PropertyResult> resultsOf(const APDU& reply) {
   const auto* ack = reply.as<APDU::ComplexACK>();
@@ -150,7 +150,7 @@ TEST_F(RequestTest, ReadPropertyMultipleReadsOtherEntriesAsSent) {
   EXPECT_EQ(askAPDU(bacnet::test::requestFrame(bacnet::test::confirmed(7, 14, {}))), hex("30 07 0E"));
 }
 
-// MARK: Reply rules
+// Reply rules
 
 TEST_F(RequestTest, RepliesFollowTheRulesForEachSituation) {
   start();
@@ -196,7 +196,7 @@ TEST_F(RequestTest, SwitchedOffServicesAreRejected) {
   EXPECT_EQ(askAPDU(subscribeCOV(2, {1, id(ObjectKind::analogValue, 3), false, 60})), hex("60 02 09"));
 }
 
-// MARK: Device management
+// Device management
 
 TEST_F(RequestTest, DisabledCommunicationLetsOnlyDeviceManagementThrough) {
   start();
@@ -229,7 +229,7 @@ TEST_F(RequestTest, DeviceManagementNeedsTheConfiguredPassword) {
   EXPECT_EQ(askAPDU(communicationControl(3, Mode::disableInitiation, "s3cret")), hex("20 03 11"));
 }
 
-// MARK: Where answers go
+// Where answers go
 
 TEST_F(RequestTest, ForwardedRequestIsAnsweredAtItsOriginalSource) {
   start();
@@ -376,7 +376,7 @@ TEST_F(RequestTest, OnlyDatagramsForThisDeviceAreServed) {
   }
 }
 
-// MARK: COV notifications
+// COV notifications
 
 TEST_F(RequestTest, EventsOfOneRequestArriveInOrder) {
   start();
