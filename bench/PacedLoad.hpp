@@ -8,10 +8,14 @@
 #include <poll.h>
 #include <sys/resource.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -115,6 +119,22 @@ class LatenessProbe {
   Clock::time_point expected_;
   std::vector<double> lateness_;
 };
+
+// How long a paced load runs: 10 s, or KORVANE_LOAD_SECONDS (at least 1).
+inline double loadSeconds() {
+  const char* text = std::getenv("KORVANE_LOAD_SECONDS");
+  return text != nullptr ? std::max(1.0, std::atof(text)) : 10.0;
+}
+
+// Runs the Qt event loop for `milliseconds`, calling `each` between its turns.
+inline void spin(int milliseconds, const std::function<void()>& each = {}) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < milliseconds) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (each) each();
+  }
+}
 
 // The process's peak resident memory in MiB.
 inline double peakMemoryMiB() {

@@ -21,20 +21,6 @@ namespace {
 
 using korvane::SimulatorModel;
 
-double loadSeconds() {
-  const char* text = std::getenv("KORVANE_LOAD_SECONDS");
-  return text != nullptr ? std::max(1.0, std::atof(text)) : 10.0;
-}
-
-void spin(int milliseconds, const std::function<void()>& each = {}) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < milliseconds) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (each) each();
-  }
-}
-
 void modelUnderLoad(benchmark::State& state) {
   const double rate = static_cast<double>(state.range(0));
   for (auto _ : state) {
@@ -51,7 +37,7 @@ void modelUnderLoad(benchmark::State& state) {
       state.SkipWithError("the device did not start");
       return;
     }
-    spin(300);
+    bench::spin(300);
     model.clearLog();
 
     bench::LatenessProbe probe;
@@ -60,13 +46,13 @@ void modelUnderLoad(benchmark::State& state) {
     qint64 largestLog = 0;
     probe.start();
     load.start();
-    spin(static_cast<int>(loadSeconds() * 1000), [&] {
+    bench::spin(static_cast<int>(bench::loadSeconds() * 1000), [&] {
       worstLag = std::max(worstLag, static_cast<std::int64_t>(load.sent()) - model.statistics().requests);
       largestLog = std::max(largestLog, model.output().length());
     });
     load.stop();
     const auto sent = static_cast<std::int64_t>(load.sent());
-    spin(500);
+    bench::spin(500);
     probe.stop();
 
     state.counters["sent"] = static_cast<double>(sent);

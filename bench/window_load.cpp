@@ -26,20 +26,6 @@ using korvane::SimulatorModel;
 
 constexpr std::uint16_t port = 47998;
 
-double loadSeconds() {
-  const char* text = std::getenv("KORVANE_LOAD_SECONDS");
-  return text != nullptr ? std::max(1.0, std::atof(text)) : 5.0;
-}
-
-void spin(int milliseconds, const std::function<void()>& each = {}) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < milliseconds) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (each) each();
-  }
-}
-
 struct Run {
   double p50 = 0;
   double p99 = 0;
@@ -67,7 +53,7 @@ std::optional<Run> flood(double rate, Window window) {
   model.setPortText(std::to_string(port));
   model.start();
   if (!model.isRunning()) return std::nullopt;
-  spin(300);
+  bench::spin(300);
   model.clearLog();
 
   bench::LatenessProbe probe;
@@ -75,11 +61,11 @@ std::optional<Run> flood(double rate, Window window) {
   std::int64_t worstLag = 0;
   probe.start();
   load.start();
-  spin(static_cast<int>(loadSeconds() * 1000), [&] {
+  bench::spin(static_cast<int>(bench::loadSeconds() * 1000), [&] {
     worstLag = std::max(worstLag, static_cast<std::int64_t>(load.sent()) - model.statistics().requests);
   });
   load.stop();
-  spin(500);
+  bench::spin(500);
   probe.stop();
   model.stop();
   return Run{probe.percentile(0.5), probe.percentile(0.99), probe.percentile(1.0),
