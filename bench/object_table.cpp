@@ -22,6 +22,7 @@
 #include "Korvane/Model/SimulatorModel.hpp"
 #include "Korvane/Views/ObjectTableModel.hpp"
 #include "Korvane/Views/ObjectTableView.hpp"
+#include "tests/support/BACnetPeer.hpp"
 
 namespace {
 
@@ -45,17 +46,7 @@ double residentMegabytes() {
   return 0;
 }
 
-std::uint16_t freePort() {
-  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
+using bacnet::test::freePort;
 
 // Analog values with a sine each, so every tick changes every value; every tenth a multi-state and
 // every tenth a binary object, for the other cell kinds.

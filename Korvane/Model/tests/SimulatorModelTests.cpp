@@ -10,6 +10,7 @@
 #include "Korvane/Model/OutputBuffer.hpp"
 #include "Korvane/Model/tests/ModelFixture.hpp"
 #include "Localization/L10n.hpp"
+#include "tests/support/BACnetPeer.hpp"
 #include "tests/support/NodeClient.hpp"
 
 namespace korvane {
@@ -18,18 +19,7 @@ namespace {
 using simulator::ObjectKind;
 using simulator::SimulatorEngine;
 
-// A UDP port that nothing holds right now, bound and released again.
-std::uint16_t freePort() {
-  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
+using bacnet::test::freePort;
 
 QStringList logLines(SimulatorModel& model) {
   return model.output().plainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);

@@ -18,6 +18,7 @@
 #include "Korvane/Views/ValueCell.hpp"
 #include "Localization/L10n.hpp"
 #include "TableFixture.hpp"
+#include "tests/support/BACnetPeer.hpp"
 #include "tests/support/NodeClient.hpp"
 
 namespace korvane {
@@ -25,17 +26,7 @@ namespace {
 
 using simulator::ObjectKind;
 
-std::uint16_t freePort() {
-  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
+using bacnet::test::freePort;
 
 bool spinUntil(const std::function<bool()>& condition, int milliseconds = 5000) {
   const auto deadline = QDateTime::currentMSecsSinceEpoch() + milliseconds;

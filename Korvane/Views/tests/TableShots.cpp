@@ -21,6 +21,7 @@
 #include "Korvane/Views/SimulationEditor.hpp"
 #include "Korvane/Views/StatesEditor.hpp"
 #include "TableFixture.hpp"
+#include "tests/support/BACnetPeer.hpp"
 #include "tests/support/NodeClient.hpp"
 
 namespace korvane {
@@ -44,17 +45,7 @@ QPalette paletteFor(Appearance appearance) {
   return palette;
 }
 
-std::uint16_t freePort() {
-  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
+using bacnet::test::freePort;
 
 void spin(int milliseconds) {
   const auto deadline = QDateTime::currentMSecsSinceEpoch() + milliseconds;
