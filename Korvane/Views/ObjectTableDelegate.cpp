@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <functional>
 
 #include "BACnetCore/BACnetNames.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
@@ -47,6 +48,14 @@ class TextCellEditor : public QLineEdit {
  public:
   using QLineEdit::QLineEdit;
 };
+
+// One checkable entry of a cell's menu; choosing it runs `choose`.
+void addChoice(QMenu* menu, const QString& label, bool checked, std::function<void()> choose) {
+  QAction* action = menu->addAction(label);
+  action->setCheckable(true);
+  action->setChecked(checked);
+  QObject::connect(action, &QAction::triggered, menu, std::move(choose));
+}
 
 }  // namespace
 
@@ -313,11 +322,10 @@ void ObjectTableDelegate::showKindMenu(int row, const QRect& cell, QWidget* view
   const simulator::UUID id = object.id;
   for (const auto kind : simulator::allObjectKinds) {
     const auto type = simulator::objectType(kind).rawValue;
-    QAction* action = menu->addAction(text(bacnet::BACnetNames::objectTypeShortName(type) + " · " +
-                                           bacnet::BACnetNames::objectTypeName(type)));
-    action->setCheckable(true);
-    action->setChecked(kind == object.kind);
-    connect(action, &QAction::triggered, menu, [&model, id, kind] { model.changeKind(id, kind); });
+    addChoice(menu,
+              text(bacnet::BACnetNames::objectTypeShortName(type) + " · " +
+                   bacnet::BACnetNames::objectTypeName(type)),
+              kind == object.kind, [&model, id, kind] { model.changeKind(id, kind); });
   }
   menu->popup(view->mapToGlobal(cell.bottomLeft()));
 }
@@ -329,10 +337,7 @@ void ObjectTableDelegate::showUnitMenu(int row, const QRect& cell, QWidget* view
   SimulatorModel& model = table_.simulator();
   const simulator::UUID id = object.id;
   for (const auto units : UnitCell::unitChoices(object.units)) {
-    QAction* action = menu->addAction(text(UnitCell::unitChoiceLabel(units)));
-    action->setCheckable(true);
-    action->setChecked(units == object.units);
-    connect(action, &QAction::triggered, menu, [&model, id, units] {
+    addChoice(menu, text(UnitCell::unitChoiceLabel(units)), units == object.units, [&model, id, units] {
       ObjectBinding::write(model, id, [units](SimulatedObject& o) { o.units = units; });
     });
   }
@@ -349,10 +354,8 @@ void ObjectTableDelegate::showStateMenu(int row, const QRect& cell, QWidget* vie
   const auto names = object.effectiveStateTexts();
   for (std::size_t i = 0; i < names.size(); ++i) {
     const int number = static_cast<int>(i) + 1;
-    QAction* action = menu->addAction(text(ValueCell::stateChoiceLabel(number, names[i])));
-    action->setCheckable(true);
-    action->setChecked(selected == number);
-    connect(action, &QAction::triggered, menu, [&model, id, number] { model.setValue(id, number); });
+    addChoice(menu, text(ValueCell::stateChoiceLabel(number, names[i])), selected == number,
+              [&model, id, number] { model.setValue(id, number); });
   }
   menu->popup(view->mapToGlobal(cell.bottomLeft()));
 }
