@@ -1,5 +1,7 @@
 #include "Korvane/Model/UpdateChecker.hpp"
 
+#include <QTimer>
+
 #include "Korvane/Model/VersionNumber.hpp"
 #include "Localization/L10n.hpp"
 
@@ -51,7 +53,7 @@ void UpdateChecker::setAutomatic(bool automatic) {
   emit automaticChanged(automatic);
 }
 
-void UpdateChecker::checkIfDue() {
+void UpdateChecker::checkIfDue(std::chrono::milliseconds wait) {
   if (!automatic_) return;
   const auto last = settings_.value(lastCheckKey);
   if (last.typeId() == QMetaType::QDateTime && last.toDateTime().isValid()) {
@@ -59,7 +61,11 @@ void UpdateChecker::checkIfDue() {
     const auto age = std::chrono::milliseconds(last.toDateTime().msecsTo(now_()));
     if (age < checkInterval) return;
   }
-  check(CheckOrigin::automatic);
+  if (wait <= std::chrono::milliseconds::zero()) {
+    check(CheckOrigin::automatic);
+    return;
+  }
+  QTimer::singleShot(wait, this, [this] { check(CheckOrigin::automatic); });
 }
 
 void UpdateChecker::checkNow() {

@@ -105,7 +105,7 @@ class UpdateCheckerTest : public ::testing::Test {
       checker.checkNow();
     } else {
       settings_.remove(QStringLiteral("lastUpdateCheck"));
-      checker.checkIfDue();
+      checker.checkIfDue(0ms);
     }
     ASSERT_TRUE(checker.checking()) << "the check did not start";
     ASSERT_TRUE(waitFor([&] { return !checker.checking(); })) << "the check did not end";
@@ -247,11 +247,11 @@ TEST_F(UpdateCheckerTest, ACheckWhileOneWaitsIsIgnored) {
   server_.answer(feedPath, {.status = 200, .body = feedJson("1.2"), .headers = {}});
   server_.holdAnswers();
   auto checker = makeChecker();
-  checker->checkIfDue();
+  checker->checkIfDue(0ms);
   ASSERT_TRUE(waitFor([&] { return server_.requestedPaths().size() == 1; }));
 
   checker->checkNow();
-  checker->checkIfDue();
+  checker->checkIfDue(0ms);
   EXPECT_TRUE(checker->checking());
   server_.releaseAnswers();
   ASSERT_TRUE(waitFor([&] { return !checker->checking(); }));
@@ -310,7 +310,7 @@ TEST_F(UpdateCheckerTest, TheLaunchCheckIsDueAfterADayUnlessSwitchedOff) {
     const auto requestsBefore = server_.requestedPaths().size();
     auto checker = makeChecker();
     checker->setAutomatic(c.automatic);
-    checker->checkIfDue();
+    checker->checkIfDue(0ms);
     EXPECT_EQ(checker->checking(), c.due);
     ASSERT_TRUE(waitFor([&] { return !checker->checking(); }));
     EXPECT_EQ(server_.requestedPaths().size() - requestsBefore, c.due ? 1 : 0);
