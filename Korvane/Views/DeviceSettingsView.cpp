@@ -60,7 +60,8 @@ std::uint32_t DeviceSettingsView::clampedInstance(double typed) {
 DeviceSettingsView::DeviceSettingsView(SimulatorModel& model, QWidget* parent)
     : QWidget(parent), model_(model) {
   auto* device = new FormSection(text(l10n::Device::title()), text(l10n::Device::instanceHelp()));
-  device->rows().addRow(text(l10n::Device::instanceNumber()), makeInstanceRow());
+  instanceLabel_ = new QLabel(text(l10n::Device::instanceNumber()));
+  device->rows().addRow(instanceLabel_, makeInstanceRow());
   name_ = new QLineEdit;
   description_ = new QLineEdit;
   location_ = new QLineEdit;
@@ -179,6 +180,8 @@ void DeviceSettingsView::showModel() {
 
 void DeviceSettingsView::showState() {
   const bool running = model_.isRunning();
+  // The label greys with its field, so the locked row reads as locked.
+  instanceLabel_->setEnabled(!running);
   instanceRow_->setEnabled(!running);
   instanceRow_->setToolTip(text(running ? l10n::Header::stopToChange() : l10n::Device::instanceHelp()));
   instance_->setToolTip(instanceRow_->toolTip());

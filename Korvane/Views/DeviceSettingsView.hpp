@@ -5,6 +5,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 
 namespace korvane {
@@ -45,6 +46,7 @@ class DeviceSettingsView : public QWidget {
   void showState();
 
   SimulatorModel& model_;
+  QLabel* instanceLabel_ = nullptr;
   QWidget* instanceRow_ = nullptr;
   LiveNumberField* instance_ = nullptr;
   QLineEdit* name_ = nullptr;
