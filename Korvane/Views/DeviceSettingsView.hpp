@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QWidget>
-#include <cstdint>
 
 class QCheckBox;
 class QComboBox;
@@ -23,9 +22,6 @@ class DeviceSettingsView : public QWidget {
   static constexpr int formWidth = 440;
 
   explicit DeviceSettingsView(SimulatorModel& model, QWidget* parent = nullptr);
-
-  // A typed instance number brought into the range a device may take (0 to 4194302).
-  static std::uint32_t clampedInstance(double typed);
 
   LiveNumberField& instanceField() { return *instance_; }
   QWidget& instanceRow() { return *instanceRow_; }

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "Korvane/App/KorvaneApplication.hpp"
+#include "Korvane/Model/QtText.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
 #include "Korvane/Model/tests/FeedServer.hpp"
 #include "Korvane/Views/MainWindow.hpp"
@@ -80,10 +81,6 @@ void runEventsFor(std::chrono::milliseconds span) {
 QSettings userSettings() {
   return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Korvane"),
                    QStringLiteral("Korvane"));
-}
-
-QString text(const std::string& utf8) {
-  return QString::fromStdString(utf8);
 }
 
 template <typename Widget>
@@ -180,14 +177,14 @@ QString titleBarText(const QWindow& window) {
 
 TEST_F(LaunchTest, EachWindowTitleNamesTheProgramOnce) {
   userSettings().setValue(QStringLiteral("checkForUpdatesAutomatically"), false);
-  const QString stopped = text(l10n::State::stopped());
+  const QString stopped = toQString(l10n::State::stopped());
   struct Case {
     std::string deviceName;
     QString title;
   };
   const Case cases[] = {
       {"AHU-01", QStringLiteral("AHU-01 \u2014 ") + stopped},
-      {"", text(l10n::Header::appName()) + QStringLiteral(" \u2014 ") + stopped},
+      {"", toQString(l10n::Header::appName()) + QStringLiteral(" \u2014 ") + stopped},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.deviceName);
