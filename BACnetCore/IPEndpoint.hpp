@@ -15,6 +15,9 @@ namespace bacnet {
 
 // A BACnet/IP node: IPv4 address (a.b.c.d as a << 24 | b << 16 | c << 8 | d) and UDP port.
 struct IPEndpoint {
+  // 127.0.0.1, the address a device listening on this computer only binds.
+  static constexpr std::uint32_t loopbackAddress = 0x7F000001;
+
   std::uint32_t address = 0;
   std::uint16_t port = 0;
 

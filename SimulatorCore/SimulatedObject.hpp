@@ -16,12 +16,15 @@ namespace simulator {
 
 // One object the user composed: one row of the object table.
 struct SimulatedObject {
+  // The engineering unit "no-units": what a new object and a kind without units carry.
+  static constexpr std::uint32_t noUnits = 95;
+
   UUID id = UUID::random();  // the row's identity; never sent on the network
   ObjectKind kind = ObjectKind::analogInput;
   std::uint32_t instance = 0;  // only the low 22 bits reach the object identifier
   std::string name;
   double value = 0;
-  std::uint32_t units = 95;  // no-units
+  std::uint32_t units = noUnits;
   std::string description;
   std::vector<std::string> stateTexts;  // multi-state kinds only
   bool outOfService = false;

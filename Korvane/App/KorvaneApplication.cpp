@@ -13,12 +13,21 @@
 
 namespace korvane {
 
-KorvaneApplication::KorvaneApplication() {
+void KorvaneApplication::nameApplication() {
+  QApplication::setOrganizationName(QStringLiteral("Korvane"));
+  QApplication::setApplicationName(QStringLiteral("Korvane"));
+  // No display name: the desktop platforms append it to every window title, and the titles name
+  // the program already where they should.
+  QApplication::setDesktopFileName(QStringLiteral("korvane"));
+}
+
+KorvaneApplication::KorvaneApplication(UpdateCheckerSetup updates) {
   model_ = std::make_unique<SimulatorModel>(ModelEnvironment::standard());
   windows_ = std::make_unique<WindowCoordinator>(*model_, model_->settings());
   quitSignals_ = new QuitSignals(this);
   updatePresenter_ = std::make_unique<MessageBoxUpdatePresenter>(windows_->mainWindow());
-  updateChecker_ = std::make_unique<UpdateChecker>(model_->settings().store(), *updatePresenter_);
+  updateChecker_ =
+      std::make_unique<UpdateChecker>(model_->settings().store(), *updatePresenter_, std::move(updates));
   windows_->actions().attachUpdateChecker(*updateChecker_);
 
   // The main window's end is the program's end; the help window alone never keeps it going.
@@ -38,6 +47,7 @@ KorvaneApplication::~KorvaneApplication() {
 
 void KorvaneApplication::launch() {
   windows_->showMainWindow();
+  updateChecker_->checkIfDue(UpdateChecker::launchDelay);
 }
 
 }  // namespace korvane

@@ -3,11 +3,12 @@
 #include <QObject>
 #include <memory>
 
+#include "Korvane/Model/UpdateChecker.hpp"
+
 namespace korvane {
 
 class QuitSignals;
 class SimulatorModel;
-class UpdateChecker;
 class UpdatePresenter;
 class WindowCoordinator;
 
@@ -17,9 +18,14 @@ class KorvaneApplication : public QObject {
   Q_OBJECT
 
  public:
-  KorvaneApplication();
+  // Names the program for the desktop and for its settings; runs before the QApplication exists.
+  static void nameApplication();
+
+  // `updates` says where the update check looks; the program uses the built-in feed.
+  explicit KorvaneApplication(UpdateCheckerSetup updates = {});
   ~KorvaneApplication() override;
 
+  // Shows the main window and asks for the launch update check.
   void launch();
 
  private:

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "Korvane/App/KorvaneApplication.hpp"
-#include "Localization/L10n.hpp"
 
 namespace {
 
@@ -25,10 +24,7 @@ int main(int argc, char* argv[]) {
                stderr);
     return EXIT_FAILURE;
   }
-  QApplication::setOrganizationName(QStringLiteral("Korvane"));
-  QApplication::setApplicationName(QStringLiteral("Korvane"));
-  QApplication::setApplicationDisplayName(QString::fromStdString(l10n::Header::appName()));
-  QApplication::setDesktopFileName(QStringLiteral("korvane"));
+  korvane::KorvaneApplication::nameApplication();
   QApplication application(argc, argv);
 
   korvane::KorvaneApplication korvane;

@@ -23,13 +23,7 @@ void EngineEventInbox::push(const simulator::SimulatorEngine::Event& event) {
   if (const auto* frame = event.as<simulator::SimulatorEngine::Frame>()) {
     if (waitingFrames_ >= maxWaitingFrames) {
       // Counted as the model counts it; only its line is left out.
-      if (!frame->outgoing) {
-        ++leftOutCounts_.requests;
-      } else {
-        const auto kind = bacnet::FrameDescription(frame->bytes).kind;
-        if (kind == bacnet::FrameDescription::Kind::response) ++leftOutCounts_.responses;
-        if (kind == bacnet::FrameDescription::Kind::problem) ++leftOutCounts_.errors;
-      }
+      leftOutCounts_.count(frame->outgoing, [frame] { return bacnet::FrameDescription(frame->bytes).kind; });
       ++leftOutFrames_;
       scheduleDelivery();
       return;

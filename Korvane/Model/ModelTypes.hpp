@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "BACnetCore/FrameDescription.hpp"
+
 // The small value types of the application model.
 namespace korvane {
 
@@ -23,6 +25,27 @@ struct SimulatorStatistics {
   std::int64_t requests = 0;
   std::int64_t responses = 0;
   std::int64_t errors = 0;
+
+  // Counts one frame: every frame received is a request; a frame sent is a response or an error
+  // by its kind, and is not counted otherwise (a notification, say). `kindOfSent` is asked only
+  // for a frame sent, so a received one is never described for this. Gives whether it counted.
+  template <typename KindOfSent>
+  bool count(bool outgoing, KindOfSent kindOfSent) {
+    if (!outgoing) {
+      ++requests;
+      return true;
+    }
+    const bacnet::FrameDescription::Kind kind = kindOfSent();
+    if (kind == bacnet::FrameDescription::Kind::response) {
+      ++responses;
+      return true;
+    }
+    if (kind == bacnet::FrameDescription::Kind::problem) {
+      ++errors;
+      return true;
+    }
+    return false;
+  }
 
   friend bool operator==(const SimulatorStatistics&, const SimulatorStatistics&) = default;
 };

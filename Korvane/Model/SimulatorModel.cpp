@@ -24,26 +24,8 @@ using simulator::SimulatorEngine;
 
 namespace {
 
-constexpr std::uint16_t fallbackPort = 47809;
-constexpr std::uint32_t loopbackAddress = 0x7F000001;
 constexpr std::chrono::milliseconds simulationInterval{200};
 constexpr std::chrono::milliseconds autosaveDelay{1000};
-
-std::string_view modeName(DeviceCommunicationControl::Mode mode) {
-  switch (mode) {
-    case DeviceCommunicationControl::Mode::enable:
-      return "enable";
-    case DeviceCommunicationControl::Mode::disable:
-      return "disable";
-    case DeviceCommunicationControl::Mode::disableInitiation:
-      return "disable-initiation";
-  }
-  return "enable";
-}
-
-std::string_view restartKind(bacnet::ReinitializeDevice::State state) {
-  return state == bacnet::ReinitializeDevice::State::warmstart ? "warmstart" : "coldstart";
-}
 
 std::string replacingAll(std::string text, const std::string& from, const std::string& to) {
   if (from.empty()) return text;
@@ -280,12 +262,12 @@ void SimulatorModel::stop() {
 }
 
 std::string SimulatorModel::listenEndpointText() const {
-  std::uint32_t address = loopbackAddress;
+  std::uint32_t address = bacnet::IPEndpoint::loopbackAddress;
   if (listenAddress_ == ListenAddress::anyInterface) {
     const auto interfaces = bacnet::NetworkInterface::all();
     if (!interfaces.empty()) address = interfaces.front().address;
   }
-  const std::uint16_t port = bacnet::BACnetPort::parse(portText_).value_or(fallbackPort);
+  const std::uint16_t port = bacnet::BACnetPort::parse(portText_).value_or(SimulatorProject::defaultPort);
   return bacnet::IPEndpoint{address, port}.dottedAddress() + ":" + bacnet::decimal(port);
 }
 
@@ -342,9 +324,10 @@ void SimulatorModel::handleEngineEvent(const SimulatorEngine::Event& event) {
           setSubscriptions(static_cast<std::int64_t>(value.count));
         } else if constexpr (std::is_same_v<Case, SimulatorEngine::Event::Communication>) {
           setCommunication(value.mode);
-          logSystemLine(l10n::Log::communication(modeName(value.mode)));
+          logSystemLine(l10n::Log::communication(DeviceCommunicationControl::bacnetName(value.mode)));
         } else if constexpr (std::is_same_v<Case, SimulatorEngine::Event::Restarted>) {
-          logSystemLine(l10n::Log::restart(restartKind(value.state), value.from.description()));
+          logSystemLine(l10n::Log::restart(bacnet::ReinitializeDevice::bacnetName(value.state),
+                                           value.from.description()));
         }
       },
       event.value);
@@ -370,16 +353,7 @@ void SimulatorModel::applyOutOfServiceReport(bacnet::ObjectID object, bool outOf
 
 void SimulatorModel::countFrame(const SimulatorEngine::Frame& frame, bacnet::FrameDescription::Kind kind) {
   SimulatorStatistics statistics = statistics_;
-  if (!frame.outgoing) {
-    ++statistics.requests;
-  } else if (kind == bacnet::FrameDescription::Kind::response) {
-    ++statistics.responses;
-  } else if (kind == bacnet::FrameDescription::Kind::problem) {
-    ++statistics.errors;
-  } else {
-    return;
-  }
-  setStatistics(statistics);
+  if (statistics.count(frame.outgoing, [kind] { return kind; })) setStatistics(statistics);
 }
 
 void SimulatorModel::logFrame(const SimulatorEngine::Frame& frame) {

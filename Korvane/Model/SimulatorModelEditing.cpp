@@ -14,8 +14,6 @@ using simulator::UUID;
 
 namespace {
 
-constexpr std::uint32_t noUnits = 95;
-
 SimulatedObject newObject(ObjectKind kind, std::uint32_t instance) {
   SimulatedObject object;
   object.kind = kind;
@@ -23,7 +21,7 @@ SimulatedObject newObject(ObjectKind kind, std::uint32_t instance) {
   object.name = l10n::Table::numbered(
       bacnet::BACnetNames::objectTypeShortName(simulator::objectType(kind).rawValue), instance);
   object.value = simulator::isMultiState(kind) ? 1 : 0;
-  object.units = noUnits;
+  object.units = SimulatedObject::noUnits;
   return object;
 }
 
@@ -114,7 +112,7 @@ void SimulatorModel::changeKind(const UUID& id, ObjectKind kind) {
   const double value = simulator::isMultiState(kind) ? std::max(1.0, changed.value) : changed.value;
   changed.value = changed.normalize(value);
   if (!simulator::isAnalog(kind)) {
-    changed.units = noUnits;
+    changed.units = SimulatedObject::noUnits;
     using Kind = simulator::Simulation::Kind;
     const Kind simulation = changed.simulation.kind;
     if (simulation == Kind::counter || simulation == Kind::ramp || simulation == Kind::sine) {

@@ -12,8 +12,6 @@ namespace korvane {
 
 namespace {
 
-constexpr std::uint16_t fallbackPort = 47809;
-
 bool equalIgnoringRevision(simulator::DeviceConfiguration a, simulator::DeviceConfiguration b) {
   a.databaseRevision = b.databaseRevision;
   return a == b;
@@ -39,7 +37,7 @@ QByteArray utf8(const std::string& text) {
 SimulatorProject SimulatorModel::currentProject() const {
   SimulatorProject project;
   project.listenAddress = listenAddress_;
-  project.port = bacnet::BACnetPort::parse(portText_).value_or(fallbackPort);
+  project.port = bacnet::BACnetPort::parse(portText_).value_or(SimulatorProject::defaultPort);
   project.device = device_;
   project.objects = objects_;
   return project;
@@ -122,7 +120,8 @@ bool SimulatorModel::saveProjectAs() {
 void SimulatorModel::newProject() {
   requireMainThread();
   if (!confirmDiscardChanges()) return;
-  load(SimulatorProject::empty(listenAddress_, bacnet::BACnetPort::parse(portText_).value_or(fallbackPort)));
+  load(SimulatorProject::empty(listenAddress_,
+                               bacnet::BACnetPort::parse(portText_).value_or(SimulatorProject::defaultPort)));
 }
 
 void SimulatorModel::loadExampleProject() {
@@ -130,7 +129,7 @@ void SimulatorModel::loadExampleProject() {
   if (!confirmDiscardChanges()) return;
   SimulatorProject example = SimulatorProject::example();
   example.listenAddress = listenAddress_;
-  example.port = bacnet::BACnetPort::parse(portText_).value_or(fallbackPort);
+  example.port = bacnet::BACnetPort::parse(portText_).value_or(SimulatorProject::defaultPort);
   load(example);
 }
 

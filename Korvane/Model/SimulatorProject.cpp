@@ -19,7 +19,7 @@ using simulator::Simulation;
 constexpr std::uint32_t degreesCelsius = 62;
 constexpr std::uint32_t pascals = 53;
 constexpr std::uint32_t percent = 98;
-constexpr std::uint32_t noUnits = 95;
+constexpr std::uint32_t noUnits = SimulatedObject::noUnits;
 
 struct ExampleRow {
   ObjectKind kind;
@@ -110,7 +110,7 @@ ListenAddress readListenAddress(const nlohmann::json& value, std::string_view ke
 SimulatorProject SimulatorProject::example() {
   SimulatorProject project;
   project.listenAddress = ListenAddress::localhost;
-  project.port = 47809;
+  project.port = defaultPort;
   project.device = makeDevice(1201, "AHU-01", "Air handling unit", "Roof plant room");
   project.objects = exampleObjects();
   return project;

@@ -14,8 +14,11 @@ namespace korvane {
 
 // Everything the user composes: where the device listens, its port, the device and its objects.
 struct SimulatorProject {
+  // BAC1: the port of a new project, and the one assumed while the typed port text names none.
+  static constexpr std::uint16_t defaultPort = 47809;
+
   ListenAddress listenAddress = ListenAddress::localhost;
-  std::uint16_t port = 47809;
+  std::uint16_t port = defaultPort;
   simulator::DeviceConfiguration device;
   std::vector<simulator::SimulatedObject> objects;
 

@@ -1,5 +1,8 @@
 #include "Korvane/Model/UpdateChecker.hpp"
 
+#include <QTimer>
+
+#include "Korvane/Model/QtText.hpp"
 #include "Korvane/Model/VersionNumber.hpp"
 #include "Localization/L10n.hpp"
 
@@ -17,10 +20,6 @@ bool readAutomatic(const QSettings& settings) {
   if (value.typeId() == QMetaType::Bool) return value.toBool();
   if (value.typeId() == QMetaType::QString) return value.toString() != QStringLiteral("false");
   return true;
-}
-
-QString text(const std::string& utf8) {
-  return QString::fromStdString(utf8);
 }
 
 }  // namespace
@@ -51,7 +50,7 @@ void UpdateChecker::setAutomatic(bool automatic) {
   emit automaticChanged(automatic);
 }
 
-void UpdateChecker::checkIfDue() {
+void UpdateChecker::checkIfDue(std::chrono::milliseconds wait) {
   if (!automatic_) return;
   const auto last = settings_.value(lastCheckKey);
   if (last.typeId() == QMetaType::QDateTime && last.toDateTime().isValid()) {
@@ -59,7 +58,11 @@ void UpdateChecker::checkIfDue() {
     const auto age = std::chrono::milliseconds(last.toDateTime().msecsTo(now_()));
     if (age < checkInterval) return;
   }
-  check(CheckOrigin::automatic);
+  if (wait <= std::chrono::milliseconds::zero()) {
+    check(CheckOrigin::automatic);
+    return;
+  }
+  QTimer::singleShot(wait, this, [this] { check(CheckOrigin::automatic); });
 }
 
 void UpdateChecker::checkNow() {
@@ -75,8 +78,9 @@ void UpdateChecker::check(CheckOrigin origin) {
 void UpdateChecker::finish(CheckOrigin origin, const FeedFetchResult& result) {
   if (const auto* failure = std::get_if<FeedFetchFailure>(&result)) {
     if (origin == CheckOrigin::user) {
-      presenter_.showCheckFailed(text(l10n::Updates::checkFailed()),
-                                 text(l10n::Updates::checkFailedMessage(failure->description.toStdString())));
+      presenter_.showCheckFailed(
+          toQString(l10n::Updates::checkFailed()),
+          toQString(l10n::Updates::checkFailedMessage(failure->description.toStdString())));
     }
   } else {
     const auto& feed = std::get<UpdateFeed>(result);
@@ -84,8 +88,8 @@ void UpdateChecker::finish(CheckOrigin origin, const FeedFetchResult& result) {
     if (isVersion(feed.version.toStdString(), installedVersion_.toStdString())) {
       offer(feed, origin);
     } else if (origin == CheckOrigin::user) {
-      presenter_.showUpToDate(text(l10n::Updates::upToDate()),
-                              text(l10n::Updates::upToDateMessage(installedVersion_.toStdString())));
+      presenter_.showUpToDate(toQString(l10n::Updates::upToDate()),
+                              toQString(l10n::Updates::upToDateMessage(installedVersion_.toStdString())));
     }
   }
   setChecking(false);
@@ -95,8 +99,8 @@ void UpdateChecker::offer(const UpdateFeed& feed, CheckOrigin origin) {
   if (origin == CheckOrigin::automatic && settings_.value(skippedVersionKey).toString() == feed.version)
     return;
   UpdateAvailableAlert alert{
-      .title = text(l10n::Updates::available(feed.version.toStdString())),
-      .message = text(l10n::Updates::availableMessage(installedVersion_.toStdString())),
+      .title = toQString(l10n::Updates::available(feed.version.toStdString())),
+      .message = toQString(l10n::Updates::availableMessage(installedVersion_.toStdString())),
       .choices = {UpdateChoice::download, UpdateChoice::whatsNew, UpdateChoice::later},
   };
   if (origin == CheckOrigin::automatic) alert.choices.push_back(UpdateChoice::skipVersion);

@@ -36,7 +36,7 @@ class UpdateChecker : public QObject {
   Q_PROPERTY(bool checking READ checking NOTIFY checkingChanged)
 
  public:
-  // The window calls checkIfDue() this long after launch.
+  // How long the launch check waits before it asks the feed, so the window is up first.
   static constexpr std::chrono::seconds launchDelay{3};
   // How old the last successful check must be before the launch check runs again.
   static constexpr std::chrono::seconds checkInterval{86'400};
@@ -51,9 +51,10 @@ class UpdateChecker : public QObject {
   // True while a check waits for the server; the menu item is disabled meanwhile.
   bool checking() const { return checking_; }
 
-  // The launch check: runs an automatic check when the switch is on and the last successful check
-  // is absent or at least `checkInterval` old. A last check dated in the future is not due.
-  void checkIfDue();
+  // The launch check: decides at once whether a check is due (the switch is on and the last
+  // successful check is absent or at least `checkInterval` old; a last check dated in the future is
+  // not due) and, when it is, runs an automatic check after `wait` (at once for a wait of zero).
+  void checkIfDue(std::chrono::milliseconds wait);
   // The user's check from the menu.
   void checkNow();
 

@@ -25,9 +25,4 @@ inline QColor accentColor(const QPalette& palette) {
   return accentColor(appearanceOf(palette));
 }
 
-// Whether the palette is a dark one (light text on a dark window).
-inline bool isDarkPalette(const QPalette& palette) {
-  return appearanceOf(palette) == Appearance::dark;
-}
-
 }  // namespace korvane

@@ -2,6 +2,7 @@
 
 #include "BACnetCore/BACnetPort.hpp"
 #include "Korvane/Model/AppSettings.hpp"
+#include "Korvane/Model/QtText.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
 #include "Korvane/Model/UpdateChecker.hpp"
 #include "Localization/L10n.hpp"
@@ -10,10 +11,6 @@
 namespace korvane {
 
 namespace {
-
-QString text(const std::string& s) {
-  return QString::fromStdString(s);
-}
 
 void makeToggle(QAction& action, bool checked) {
   action.setCheckable(true);
@@ -24,42 +21,42 @@ void makeToggle(QAction& action, bool checked) {
 
 CommandActions::CommandActions(SimulatorModel& model, AppSettings& settings, QObject* parent)
     : QObject(parent), model_(model), settings_(settings) {
-  newProject.setText(text(l10n::Project::newProject()));
+  newProject.setText(toQString(l10n::Project::newProject()));
   newProject.setShortcut(QKeySequence::New);
-  openProject.setText(text(l10n::Project::open()));
+  openProject.setText(toQString(l10n::Project::open()));
   openProject.setShortcut(QKeySequence::Open);
-  saveProjectAs.setText(text(l10n::Project::saveAs()));
+  saveProjectAs.setText(toQString(l10n::Project::saveAs()));
   saveProjectAs.setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-  saveLog.setText(text(l10n::Menu::saveLog()));
+  saveLog.setText(toQString(l10n::Menu::saveLog()));
   saveLog.setShortcut(QKeySequence::Save);
-  exportObjects.setText(text(l10n::Menu::exportObjects()));
+  exportObjects.setText(toQString(l10n::Menu::exportObjects()));
   exportObjects.setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
   startStop.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-  addObject.setText(text(l10n::Table::object()));
+  addObject.setText(toQString(l10n::Table::object()));
   addObject.setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
-  loadExample.setText(text(l10n::Table::loadExample()));
-  showLog.setText(text(l10n::Footer::showLog()));
+  loadExample.setText(toQString(l10n::Table::loadExample()));
+  showLog.setText(toQString(l10n::Footer::showLog()));
   showLog.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-  showLog.setToolTip(text(l10n::Footer::showLogHelp()));
+  showLog.setToolTip(toQString(l10n::Footer::showLogHelp()));
   makeToggle(showLog, settings_.boolean(AppSettings::showLogKey, false));
-  clearLog.setText(text(l10n::Menu::clearLog()));
+  clearLog.setText(toQString(l10n::Menu::clearLog()));
   clearLog.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
-  autoscroll.setText(text(l10n::Footer::autoscroll()));
-  timestamps.setText(text(l10n::Footer::timestamps()));
-  showRaw.setText(text(l10n::Footer::showRaw()));
+  autoscroll.setText(toQString(l10n::Footer::autoscroll()));
+  timestamps.setText(toQString(l10n::Footer::timestamps()));
+  showRaw.setText(toQString(l10n::Footer::showRaw()));
   makeToggle(autoscroll, model_.autoscroll());
   makeToggle(timestamps, model_.showTimestamps());
   makeToggle(showRaw, model_.showRawFrames());
-  help.setText(text(l10n::Help::menuItem()));
+  help.setText(toQString(l10n::Help::menuItem()));
   // F1 is the desktop's help key; Ctrl+? is the program's own.
   help.setShortcuts({QKeySequence(QKeySequence::HelpContents), QKeySequence(Qt::CTRL | Qt::Key_Question)});
-  checkForUpdates.setText(text(l10n::Updates::checkNow()));
-  checkAutomatically.setText(text(l10n::Updates::checkAutomatically()));
+  checkForUpdates.setText(toQString(l10n::Updates::checkNow()));
+  checkAutomatically.setText(toQString(l10n::Updates::checkAutomatically()));
   checkAutomatically.setCheckable(true);
   // Without an update checker there is nothing to ask or switch.
   checkForUpdates.setEnabled(false);
   checkAutomatically.setEnabled(false);
-  quit.setText(text(l10n::Menu::quit()));
+  quit.setText(toQString(l10n::Menu::quit()));
   quit.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
   // The menu's shortcuts work in every window of the program, as the menu bar would elsewhere.
@@ -131,8 +128,8 @@ void CommandActions::followModel() {
 
 void CommandActions::updateStartStop() {
   const bool running = model_.isRunning();
-  startStop.setText(text(running ? l10n::Header::stop() : l10n::Header::start()));
-  startStop.setToolTip(text(running ? l10n::Header::stopHelp() : l10n::Header::startHelp()));
+  startStop.setText(toQString(running ? l10n::Header::stop() : l10n::Header::start()));
+  startStop.setToolTip(toQString(running ? l10n::Header::stopHelp() : l10n::Header::startHelp()));
   // A running device can always be stopped; a stopped one starts only on a usable port.
   startStop.setEnabled(running || bacnet::BACnetPort::parse(model_.portText()).has_value());
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Korvane/Model/QtText.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
 #include "Korvane/Views/FormSection.hpp"
 #include "Korvane/Views/LiveNumberField.hpp"
@@ -26,10 +27,6 @@ using simulator::DeviceConfiguration;
 constexpr std::uint32_t highestInstance = 4'194'302;  // 4194303 is the wildcard, never a device's own
 constexpr int instanceFieldWidth = 110;
 
-QString text(const std::string& s) {
-  return QString::fromStdString(s);
-}
-
 // The first `count` characters as the user sees them (grapheme clusters), not UTF-16 units.
 QString firstCharacters(const QString& text, std::size_t count) {
   QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
@@ -41,7 +38,7 @@ QString firstCharacters(const QString& text, std::size_t count) {
 }
 
 void showText(QLineEdit& field, const std::string& value) {
-  const QString shown = text(value);
+  const QString shown = toQString(value);
   if (field.text() != shown) field.setText(shown);
 }
 
@@ -49,46 +46,49 @@ QFont monospacedBodyFont() {
   return QFontDatabase::systemFont(QFontDatabase::FixedFont);
 }
 
-}  // namespace
-
-std::uint32_t DeviceSettingsView::clampedInstance(double typed) {
+// A typed instance number brought into the range a device may take.
+std::uint32_t clampedInstance(double typed) {
   if (std::isnan(typed) || typed <= 0) return 0;
   if (typed >= highestInstance) return highestInstance;
   return static_cast<std::uint32_t>(std::llround(typed));
 }
 
+}  // namespace
+
 DeviceSettingsView::DeviceSettingsView(SimulatorModel& model, QWidget* parent)
     : QWidget(parent), model_(model) {
-  auto* device = new FormSection(text(l10n::Device::title()), text(l10n::Device::instanceHelp()));
-  device->rows().addRow(text(l10n::Device::instanceNumber()), makeInstanceRow());
+  auto* device = new FormSection(toQString(l10n::Device::title()), toQString(l10n::Device::instanceHelp()));
+  instanceLabel_ = new QLabel(toQString(l10n::Device::instanceNumber()));
+  device->rows().addRow(instanceLabel_, makeInstanceRow());
   name_ = new QLineEdit;
   description_ = new QLineEdit;
   location_ = new QLineEdit;
-  device->rows().addRow(text(l10n::Device::name()), name_);
-  device->rows().addRow(text(l10n::Device::description()), description_);
-  device->rows().addRow(text(l10n::Device::location()), location_);
+  device->rows().addRow(toQString(l10n::Device::name()), name_);
+  device->rows().addRow(toQString(l10n::Device::description()), description_);
+  device->rows().addRow(toQString(l10n::Device::location()), location_);
 
   auto* management =
-      new FormSection(text(l10n::Device::deviceManagement()), text(l10n::Device::passwordHelp()));
+      new FormSection(toQString(l10n::Device::deviceManagement()), toQString(l10n::Device::passwordHelp()));
   password_ = new QLineEdit;
   password_->setEchoMode(QLineEdit::Password);
   password_->setFont(monospacedBodyFont());
   // The field starts empty whatever is stored; the prompt tells whether a password is set
   // without showing anything of it.
   password_->setPlaceholderText(model_.device().hasPassword() ? QStringLiteral("••••••••")
-                                                              : text(l10n::Device::none()));
-  management->rows().addRow(text(l10n::Device::password()), password_);
+                                                              : toQString(l10n::Device::none()));
+  management->rows().addRow(toQString(l10n::Device::password()), password_);
 
-  auto* behaviour = new FormSection(text(l10n::Device::behaviour()), text(l10n::Device::behaviourHelp()));
+  auto* behaviour =
+      new FormSection(toQString(l10n::Device::behaviour()), toQString(l10n::Device::behaviourHelp()));
   maxAPDU_ = new QComboBox;
   for (const std::uint32_t choice : DeviceConfiguration::maxAPDUChoices) {
-    maxAPDU_->addItem(text(l10n::Device::bytes(choice)), choice);
+    maxAPDU_->addItem(toQString(l10n::Device::bytes(choice)), choice);
   }
   readPropertyMultiple_ = new QCheckBox;
   cov_ = new QCheckBox;
-  behaviour->rows().addRow(text(l10n::Device::longestMessage()), maxAPDU_);
-  behaviour->rows().addRow(text(l10n::Device::readPropertyMultiple()), readPropertyMultiple_);
-  behaviour->rows().addRow(text(l10n::Device::covSubscriptions()), cov_);
+  behaviour->rows().addRow(toQString(l10n::Device::longestMessage()), maxAPDU_);
+  behaviour->rows().addRow(toQString(l10n::Device::readPropertyMultiple()), readPropertyMultiple_);
+  behaviour->rows().addRow(toQString(l10n::Device::covSubscriptions()), cov_);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -179,8 +179,10 @@ void DeviceSettingsView::showModel() {
 
 void DeviceSettingsView::showState() {
   const bool running = model_.isRunning();
+  // The label greys with its field, so the locked row reads as locked.
+  instanceLabel_->setEnabled(!running);
   instanceRow_->setEnabled(!running);
-  instanceRow_->setToolTip(text(running ? l10n::Header::stopToChange() : l10n::Device::instanceHelp()));
+  instanceRow_->setToolTip(toQString(running ? l10n::Header::stopToChange() : l10n::Device::instanceHelp()));
   instance_->setToolTip(instanceRow_->toolTip());
 }
 

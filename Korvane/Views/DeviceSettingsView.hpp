@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QWidget>
-#include <cstdint>
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 
 namespace korvane {
@@ -22,9 +22,6 @@ class DeviceSettingsView : public QWidget {
   static constexpr int formWidth = 440;
 
   explicit DeviceSettingsView(SimulatorModel& model, QWidget* parent = nullptr);
-
-  // A typed instance number brought into the range a device may take (0 to 4194302).
-  static std::uint32_t clampedInstance(double typed);
 
   LiveNumberField& instanceField() { return *instance_; }
   QWidget& instanceRow() { return *instanceRow_; }
@@ -45,6 +42,7 @@ class DeviceSettingsView : public QWidget {
   void showState();
 
   SimulatorModel& model_;
+  QLabel* instanceLabel_ = nullptr;
   QWidget* instanceRow_ = nullptr;
   LiveNumberField* instance_ = nullptr;
   QLineEdit* name_ = nullptr;

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "Korvane/Model/QtText.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
 #include "Korvane/Views/AnchoredPopup.hpp"
 #include "Korvane/Views/CommandActions.hpp"
@@ -17,10 +18,6 @@
 namespace korvane {
 
 namespace {
-
-QString text(const std::string& s) {
-  return QString::fromStdString(s);
-}
 
 QFont captionFont(const QFont& base, QFontDatabase::SystemFont kind) {
   QFont font = QFontDatabase::systemFont(kind);
@@ -50,8 +47,8 @@ Footer::Footer(SimulatorModel& model, CommandActions& actions, QWidget* parent)
   logOptions_->setObjectName(QStringLiteral("logOptionsButton"));
   logOptions_->setIcon(footerSymbol(QStringLiteral("slider.horizontal.3")));
   ThemedButtonStyle::apply(logOptions_);
-  logOptions_->setToolTip(text(l10n::Footer::optionsHelp()));
-  logOptions_->setAccessibleName(text(l10n::Footer::logOptions()));
+  logOptions_->setToolTip(toQString(l10n::Footer::optionsHelp()));
+  logOptions_->setAccessibleName(toQString(l10n::Footer::logOptions()));
   row->addWidget(logOptions_);
   logOptionsPopover_ = new AnchoredPopup(
       *logOptions_, AnchoredPopup::Side::above, [this] { return new LogOptionsView(model_); }, this);
@@ -61,11 +58,11 @@ Footer::Footer(SimulatorModel& model, CommandActions& actions, QWidget* parent)
   logToggle_ = new QToolButton(this);
   logToggle_->setObjectName(QStringLiteral("logToggle"));
   logToggle_->setCheckable(true);
-  logToggle_->setText(text(l10n::Footer::log()));
+  logToggle_->setText(toQString(l10n::Footer::log()));
   logToggle_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   logToggle_->setIcon(footerSymbol(QStringLiteral("text.alignleft")));
   ThemedToggleStyle::apply(logToggle_);
-  logToggle_->setToolTip(text(l10n::Footer::showLogHelp()));
+  logToggle_->setToolTip(toQString(l10n::Footer::showLogHelp()));
   logToggle_->setChecked(actions.showLog.isChecked());
   connect(logToggle_, &QToolButton::clicked, &actions.showLog, &QAction::setChecked);
   connect(&actions.showLog, &QAction::toggled, logToggle_, &QToolButton::setChecked);
@@ -79,16 +76,16 @@ Footer::Footer(SimulatorModel& model, CommandActions& actions, QWidget* parent)
   counters_->setForegroundRole(QPalette::PlaceholderText);
   row->addWidget(counters_, 100);
 
-  save_ = new QPushButton(text(l10n::Footer::save()), this);
+  save_ = new QPushButton(toQString(l10n::Footer::save()), this);
   save_->setObjectName(QStringLiteral("saveLogButton"));
-  save_->setToolTip(text(l10n::Footer::saveHelp()));
+  save_->setToolTip(toQString(l10n::Footer::saveHelp()));
   ThemedButtonStyle::apply(save_);
   connect(save_, &QPushButton::clicked, &model_, [this] { model_.saveLog(); });
   row->addWidget(save_);
 
-  clear_ = new QPushButton(text(l10n::Footer::clear()), this);
+  clear_ = new QPushButton(toQString(l10n::Footer::clear()), this);
   clear_->setObjectName(QStringLiteral("clearLogButton"));
-  clear_->setToolTip(text(l10n::Footer::clearHelp()));
+  clear_->setToolTip(toQString(l10n::Footer::clearHelp()));
   ThemedButtonStyle::apply(clear_);
   connect(clear_, &QPushButton::clicked, &model_, [this] { model_.clearLog(); });
   row->addWidget(clear_);
@@ -103,7 +100,7 @@ Footer::Footer(SimulatorModel& model, CommandActions& actions, QWidget* parent)
 
 void Footer::showCounters() {
   const SimulatorStatistics& counted = model_.statistics();
-  counters_->setText(text(
+  counters_->setText(toQString(
       l10n::Footer::counters(counted.requests, counted.responses, counted.errors, model_.subscriptions())));
 }
 

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "Korvane/Model/QtText.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
 #include "Korvane/Views/AnchoredPopup.hpp"
 #include "Korvane/Views/CommandActions.hpp"
@@ -21,10 +22,6 @@
 namespace korvane {
 
 namespace {
-
-QString text(const std::string& s) {
-  return QString::fromStdString(s);
-}
 
 constexpr int itemSpacing = 10;
 constexpr int startStopMinimumWidth = 80;
@@ -48,7 +45,7 @@ HeaderBar::HeaderBar(SimulatorModel& model, CommandActions& actions, QWidget* pa
   row->setSpacing(itemSpacing);
 
   row->addWidget(makeListenPicker());
-  row->addWidget(secondaryLabel(text(l10n::Header::udpPort()), this));
+  row->addWidget(secondaryLabel(toQString(l10n::Header::udpPort()), this));
 
   portField_ = new PortField(this);
   portField_->setObjectName(QStringLiteral("portField"));
@@ -60,7 +57,7 @@ HeaderBar::HeaderBar(SimulatorModel& model, CommandActions& actions, QWidget* pa
   deviceButton_ = new QToolButton(this);
   deviceButton_->setObjectName(QStringLiteral("deviceButton"));
   deviceButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  deviceButton_->setToolTip(text(l10n::Header::deviceButtonHelp()));
+  deviceButton_->setToolTip(toQString(l10n::Header::deviceButtonHelp()));
   deviceButton_->setIcon(headerSymbol(QStringLiteral("slider.horizontal.3")));
   deviceButton_->setStyleSheet(headerButtonStyleSheet());
   row->addWidget(deviceButton_);
@@ -98,7 +95,7 @@ QAbstractButton& HeaderBar::listenButton(int address) {
 QWidget* HeaderBar::makeListenPicker() {
   listenPicker_ = new QWidget(this);
   listenPicker_->setObjectName(QStringLiteral("listenPicker"));
-  listenPicker_->setAccessibleName(text(l10n::Header::listenOn()));
+  listenPicker_->setAccessibleName(toQString(l10n::Header::listenOn()));
   auto* segments = new QHBoxLayout(listenPicker_);
   segments->setContentsMargins(0, 0, 0, 0);
   segments->setSpacing(0);
@@ -108,7 +105,7 @@ QWidget* HeaderBar::makeListenPicker() {
       {ListenAddress::anyInterface, l10n::Header::allNetworks()},
   };
   for (const auto& [address, title] : choices) {
-    auto* segment = new QPushButton(text(title), listenPicker_);
+    auto* segment = new QPushButton(toQString(title), listenPicker_);
     segment->setCheckable(true);
     segment->setObjectName(QStringLiteral("segment"));
     segment->setProperty("segment", address == ListenAddress::localhost ? "leading" : "trailing");
@@ -127,7 +124,7 @@ QWidget* HeaderBar::makeClientAddress() {
   auto* row = new QHBoxLayout(group);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(6);
-  row->addWidget(secondaryLabel(text(l10n::Header::clientsAsk()), group));
+  row->addWidget(secondaryLabel(toQString(l10n::Header::clientsAsk()), group));
   endpoint_ = new QLabel(group);
   endpoint_->setObjectName(QStringLiteral("endpointLabel"));
   endpoint_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -138,7 +135,7 @@ QWidget* HeaderBar::makeClientAddress() {
   copy_->setObjectName(QStringLiteral("copyAddressButton"));
   copy_->setAutoRaise(true);
   copy_->setIcon(headerSymbol(QStringLiteral("doc.on.doc")));
-  copy_->setToolTip(text(l10n::Header::copyAddress()));
+  copy_->setToolTip(toQString(l10n::Header::copyAddress()));
   copy_->setAccessibleName(copy_->toolTip());
   connect(copy_, &QToolButton::clicked, this, [this] {
     QApplication::clipboard()->setText(QString::fromStdString(model_.listenEndpointText()));
@@ -148,17 +145,17 @@ QWidget* HeaderBar::makeClientAddress() {
 }
 
 void HeaderBar::showModel() {
-  deviceButton_->setText(text(l10n::Header::deviceTitle(model_.device().instance)));
-  endpoint_->setText(text(model_.listenEndpointText()));
-  if (portField_->text() != text(model_.portText())) portField_->setText(text(model_.portText()));
+  deviceButton_->setText(toQString(l10n::Header::deviceTitle(model_.device().instance)));
+  endpoint_->setText(toQString(model_.listenEndpointText()));
+  if (portField_->text() != toQString(model_.portText())) portField_->setText(toQString(model_.portText()));
   listenGroup_->button(static_cast<int>(model_.listenAddress()))->setChecked(true);
 }
 
 void HeaderBar::showState() {
   const bool running = model_.isRunning();
   listenPicker_->setEnabled(!running);
-  listenPicker_->setToolTip(text(running ? l10n::Header::stopToChange() : l10n::Header::listenHelp()));
-  endpoint_->setText(text(model_.listenEndpointText()));
+  listenPicker_->setToolTip(toQString(running ? l10n::Header::stopToChange() : l10n::Header::listenHelp()));
+  endpoint_->setText(toQString(model_.listenEndpointText()));
   portField_->setState(model_.state());
   statusDot_->setState(model_.state());
   styleStartStop();

@@ -3,26 +3,22 @@
 #include <QCheckBox>
 #include <QVBoxLayout>
 
+#include "Korvane/Model/QtText.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
 #include "Korvane/Views/FormSection.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {
 
-namespace {
-
-QString text(const std::string& s) {
-  return QString::fromStdString(s);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 LogOptionsView::LogOptionsView(SimulatorModel& model, QWidget* parent) : QWidget(parent), model_(model) {
-  auto* section = new FormSection(text(l10n::Footer::logOptions()), text(l10n::Footer::showRawHelp()));
-  autoscroll_ = new QCheckBox(text(l10n::Footer::autoscroll()));
-  timestamps_ = new QCheckBox(text(l10n::Footer::timestamps()));
-  showRaw_ = new QCheckBox(text(l10n::Footer::showRaw()));
-  showRaw_->setToolTip(text(l10n::Footer::showRawHelp()));
+  auto* section =
+      new FormSection(toQString(l10n::Footer::logOptions()), toQString(l10n::Footer::showRawHelp()));
+  autoscroll_ = new QCheckBox(toQString(l10n::Footer::autoscroll()));
+  timestamps_ = new QCheckBox(toQString(l10n::Footer::timestamps()));
+  showRaw_ = new QCheckBox(toQString(l10n::Footer::showRaw()));
+  showRaw_->setToolTip(toQString(l10n::Footer::showRawHelp()));
   for (QCheckBox* box : {autoscroll_, timestamps_, showRaw_}) section->rows().addRow(box);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

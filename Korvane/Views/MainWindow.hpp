@@ -33,7 +33,6 @@ class MainWindow : public QMainWindow {
   HeaderBar& header() { return *header_; }
   Footer& footer() { return *footer_; }
   QSplitter& split() { return *split_; }
-  QWidget& tableArea() { return *table_; }
   QWidget& logArea() { return *log_; }
   NoticeBanners& notices() { return *notices_; }
   ErrorAlert& errorAlert() { return *errorAlert_; }

@@ -7,6 +7,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 
+#include "Korvane/Model/QtText.hpp"
 #include "Korvane/Views/BrandColors.hpp"
 #include "Korvane/Views/NoticeBanner.hpp"
 #include "Localization/L10n.hpp"
@@ -26,10 +27,6 @@ constexpr qreal kBannerCornerRadius = 9;
 const QColor kRed(0xE5, 0x48, 0x4D);
 const QColor kOrange(0xF0, 0x8C, 0x1A);
 
-QString text(const std::string& utf8) {
-  return QString::fromStdString(utf8);
-}
-
 QGraphicsOpacityEffect* opacityOf(QWidget* widget) {
   return static_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
 }
@@ -39,15 +36,15 @@ QGraphicsOpacityEffect* opacityOf(QWidget* widget) {
 std::vector<Notice> noticesFor(const NoticeInputs& inputs, l10n::Language language) {
   std::vector<Notice> notices;
   if (inputs.startProblem)
-    notices.push_back({NoticeKind::startProblem, "network.slash", kRed, text(*inputs.startProblem)});
+    notices.push_back({NoticeKind::startProblem, "network.slash", kRed, toQString(*inputs.startProblem)});
   if (inputs.communication != Mode::enable) {
     const auto message = inputs.communication == Mode::disable ? l10n::Notice::communicationDisabled(language)
                                                                : l10n::Notice::initiationDisabled(language);
-    notices.push_back({NoticeKind::communication, "speaker.slash.fill", kOrange, text(message)});
+    notices.push_back({NoticeKind::communication, "speaker.slash.fill", kOrange, toQString(message)});
   }
   if (inputs.state == SimulatorState::running && inputs.listenAddress == ListenAddress::anyInterface)
     notices.push_back({NoticeKind::allNetworks, "exclamationmark.triangle.fill", kOrange,
-                       text(l10n::Notice::allNetworksWarning(language))});
+                       toQString(l10n::Notice::allNetworksWarning(language))});
   return notices;
 }
 
@@ -68,7 +65,7 @@ NoticeBanners::NoticeBanners(QWidget* contentArea, l10n::Language language)
     row.widget->hide();
   }
 
-  enableButton_ = new QPushButton(text(l10n::Notice::enable(language_)),
+  enableButton_ = new QPushButton(toQString(l10n::Notice::enable(language_)),
                                   rows_[static_cast<std::size_t>(NoticeKind::communication)].widget);
   enableButton_->setObjectName(QStringLiteral("noticeEnableButton"));
   enableButton_->setStyleSheet(

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "BACnetCore/BACnetPort.hpp"
+#include "Korvane/Model/QtText.hpp"
 #include "Korvane/Views/SymbolIcon.hpp"
 #include "Korvane/Views/ThemedBox.hpp"
 #include "Localization/L10n.hpp"
@@ -28,10 +29,6 @@ constexpr double openFill = 0.18;
 constexpr double usableBorder = 0.25;
 constexpr qreal secondaryOpacity = 0.55;
 const QColor invalidBorder(255, 59, 48, 204);
-
-QString toQString(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 std::optional<std::uint16_t> parsePort(const QString& text) {
   return bacnet::BACnetPort::parse(text.toStdString());

@@ -30,7 +30,6 @@ class PortField : public QWidget {
 
   // Running locks the box: the port cannot change while the device listens on it.
   void setState(SimulatorState state);
-  bool isLocked() const { return locked_; }
 
   // Whether the text names a port; what the border shows while the box can be edited.
   bool hasUsablePort() const;

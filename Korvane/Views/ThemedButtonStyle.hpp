@@ -24,9 +24,6 @@ class ThemedButtonStyle : public QProxyStyle {
   // Gives `button` this look; the style is owned by the button.
   static ThemedButtonStyle* apply(QAbstractButton* button, ButtonEmphasis emphasis = ButtonEmphasis::off);
 
-  void setEmphasis(ButtonEmphasis emphasis) { emphasis_ = emphasis; }
-  ButtonEmphasis emphasis() const { return emphasis_; }
-
   void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                    const QWidget* widget = nullptr) const override;
   void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "FeedServer.hpp"
+#include "Korvane/Model/QtText.hpp"
 #include "Korvane/Model/UpdateChecker.hpp"
 #include "Localization/L10n.hpp"
 
@@ -51,10 +52,6 @@ QByteArray feedJson(const QString& version,
                     const QString& download = QStringLiteral("/download/korvane.tar.gz"),
                     const QString& page = QStringLiteral("/notes.html")) {
   return QJsonDocument(QJsonObject{{"version", version}, {"download", download}, {"page", page}}).toJson();
-}
-
-QString text(const std::string& utf8) {
-  return QString::fromStdString(utf8);
 }
 
 class RecordingPresenter : public UpdatePresenter {
@@ -105,7 +102,7 @@ class UpdateCheckerTest : public ::testing::Test {
       checker.checkNow();
     } else {
       settings_.remove(QStringLiteral("lastUpdateCheck"));
-      checker.checkIfDue();
+      checker.checkIfDue(0ms);
     }
     ASSERT_TRUE(checker.checking()) << "the check did not start";
     ASSERT_TRUE(waitFor([&] { return !checker.checking(); })) << "the check did not end";
@@ -148,8 +145,8 @@ TEST_F(UpdateCheckerTest, OffersANewerVersionAndReportsUpToDateOnlyToTheUser) {
         ASSERT_EQ(presenter_.alertCount(), 1u);
         ASSERT_EQ(presenter_.offers.size(), 1u);
         const auto& offer = presenter_.offers.front();
-        EXPECT_EQ(offer.title, text(l10n::Updates::available(c.feedVersion)));
-        EXPECT_EQ(offer.message, text(l10n::Updates::availableMessage("1.2")));
+        EXPECT_EQ(offer.title, toQString(l10n::Updates::available(c.feedVersion)));
+        EXPECT_EQ(offer.message, toQString(l10n::Updates::availableMessage("1.2")));
         std::vector<UpdateChoice> choices{UpdateChoice::download, UpdateChoice::whatsNew,
                                           UpdateChoice::later};
         if (c.origin == Origin::automatic) choices.push_back(UpdateChoice::skipVersion);
@@ -159,8 +156,8 @@ TEST_F(UpdateCheckerTest, OffersANewerVersionAndReportsUpToDateOnlyToTheUser) {
       case Shown::upToDate:
         ASSERT_EQ(presenter_.alertCount(), 1u);
         ASSERT_EQ(presenter_.upToDate.size(), 1u);
-        EXPECT_EQ(presenter_.upToDate.front().first, text(l10n::Updates::upToDate()));
-        EXPECT_EQ(presenter_.upToDate.front().second, text(l10n::Updates::upToDateMessage("1.2")));
+        EXPECT_EQ(presenter_.upToDate.front().first, toQString(l10n::Updates::upToDate()));
+        EXPECT_EQ(presenter_.upToDate.front().second, toQString(l10n::Updates::upToDateMessage("1.2")));
         break;
       case Shown::nothing:
         EXPECT_EQ(presenter_.alertCount(), 0u);
@@ -197,9 +194,9 @@ TEST_F(UpdateCheckerTest, AFailedFetchIsReportedToTheUserOnlyAndNotRecorded) {
         EXPECT_TRUE(presenter_.failures.empty());
       } else {
         ASSERT_EQ(presenter_.failures.size(), 1u);
-        EXPECT_EQ(presenter_.failures.front().first, text(l10n::Updates::checkFailed()));
+        EXPECT_EQ(presenter_.failures.front().first, toQString(l10n::Updates::checkFailed()));
         EXPECT_TRUE(
-            presenter_.failures.front().second.startsWith(text(l10n::Updates::checkFailedMessage(""))));
+            presenter_.failures.front().second.startsWith(toQString(l10n::Updates::checkFailedMessage(""))));
       }
     }
   }
@@ -247,11 +244,11 @@ TEST_F(UpdateCheckerTest, ACheckWhileOneWaitsIsIgnored) {
   server_.answer(feedPath, {.status = 200, .body = feedJson("1.2"), .headers = {}});
   server_.holdAnswers();
   auto checker = makeChecker();
-  checker->checkIfDue();
+  checker->checkIfDue(0ms);
   ASSERT_TRUE(waitFor([&] { return server_.requestedPaths().size() == 1; }));
 
   checker->checkNow();
-  checker->checkIfDue();
+  checker->checkIfDue(0ms);
   EXPECT_TRUE(checker->checking());
   server_.releaseAnswers();
   ASSERT_TRUE(waitFor([&] { return !checker->checking(); }));
@@ -310,7 +307,7 @@ TEST_F(UpdateCheckerTest, TheLaunchCheckIsDueAfterADayUnlessSwitchedOff) {
     const auto requestsBefore = server_.requestedPaths().size();
     auto checker = makeChecker();
     checker->setAutomatic(c.automatic);
-    checker->checkIfDue();
+    checker->checkIfDue(0ms);
     EXPECT_EQ(checker->checking(), c.due);
     ASSERT_TRUE(waitFor([&] { return !checker->checking(); }));
     EXPECT_EQ(server_.requestedPaths().size() - requestsBefore, c.due ? 1 : 0);

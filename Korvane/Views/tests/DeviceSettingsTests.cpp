@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -91,10 +92,17 @@ TEST_F(DeviceSettingsTest, ThePasswordKeepsTwentyCharactersAsSeenAndIsNeverShown
 }
 
 TEST_F(DeviceSettingsTest, OnlyTheInstanceRowIsLockedWhileRunning) {
+  QLabel* label = nullptr;
+  for (auto* candidate : view->findChildren<QLabel*>()) {
+    if (candidate->text() == QString::fromStdString(l10n::Device::instanceNumber())) label = candidate;
+  }
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->isEnabled());
   model->setPortText(std::to_string(47800 + (QCoreApplication::applicationPid() % 100)));
   model->start();
   ASSERT_TRUE(model->isRunning());
   EXPECT_FALSE(view->instanceRow().isEnabled());
+  EXPECT_FALSE(label->isEnabled()) << "the label of a locked field stays enabled";
   EXPECT_EQ(view->instanceRow().toolTip(), QString::fromStdString(l10n::Header::stopToChange()));
   for (QWidget* editable : std::initializer_list<QWidget*>{
            &view->nameField(), &view->passwordField(), &view->longestMessagePicker(), &view->covSwitch()}) {
@@ -104,6 +112,7 @@ TEST_F(DeviceSettingsTest, OnlyTheInstanceRowIsLockedWhileRunning) {
   EXPECT_EQ(model->device().name, "Renamed while running");
   model->stop();
   EXPECT_TRUE(view->instanceRow().isEnabled());
+  EXPECT_TRUE(label->isEnabled());
 }
 
 TEST_F(DeviceSettingsTest, ThePickerAndSwitchesWriteTheDevice) {

@@ -18,6 +18,7 @@
 #include <map>
 
 #include "Korvane/Model/OutputBuffer.hpp"
+#include "Korvane/Model/QtText.hpp"
 #include "Korvane/Model/UpdateChecker.hpp"
 #include "Korvane/Views/AnchoredPopup.hpp"
 #include "Korvane/Views/DeviceSettingsView.hpp"
@@ -31,10 +32,6 @@
 
 namespace korvane::testing {
 namespace {
-
-QString text(const std::string& s) {
-  return QString::fromStdString(s);
-}
 
 using MainWindowTest = WindowFixture;
 
@@ -104,7 +101,7 @@ TEST_F(MainWindowTest, StartIsEnabledOnlyForAPortThatParses) {
     model->setPortText(c.portText);
     EXPECT_EQ(actions().startStop.isEnabled(), c.enabled) << c.portText;
     EXPECT_EQ(window().header().startStopButton().isEnabled(), c.enabled) << c.portText;
-    EXPECT_EQ(actions().startStop.text(), text(l10n::Header::start())) << c.portText;
+    EXPECT_EQ(actions().startStop.text(), toQString(l10n::Header::start())) << c.portText;
   }
 }
 
@@ -112,7 +109,7 @@ TEST_F(MainWindowTest, CtrlRStartsAndStopsOnceAndARunningDeviceCanAlwaysBeStoppe
   model->setPortText(freePort());
   QTest::keyClick(&window(), Qt::Key_R, Qt::ControlModifier);
   ASSERT_TRUE(model->isRunning());
-  EXPECT_EQ(actions().startStop.text(), text(l10n::Header::stop()));
+  EXPECT_EQ(actions().startStop.text(), toQString(l10n::Header::stop()));
 
   model->setPortText("BACG");
   EXPECT_TRUE(actions().startStop.isEnabled());
@@ -120,7 +117,7 @@ TEST_F(MainWindowTest, CtrlRStartsAndStopsOnceAndARunningDeviceCanAlwaysBeStoppe
 
   QTest::keyClick(&window(), Qt::Key_R, Qt::ControlModifier);
   EXPECT_FALSE(model->isRunning());
-  EXPECT_EQ(actions().startStop.text(), text(l10n::Header::start()));
+  EXPECT_EQ(actions().startStop.text(), toQString(l10n::Header::start()));
   EXPECT_FALSE(actions().startStop.isEnabled());
 }
 
@@ -128,15 +125,15 @@ TEST_F(MainWindowTest, TheHeaderLocksWhileRunning) {
   HeaderBar& header = window().header();
   model->setPortText(freePort());
   EXPECT_TRUE(header.listenPicker().isEnabled());
-  EXPECT_EQ(header.listenPicker().toolTip(), text(l10n::Header::listenHelp()));
+  EXPECT_EQ(header.listenPicker().toolTip(), toQString(l10n::Header::listenHelp()));
 
   QTest::mouseClick(&header.startStopButton(), Qt::LeftButton);
   ASSERT_TRUE(model->isRunning());
   EXPECT_FALSE(header.listenPicker().isEnabled());
-  EXPECT_EQ(header.listenPicker().toolTip(), text(l10n::Header::stopToChange()));
+  EXPECT_EQ(header.listenPicker().toolTip(), toQString(l10n::Header::stopToChange()));
   EXPECT_TRUE(header.deviceButton().isEnabled());
-  EXPECT_EQ(header.startStopButton().text(), text(l10n::Header::stop()));
-  EXPECT_EQ(header.startStopButton().toolTip(), text(l10n::Header::stopHelp()));
+  EXPECT_EQ(header.startStopButton().text(), toQString(l10n::Header::stop()));
+  EXPECT_EQ(header.startStopButton().toolTip(), toQString(l10n::Header::stopHelp()));
 
   QTest::mouseClick(&header.startStopButton(), Qt::LeftButton);
   EXPECT_FALSE(model->isRunning());
@@ -154,7 +151,7 @@ TEST_F(MainWindowTest, TheHeaderFollowsTheDeviceAndTheListenChoice) {
   EXPECT_TRUE(header.endpointLabel().text().endsWith(QStringLiteral(":47809")));
   QTest::mouseClick(&header.listenButton(static_cast<int>(ListenAddress::anyInterface)), Qt::LeftButton);
   EXPECT_EQ(model->listenAddress(), ListenAddress::anyInterface);
-  EXPECT_EQ(header.endpointLabel().text(), text(model->listenEndpointText()));
+  EXPECT_EQ(header.endpointLabel().text(), toQString(model->listenEndpointText()));
 
   QApplication::clipboard()->setText(QStringLiteral("something else"));
   QTest::mouseClick(&header.copyButton(), Qt::LeftButton);
@@ -174,14 +171,14 @@ TEST_F(MainWindowTest, ThePortFieldWritesOnlyWhatTheUserTypes) {
   EXPECT_EQ(model->portText(), "4781");
   QTest::keyClick(field.lineEdit(), Qt::Key_0);
   EXPECT_EQ(model->portText(), "47810");
-  EXPECT_EQ(window().header().endpointLabel().text(), text(model->listenEndpointText()));
+  EXPECT_EQ(window().header().endpointLabel().text(), toQString(model->listenEndpointText()));
 }
 
 TEST_F(MainWindowTest, TheTitleNamesTheDeviceAndItsState) {
   simulator::DeviceConfiguration device = model->device();
   device.name = "Plant room";
   model->setDevice(device);
-  EXPECT_EQ(window().windowTitle(), QStringLiteral("Plant room \u2014 ") + text(l10n::State::stopped()));
+  EXPECT_EQ(window().windowTitle(), QStringLiteral("Plant room \u2014 ") + toQString(l10n::State::stopped()));
   device.name.clear();
   model->setDevice(device);
   EXPECT_TRUE(window().windowTitle().startsWith(QStringLiteral("Korvane \u2014")));
@@ -221,7 +218,7 @@ TEST_F(MainWindowTest, TheSplitKeepsItsMinimumHeightsAndTheWindowItsMinimumSize)
 
 TEST(HeadElidedLabelTest, ACounterTextThatDoesNotFitKeepsItsEnd) {
   HeadElidedLabel label;
-  label.setText(text(l10n::Footer::counters(123456789012, 123456789012, 123456789012, 987654321)));
+  label.setText(toQString(l10n::Footer::counters(123456789012, 123456789012, 123456789012, 987654321)));
   label.resize(label.sizeHint().width() / 2, label.sizeHint().height());
   const QString shown = label.shownText();
   EXPECT_TRUE(shown.startsWith(QChar(0x2026))) << shown.toStdString();
@@ -235,7 +232,7 @@ TEST_F(MainWindowTest, TheAlertShowsTheErrorAndDismissingItClearsTheMessage) {
   model->setErrorMessage("The disk is full.");
   ASSERT_NE(alert.box(), nullptr);
   EXPECT_EQ(alert.box()->text(), QStringLiteral("The disk is full."));
-  EXPECT_EQ(alert.box()->windowTitle(), text(l10n::Errors::title()));
+  EXPECT_EQ(alert.box()->windowTitle(), toQString(l10n::Errors::title()));
 
   QTest::mouseClick(alert.box()->buttons().front(), Qt::LeftButton);
   EXPECT_EQ(model->errorMessage(), std::nullopt);
@@ -274,7 +271,7 @@ TEST_F(MainWindowTest, TheHelpWindowExistsOnceAndIsRaisedWhenAskedAgain) {
   QTest::keyClick(&window(), Qt::Key_F1);
   QWidget* help = windows->helpWindow();
   ASSERT_NE(help, nullptr);
-  EXPECT_EQ(help->windowTitle(), text(l10n::Help::windowTitle()));
+  EXPECT_EQ(help->windowTitle(), toQString(l10n::Help::windowTitle()));
   actions().help.trigger();
   EXPECT_EQ(windows->helpWindow(), help);
   EXPECT_TRUE(help->isVisible());

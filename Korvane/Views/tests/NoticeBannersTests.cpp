@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Korvane/Model/QtText.hpp"
 #include "Korvane/Views/NoticeBanner.hpp"
 #include "Korvane/Views/NoticeBanners.hpp"
 #include "Korvane/Views/tests/WidgetEvents.hpp"
@@ -20,12 +21,9 @@ using korvane::NoticeBanners;
 using korvane::NoticeInputs;
 using korvane::NoticeKind;
 using korvane::SimulatorState;
+using korvane::toQString;
 using l10n::Language;
 using Mode = bacnet::DeviceCommunicationControl::Mode;
-
-QString text(const std::string& utf8) {
-  return QString::fromStdString(utf8);
-}
 
 const std::string kPortProblem =
     l10n::Notice::portUnavailable("47808", "Address already in use", Language::en);
@@ -53,16 +51,16 @@ const std::vector<ChoiceCase> kChoiceCases = {
     {"a failed start shows only its own notice",
      inputs(kPortProblem, SimulatorState::stopped, ListenAddress::anyInterface, Mode::enable),
      {NoticeKind::startProblem},
-     {text(kPortProblem)}},
+     {toQString(kPortProblem)}},
     {"communication disabled above all networks",
      inputs(std::nullopt, SimulatorState::running, ListenAddress::anyInterface, Mode::disable),
      {NoticeKind::communication, NoticeKind::allNetworks},
-     {text(l10n::Notice::communicationDisabled(Language::en)),
-      text(l10n::Notice::allNetworksWarning(Language::en))}},
+     {toQString(l10n::Notice::communicationDisabled(Language::en)),
+      toQString(l10n::Notice::allNetworksWarning(Language::en))}},
     {"initiation disabled has its own text",
      inputs(std::nullopt, SimulatorState::running, ListenAddress::localhost, Mode::disableInitiation),
      {NoticeKind::communication},
-     {text(l10n::Notice::initiationDisabled(Language::en))}},
+     {toQString(l10n::Notice::initiationDisabled(Language::en))}},
     {"all networks only while running",
      inputs(std::nullopt, SimulatorState::stopped, ListenAddress::anyInterface, Mode::enable),
      {},
@@ -74,8 +72,8 @@ const std::vector<ChoiceCase> kChoiceCases = {
     {"all three in order",
      inputs(std::string("problem"), SimulatorState::running, ListenAddress::anyInterface, Mode::disable),
      {NoticeKind::startProblem, NoticeKind::communication, NoticeKind::allNetworks},
-     {QStringLiteral("problem"), text(l10n::Notice::communicationDisabled(Language::en)),
-      text(l10n::Notice::allNetworksWarning(Language::en))}},
+     {QStringLiteral("problem"), toQString(l10n::Notice::communicationDisabled(Language::en)),
+      toQString(l10n::Notice::allNetworksWarning(Language::en))}},
 };
 
 // A content area with a button in each corner, and the notices over it.
@@ -173,7 +171,7 @@ TEST(NoticeBanners, ModeChangeKeepsTheBannerAndChangesItsText) {
   scene.show(initiation);
   const NoticeBanner* after = scene.notices->visibleBanners().front();
   EXPECT_EQ(before, after);
-  EXPECT_EQ(after->text(), text(l10n::Notice::initiationDisabled(Language::en)));
+  EXPECT_EQ(after->text(), toQString(l10n::Notice::initiationDisabled(Language::en)));
 }
 
 TEST(NoticeBanners, EnableAsksOnlyWhileRunningAndHasNoCloseButtons) {

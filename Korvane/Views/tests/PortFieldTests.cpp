@@ -7,16 +7,13 @@
 #include <QToolButton>
 #include <string>
 
+#include "Korvane/Model/QtText.hpp"
 #include "Korvane/Views/PortField.hpp"
 #include "Korvane/Views/StatusDot.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {
 namespace {
-
-QString qs(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 // The middle of the box's left edge: the border's colour, drawn over the header's dark colour.
 QColor borderPixel(QWidget* box) {
@@ -71,14 +68,14 @@ TEST_F(PortFieldTest, TypedTextsGetTheirBorderReadoutAndHelp) {
   };
   for (const PortCase& portCase : cases) {
     SCOPED_TRACE(portCase.text);
-    type(qs(portCase.text));
-    EXPECT_EQ(field_->text(), qs(portCase.text)) << "the text stays as typed";
-    EXPECT_EQ(edits_->last().at(0).toString(), qs(portCase.text));
+    type(toQString(portCase.text));
+    EXPECT_EQ(field_->text(), toQString(portCase.text)) << "the text stays as typed";
+    EXPECT_EQ(edits_->last().at(0).toString(), toQString(portCase.text));
     EXPECT_EQ(field_->hasUsablePort(), portCase.usable);
     EXPECT_EQ(isRed(borderPixel(field_->box())), !portCase.usable);
     EXPECT_EQ(field_->readout().toStdString(), portCase.readout);
     EXPECT_EQ(field_->helpText(),
-              qs(portCase.usable ? l10n::Header::portHelp() : l10n::Header::invalidPort()));
+              toQString(portCase.usable ? l10n::Header::portHelp() : l10n::Header::invalidPort()));
   }
 }
 
@@ -105,7 +102,7 @@ TEST_F(PortFieldTest, RunningLocksTheBoxAndNeverShowsRed) {
   EXPECT_FALSE(field_->lineEdit()->isEnabled());
   EXPECT_FALSE(field_->menuButton()->isEnabled());
   EXPECT_FALSE(isRed(borderPixel(field_->box())));
-  EXPECT_EQ(field_->helpText(), qs(l10n::Header::stopToChange()));
+  EXPECT_EQ(field_->helpText(), toQString(l10n::Header::stopToChange()));
   EXPECT_EQ(field_->box()->toolTip(), field_->helpText());
 
   // The locked box is fainter: less white over the same header colour.
@@ -128,13 +125,13 @@ TEST(StatusDotTest, ShowsAndNamesTheState) {
   dot.setState(SimulatorState::running);
   QColor centre = dot.grab().toImage().pixelColor(5, 5);
   EXPECT_GT(centre.green(), centre.red() + 80);
-  EXPECT_EQ(dot.accessibleName(), qs(l10n::State::running()));
-  EXPECT_EQ(dot.toolTip(), qs(l10n::State::running()));
+  EXPECT_EQ(dot.accessibleName(), toQString(l10n::State::running()));
+  EXPECT_EQ(dot.toolTip(), toQString(l10n::State::running()));
 
   dot.setState(SimulatorState::stopped);
   centre = dot.grab().toImage().pixelColor(5, 5);
   EXPECT_NEAR(centre.green(), centre.red(), 10);
-  EXPECT_EQ(dot.accessibleName(), qs(l10n::State::stopped()));
+  EXPECT_EQ(dot.accessibleName(), toQString(l10n::State::stopped()));
 }
 
 }  // namespace
