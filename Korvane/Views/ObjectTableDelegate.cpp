@@ -15,6 +15,7 @@
 #include "Korvane/Views/LiveNumberField.hpp"
 #include "Korvane/Views/ObjectBinding.hpp"
 #include "Korvane/Views/ObjectTableModel.hpp"
+#include "Korvane/Views/PopupPlacement.hpp"
 #include "Korvane/Views/PriorityCell.hpp"
 #include "Korvane/Views/SimulationEditor.hpp"
 #include "Korvane/Views/StatesEditor.hpp"
@@ -44,6 +45,11 @@ bool isPickerCell(ObjectColumn column, const SimulatedObject& object) {
          (column == ObjectColumn::value && simulator::isMultiState(object.kind));
 }
 
+// The track of a switch drawn in a cell: at the leading edge, centred vertically.
+QRectF switchTrack(const QRect& cell) {
+  return {cell.left() + 6.0, cell.center().y() - 7.0, 26.0, 14.0};
+}
+
 class TextCellEditor : public QLineEdit {
  public:
   using QLineEdit::QLineEdit;
@@ -70,12 +76,27 @@ void ObjectTableDelegate::initStyleOption(QStyleOptionViewItem* option, const QM
   if (column == ObjectColumn::number || column == ObjectColumn::priority) {
     option->decorationPosition = QStyleOptionViewItem::Right;
   }
-  // The table draws the selection as the row's background only; texts keep their own colours.
-  if (option->state & QStyle::State_Selected) {
-    const QVariant foreground = index.data(Qt::ForegroundRole);
-    if (foreground.canConvert<QColor>())
-      option->palette.setColor(QPalette::HighlightedText, foreground.value<QColor>());
+  if (option->text.isEmpty()) {
+    option->text = index.data(placeholderRole).toString();
+    if (!option->text.isEmpty()) {
+      option->palette.setColor(QPalette::Text, option->palette.color(QPalette::PlaceholderText));
+    }
   }
+  // On the selection every text and symbol takes one colour that reads on it: an accent or a faint
+  // text on the selection's colour would not.
+  if (option->state & QStyle::State_Selected) {
+    const QColor selected = TableControls::selectedTextColor(option->palette);
+    option->palette.setColor(QPalette::HighlightedText, selected);
+    const QString symbol = index.data(symbolNameRole).toString();
+    if (!symbol.isEmpty()) option->icon = TableControls::symbol(symbol, selected);
+  }
+}
+
+// The colour of a cell's text as drawn: its own colour, or the selection's text colour.
+QColor ObjectTableDelegate::textColor(const QStyleOptionViewItem& option, const QModelIndex& index) {
+  if (option.state & QStyle::State_Selected) return TableControls::selectedTextColor(option.palette);
+  const QVariant foreground = index.data(Qt::ForegroundRole);
+  return foreground.canConvert<QColor>() ? foreground.value<QColor>() : option.palette.color(QPalette::Text);
 }
 
 void ObjectTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -105,49 +126,51 @@ void ObjectTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     paintSwitch(painter, option, {.on = object.outOfService, .enabled = true, .labelColor = {}, .label = {}});
     return;
   }
-  const QVariant foreground = index.data(Qt::ForegroundRole);
-  const QColor labelColor =
-      foreground.canConvert<QColor>() ? foreground.value<QColor>() : option.palette.color(QPalette::Text);
   paintSwitch(painter, option,
               {.on = index.data().toString() == QLatin1String("active"),
                .enabled = !ValueCell::lockOf(table_.simulator(), object).locked(),
-               .labelColor = labelColor,
+               .labelColor = textColor(option, index),
                .label = index.data().toString()});
 }
 
 // The No. and Priority cells: the text with its symbol right after it (spacing 4 and 3), as one
-// group, centred in the No. column and leading in the Priority column.
+// group, centred in the No. column and leading in the Priority column. In the Priority column the
+// group is the release button.
+ObjectTableDelegate::MarkedText ObjectTableDelegate::markedText(const QStyleOptionViewItem& option,
+                                                                const QModelIndex& index) const {
+  QStyleOptionViewItem item = option;
+  initStyleOption(&item, index);
+  MarkedText layout{.label = item.text, .mark = item.icon, .font = item.font, .text = {}, .markRect = {}};
+  const bool centred = columnOf(index) == ObjectColumn::number;
+  const int spacing = centred ? 4 : 3;
+  const int markSide = centred ? 14 : 12;
+  const int textWidth = QFontMetrics(item.font).horizontalAdvance(layout.label);
+  const int groupWidth = textWidth + (layout.mark.isNull() ? 0 : spacing + markSide);
+  const QRect cell = option.rect.adjusted(6, 0, -6, 0);
+  const int left = centred ? cell.left() + std::max(0, (cell.width() - groupWidth) / 2) : cell.left();
+  layout.text = QRect(left, cell.top(), textWidth, cell.height());
+  if (!layout.mark.isNull()) {
+    layout.markRect = QRect(left + textWidth + spacing, cell.center().y() - markSide / 2, markSide, markSide);
+  }
+  return layout;
+}
+
 void ObjectTableDelegate::paintTextWithMark(QPainter* painter, const QStyleOptionViewItem& option,
                                             const QModelIndex& index) const {
   QStyleOptionViewItem item = option;
   initStyleOption(&item, index);
-  const QString label = item.text;
-  const QIcon mark = item.icon;
   item.text.clear();
   item.icon = QIcon();
   const QWidget* widget = option.widget;
   QStyle* style = widget ? widget->style() : QApplication::style();
   style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
 
-  const bool centred = columnOf(index) == ObjectColumn::number;
-  const int spacing = centred ? 4 : 3;
-  const int markSide = centred ? 14 : 12;
-  const QFontMetrics metrics(item.font);
-  const int textWidth = metrics.horizontalAdvance(label);
-  const int groupWidth = textWidth + (mark.isNull() ? 0 : spacing + markSide);
-  const QRect cell = option.rect.adjusted(6, 0, -6, 0);
-  const int left = centred ? cell.left() + std::max(0, (cell.width() - groupWidth) / 2) : cell.left();
+  const MarkedText layout = markedText(option, index);
   painter->save();
-  painter->setFont(item.font);
-  const QVariant foreground = index.data(Qt::ForegroundRole);
-  painter->setPen(foreground.canConvert<QColor>() ? foreground.value<QColor>()
-                                                  : option.palette.color(QPalette::Text));
-  painter->drawText(QRect(left, cell.top(), textWidth, cell.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                    label);
-  if (!mark.isNull()) {
-    mark.paint(painter,
-               QRect(left + textWidth + spacing, cell.center().y() - markSide / 2, markSide, markSide));
-  }
+  painter->setFont(layout.font);
+  painter->setPen(textColor(option, index));
+  painter->drawText(layout.text, Qt::AlignLeft | Qt::AlignVCenter, layout.label);
+  if (!layout.mark.isNull()) layout.mark.paint(painter, layout.markRect);
   painter->restore();
 }
 
@@ -179,7 +202,7 @@ void ObjectTableDelegate::paintSwitch(QPainter* painter, const QStyleOptionViewI
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
   const QRect cell = option.rect;
-  const QRectF track(cell.left() + 6, cell.center().y() - 7, 26, 14);
+  const QRectF track = switchTrack(cell);
   // A locked switch keeps its position but is drawn faint, like a disabled control.
   painter->setOpacity(look.enabled ? 1.0 : 0.45);
   painter->setPen(Qt::NoPen);
@@ -223,7 +246,7 @@ QWidget* ObjectTableDelegate::createEditor(QWidget* parent, const QStyleOptionVi
       const bool name = columnOf(index) == ObjectColumn::name;
       auto* field = new TextCellEditor(parent);
       field->setFrame(false);
-      if (name) field->setPlaceholderText(text(l10n::Table::name()));
+      field->setPlaceholderText(index.data(placeholderRole).toString());
       connect(field, &QLineEdit::textEdited, field, [&model, id, name](const QString& typed) {
         ObjectBinding::write(model, id, [&](SimulatedObject& object) {
           (name ? object.name : object.description) = typed.toStdString();
@@ -269,12 +292,34 @@ bool ObjectTableDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
                                       const QStyleOptionViewItem& option, const QModelIndex& index) {
   if (event->type() == QEvent::MouseButtonRelease) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() == Qt::LeftButton && option.rect.contains(mouse->position().toPoint()) &&
+    // Only the control acts; a click beside it is left to the table, which selects the row.
+    if (mouse->button() == Qt::LeftButton &&
+        controlRect(option, index).contains(mouse->position().toPoint()) &&
         click(index, option.rect, const_cast<QWidget*>(option.widget))) {
       return true;
     }
   }
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
+      static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && isSwitchCell(index) &&
+      click(index, option.rect, const_cast<QWidget*>(option.widget))) {
+    return true;
+  }
   return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+bool ObjectTableDelegate::isSwitchCell(const QModelIndex& index) const {
+  const auto column = columnOf(index);
+  return column == ObjectColumn::outOfService ||
+         (column == ObjectColumn::value && simulator::isBinary(table_.objectAt(index.row()).kind));
+}
+
+QRect ObjectTableDelegate::controlRect(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  if (isSwitchCell(index)) return switchTrack(option.rect).toAlignedRect().adjusted(-3, -4, 3, 4);
+  if (columnOf(index) == ObjectColumn::priority) {
+    const MarkedText layout = markedText(option, index);
+    return layout.text.united(layout.markRect).adjusted(-3, 0, 3, 0);
+  }
+  return option.rect;
 }
 
 bool ObjectTableDelegate::click(const QModelIndex& index, const QRect& cell, QWidget* view) {
@@ -362,8 +407,7 @@ void ObjectTableDelegate::showStateMenu(int row, const QRect& cell, QWidget* vie
 
 void ObjectTableDelegate::showPopup(QWidget* popup, const QRect& cell, QWidget* view) {
   popup->adjustSize();
-  const QPoint anchor = view->mapToGlobal(QPoint(cell.center().x() - popup->width() / 2, cell.bottom() + 2));
-  popup->move(anchor);
+  placePopup(*popup, QRect(view->mapToGlobal(cell.topLeft()), cell.size()), PopupSide::below);
   popup->show();
 }
 

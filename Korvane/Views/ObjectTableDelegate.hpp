@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QStyledItemDelegate>
 #include <memory>
 
@@ -30,7 +31,8 @@ class ObjectTableDelegate : public QStyledItemDelegate {
   bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
 
-  // What a click on a cell does; the mouse release calls it. Returns whether the click was used.
+  // What a click on a cell's control does; the mouse release on the control and Space on a switch
+  // call it. Returns whether the click was used.
   bool click(const QModelIndex& index, const QRect& cell, QWidget* view);
 
  protected:
@@ -40,6 +42,18 @@ class ObjectTableDelegate : public QStyledItemDelegate {
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
  private:
+  struct MarkedText {
+    QString label;
+    QIcon mark;
+    QFont font;
+    QRect text;
+    QRect markRect;
+  };
+  MarkedText markedText(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+  static QColor textColor(const QStyleOptionViewItem& option, const QModelIndex& index);
+  bool isSwitchCell(const QModelIndex& index) const;
+  // The part of a cell that acts on a click: the switch, the release button, or the whole cell.
+  QRect controlRect(const QStyleOptionViewItem& option, const QModelIndex& index) const;
   void paintTextWithMark(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const;
   void paintPicker(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;

@@ -180,6 +180,20 @@ QVariant ObjectTableModel::data(const QModelIndex& index, int role) const {
         default:
           return {};
       }
+    case placeholderRole:
+      return column == ObjectColumn::name ? QVariant(text(l10n::Table::name())) : QVariant();
+    case symbolNameRole:
+      switch (column) {
+        case ObjectColumn::number:
+          return isConflicting(object.id) ? QStringLiteral("exclamationmark.triangle.fill") : QVariant();
+        case ObjectColumn::simulation:
+          return SimulationCell::kindSymbol(object.simulation.kind);
+        case ObjectColumn::priority:
+          return PriorityCell::activePriority(model_, object) ? QStringLiteral("xmark.circle.fill")
+                                                              : QVariant();
+        default:
+          return {};
+      }
     case Qt::FontRole:
       if (column == ObjectColumn::number || column == ObjectColumn::value ||
           column == ObjectColumn::priority) {

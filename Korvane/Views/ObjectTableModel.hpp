@@ -17,6 +17,14 @@ struct UUIDHash {
   std::size_t operator()(const simulator::UUID& id) const noexcept;
 };
 
+// The table's own roles beside Qt's.
+enum ObjectTableRole {
+  // The name of the symbol a cell shows (the decoration's drawing), so a view can tint it anew.
+  symbolNameRole = Qt::UserRole + 1,
+  // The text an empty cell and its editor show in the placeholder colour.
+  placeholderRole,
+};
+
 enum class ObjectColumn { type, number, name, value, unit, simulation, priority, outOfService, description };
 inline constexpr int objectColumnCount = 9;
 

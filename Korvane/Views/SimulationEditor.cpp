@@ -98,8 +98,11 @@ void SimulationEditor::showSimulation() {
   period_->setValue(simulation.period);
   description_->setText(SimulationCell::kindHelp(simulation.kind));
   // A wrapped label gets the height its text needs at the form's width, so no line is cut.
-  const QMargins margins = form->contentsMargins();
-  description_->setFixedHeight(description_->heightForWidth(width() - margins.left() - margins.right()));
+  // A hidden one (no simulation) has no height to give.
+  if (active) {
+    const QMargins margins = form->contentsMargins();
+    description_->setFixedHeight(description_->heightForWidth(width() - margins.left() - margins.right()));
+  }
   adjustSize();
 }
 

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "Korvane/Model/SimulatorModel.hpp"
+#include "Korvane/Views/BrandColors.hpp"
 #include "Korvane/Views/ObjectBinding.hpp"
 #include "Localization/L10n.hpp"
 
@@ -44,8 +45,14 @@ StatesEditor::StatesEditor(SimulatorModel& model, simulator::UUID id, std::vecto
 
   edit_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   edit_->setFixedSize(260, 150);
+  QColor border = headerBackgroundColor();
+  border.setAlphaF(0.35f);
   edit_->setStyleSheet(
-      QStringLiteral("QPlainTextEdit { border: 1px solid rgba(128, 128, 128, 90); border-radius: 6px; }"));
+      QStringLiteral("QPlainTextEdit { border: 1px solid rgba(%1, %2, %3, %4); border-radius: 6px; }")
+          .arg(border.red())
+          .arg(border.green())
+          .arg(border.blue())
+          .arg(border.alpha()));
   layout->addWidget(edit_);
 
   auto* hint = new QLabel(QString::fromStdString(l10n::Table::stateNamesHelp()), this);

@@ -14,6 +14,9 @@ QColor secondaryColor(const QPalette& palette);
 QColor tertiaryColor(const QPalette& palette);
 // The colour of the conflict marks.
 QColor warningColor();
+// The colour of every text and symbol in a selected row: the palette's selected text colour when it
+// reads well on the selection (at least 4.5:1), else black or white, whichever reads better.
+QColor selectedTextColor(const QPalette& palette);
 
 // A symbol by its name ("plus", "trash", "exclamationmark.triangle.fill"), tinted.
 QIcon symbol(const QString& name, const QColor& color);

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include "Korvane/Views/BrandColors.hpp"
 #include "Korvane/Views/LiveNumberField.hpp"
 #include "Korvane/Views/ObjectBinding.hpp"
 #include "Korvane/Views/SimulationCell.hpp"
@@ -160,6 +161,47 @@ TEST_F(CellFixture, OpeningTheStatesEditorStoresTheDefaultNamesAndEveryChange) {
   EXPECT_EQ(UnitCell::statesButtonTitle(model.object(id)->effectiveStateTexts().size()),
             l10n::Table::states(3));
   EXPECT_EQ(editor.textEdit()->toPlainText(), QStringLiteral("Off")) << "the text is never rewritten";
+}
+
+TEST_F(CellFixture, TheStatesEditorsBorderIsTheHeaderColourFaded) {
+  makeObject(ObjectKind::multiStateValue, 1);
+  publish();
+  StatesEditor editor(model, objects[0].id, objects[0].effectiveStateTexts());
+  editor.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+  const QImage image = editor.grab().toImage();
+  const QRect edit = editor.textEdit()->geometry();
+  const QColor border = image.pixelColor(edit.left(), edit.center().y());
+  const QColor behind = image.pixelColor(edit.left() - 3, edit.center().y());
+  const QColor header = headerBackgroundColor();
+  const auto blended = [&](int over, int under) { return 0.35 * over + 0.65 * under; };
+  EXPECT_NEAR(border.red(), blended(header.red(), behind.red()), 12);
+  EXPECT_NEAR(border.green(), blended(header.green(), behind.green()), 12);
+  EXPECT_NEAR(border.blue(), blended(header.blue(), behind.blue()), 12);
+}
+
+// Qt's warnings while the editor opens on each kind; a hidden description must not ask for a
+// negative height.
+TEST_F(CellFixture, TheSimulationEditorOpensWithoutWarnings) {
+  static QStringList warnings;
+  warnings.clear();
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        // The offscreen platform's own notes about popups are no fault of the editor.
+        if (type != QtDebugMsg && type != QtInfoMsg &&
+            !message.startsWith(QLatin1String("This plugin does not support")))
+          warnings << message;
+      });
+  for (const Kind kind : {Kind::none, Kind::ramp, Kind::none}) {
+    auto& object = makeObject(ObjectKind::analogValue, static_cast<std::uint32_t>(objects.size() + 1));
+    object.simulation.kind = kind;
+    publish();
+    SimulationEditor editor(model, objects.back());
+    editor.show();
+    QTest::qWait(10);
+  }
+  qInstallMessageHandler(previous);
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
 
 struct KindDefaults {

@@ -82,9 +82,17 @@ TEST_F(LiveTable, AClientsCommandLocksTheValueAndOneClickReleasesEveryPriority) 
   EXPECT_EQ(shown(0, ObjectColumn::priority, Qt::ToolTipRole).toStdString(), l10n::Table::priorityHelp(5));
   EXPECT_EQ(model.object(objects[0].id)->value, 10) << "the client's value stays in the device";
 
-  const QModelIndex priority = cell(*view, 0, ObjectColumn::priority);
+  // The release button is the number and its symbol at the cell's leading edge; the rest of the
+  // cell only selects the row.
+  const QRect priority = view->table()->visualRect(cell(*view, 0, ObjectColumn::priority));
   QTest::mouseClick(view->table()->viewport(), Qt::LeftButton, {},
-                    view->table()->visualRect(priority).center());
+                    QPoint(priority.right() - 3, priority.center().y()));
+  EXPECT_EQ(view->selection(), std::set{objects[0].id});
+  QTest::qWait(300);
+  EXPECT_EQ(shown(0, ObjectColumn::priority), QStringLiteral("5"))
+      << "a click beside the button releases nothing";
+  QTest::mouseClick(view->table()->viewport(), Qt::LeftButton, {},
+                    QPoint(priority.left() + 9, priority.center().y()));
   EXPECT_EQ(shown(0, ObjectColumn::priority), QStringLiteral("5"))
       << "the cell changes on the engine's report";
   ASSERT_TRUE(spinUntil([&] { return shown(0, ObjectColumn::priority) == QStringLiteral("\u2013"); }));

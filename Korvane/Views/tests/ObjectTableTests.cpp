@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -17,6 +18,7 @@
 #include "Korvane/Views/ObjectTableDelegate.hpp"
 #include "Korvane/Views/TableControls.hpp"
 #include "Korvane/Views/ValueCell.hpp"
+#include "Localization/L10n.hpp"
 #include "TableFixture.hpp"
 
 namespace korvane {
@@ -227,6 +229,68 @@ TEST_F(ObjectTable, ClicksOnSwitchesMenusAndButtonsWriteByObjectId) {
   actions.at(7)->trigger();
   menu->close();
   EXPECT_EQ(model.object(objects[1].id)->units, 54u);
+}
+
+// A click on the switch flips it; a click in the cell's empty part selects the row and flips
+// nothing; Space on the focused cell flips it.
+TEST_F(ObjectTable, OnlyTheSwitchItselfTogglesAndSpaceTogglesTheFocusedCell) {
+  objects[1].kind = ObjectKind::binaryValue;
+  publish();
+  struct Case {
+    const char* name;
+    ObjectColumn column;
+    std::function<bool()> on;
+  };
+  const auto id = objects[1].id;
+  const std::vector<Case> cases{
+      {"binary value", ObjectColumn::value, [&] { return model.object(id)->value != 0; }},
+      {"out of service", ObjectColumn::outOfService, [&] { return model.object(id)->outOfService; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    view->setSelection({objects[3].id});
+    const QRect rect = table().visualRect(cell(*view, 1, c.column));
+    QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, QPoint(rect.right() - 3, rect.center().y()));
+    EXPECT_FALSE(c.on()) << "a click beside the switch";
+    EXPECT_EQ(view->selection(), std::set{id}) << "selects the row";
+
+    QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 19, rect.center().y()));
+    EXPECT_TRUE(c.on()) << "a click on the switch";
+
+    table().setFocus();
+    table().setCurrentIndex(cell(*view, 1, c.column));
+    QTest::keyClick(&table(), Qt::Key_Space);
+    EXPECT_FALSE(c.on()) << "Space on the focused cell";
+  }
+}
+
+TEST_F(ObjectTable, AnEmptyNameShowsItsPlaceholderInTheCell) {
+  objects[0].name.clear();
+  publish();
+  const QRect rect = table().visualRect(cell(*view, 0, ObjectColumn::name));
+  QImage image(rect.size(), QImage::Format_ARGB32);
+  const auto render = [&] {
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.initFrom(&table());
+    option.rect = QRect(QPoint(0, 0), rect.size());
+    view->delegate().paint(&painter, option, cell(*view, 0, ObjectColumn::name));
+  };
+  render();
+  const QColor placeholder = table().palette().color(QPalette::PlaceholderText);
+  int placeholderPixels = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x)
+      placeholderPixels += image.pixelColor(x, y).rgb() == placeholder.rgb();
+  }
+  EXPECT_GT(placeholderPixels, 5) << "the placeholder is drawn in its colour";
+  EXPECT_EQ(cell(*view, 0, ObjectColumn::name).data().toString(), QString()) << "the name itself stays empty";
+  EXPECT_EQ(cell(*view, 0, ObjectColumn::name).data(placeholderRole).toString().toStdString(),
+            l10n::Table::name());
+  auto* name = qobject_cast<QLineEdit*>(openEditor(0, ObjectColumn::name));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->placeholderText().toStdString(), l10n::Table::name());
 }
 
 }  // namespace
