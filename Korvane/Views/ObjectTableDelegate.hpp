@@ -6,17 +6,18 @@
 
 namespace korvane {
 
-class ObjectTableModel;
 class ThemedPickerBox;
 
-// Draws every cell of the object table from the table model's texts, colours and symbols and opens
-// the real control only on demand: a text field for the No., Name, Value (analog) and Description
-// columns, a menu or a popup on a click for the others. 10,000 rows cost no widgets at all.
+// Draws every cell of the object table from what its model says by role (texts, colours, symbols,
+// how the cell looks and what it offers) and opens the real control only on demand: a text field
+// for the No., Name, Value (analog) and Description columns, a menu or a popup on a click on the
+// others. It knows nothing but model indexes; every edit goes back through setData. 10,000 rows
+// cost no widgets at all.
 class ObjectTableDelegate : public QStyledItemDelegate {
   Q_OBJECT
 
  public:
-  explicit ObjectTableDelegate(ObjectTableModel& table, QObject* parent = nullptr);
+  explicit ObjectTableDelegate(QObject* parent = nullptr);
   ~ObjectTableDelegate() override;
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -51,25 +52,16 @@ class ObjectTableDelegate : public QStyledItemDelegate {
   };
   MarkedText markedText(const QStyleOptionViewItem& option, const QModelIndex& index) const;
   static QColor textColor(const QStyleOptionViewItem& option, const QModelIndex& index);
-  bool isSwitchCell(const QModelIndex& index) const;
   // The part of a cell that acts on a click: the switch, the release button, or the whole cell.
   QRect controlRect(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+  void paintBackground(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
   void paintTextWithMark(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const;
   void paintPicker(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
-  struct SwitchLook {
-    bool on = false;
-    bool enabled = true;
-    QColor labelColor;
-    QString label;
-  };
-  void paintSwitch(QPainter* painter, const QStyleOptionViewItem& option, const SwitchLook& look) const;
-  void showKindMenu(int row, const QRect& cell, QWidget* view);
-  void showUnitMenu(int row, const QRect& cell, QWidget* view);
-  void showStateMenu(int row, const QRect& cell, QWidget* view);
+  void paintSwitch(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+  void showMenu(const QModelIndex& index, const QRect& cell, QWidget* view);
   void showPopup(QWidget* popup, const QRect& cell, QWidget* view);
 
-  ObjectTableModel& table_;
   std::unique_ptr<ThemedPickerBox> picker_;
 };
 

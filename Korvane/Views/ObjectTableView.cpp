@@ -13,7 +13,6 @@
 
 #include "Korvane/Model/SimulatorModel.hpp"
 #include "Korvane/Views/EmptyTableView.hpp"
-#include "Korvane/Views/ObjectColumns.hpp"
 #include "Korvane/Views/ObjectTableDelegate.hpp"
 #include "Korvane/Views/ObjectTableModel.hpp"
 #include "Korvane/Views/TableControls.hpp"
@@ -44,7 +43,7 @@ ObjectTableView::ObjectTableView(SimulatorModel& model, QWidget* parent)
     : QWidget(parent),
       model_(model),
       tableModel_(new ObjectTableModel(model, this)),
-      delegate_(new ObjectTableDelegate(*tableModel_, this)),
+      delegate_(new ObjectTableDelegate(this)),
       table_(new QTableView(this)),
       emptyView_(nullptr) {
   auto* layout = new QVBoxLayout(this);

@@ -28,6 +28,22 @@ QColor warningColor() {
   return QColor(255, 149, 0);
 }
 
+QColor toneColor(CellTone tone, const QPalette& palette) {
+  switch (tone) {
+    case CellTone::normal:
+      return palette.color(QPalette::Text);
+    case CellTone::accent:
+      return accentColor(palette);
+    case CellTone::secondary:
+      return secondaryColor(palette);
+    case CellTone::tertiary:
+      return tertiaryColor(palette);
+    case CellTone::warning:
+      return warningColor();
+  }
+  return palette.color(QPalette::Text);
+}
+
 namespace {
 
 double luminance(const QColor& color) {

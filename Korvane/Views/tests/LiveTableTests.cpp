@@ -15,7 +15,7 @@
 #include "BACnetCore/ValueFormatter.hpp"
 #include "Korvane/Views/ObjectTableDelegate.hpp"
 #include "Korvane/Views/TableControls.hpp"
-#include "Korvane/Views/ValueCell.hpp"
+#include "Korvane/Views/ValueField.hpp"
 #include "Localization/L10n.hpp"
 #include "TableFixture.hpp"
 #include "tests/support/BACnetPeer.hpp"
@@ -76,7 +76,8 @@ TEST_F(LiveTable, AClientsCommandLocksTheValueAndOneClickReleasesEveryPriority) 
   ASSERT_TRUE(spinUntil([&] { return shown(0, ObjectColumn::priority) == QStringLiteral("5"); }));
 
   EXPECT_FALSE(valueEditable(0)) << "a commanded value is locked";
-  EXPECT_EQ(shown(0, ObjectColumn::value).toStdString(), ValueCell::valueText(42.25)) << "the live value";
+  EXPECT_EQ(shown(0, ObjectColumn::value).toStdString(), ObjectCellRules::valueText(42.25))
+      << "the live value";
   EXPECT_EQ(cell(*view, 0, ObjectColumn::value).data(Qt::ForegroundRole).value<QColor>(),
             TableControls::accentColor(QApplication::palette()));
   EXPECT_EQ(shown(0, ObjectColumn::priority, Qt::ToolTipRole).toStdString(), l10n::Table::priorityHelp(5));
@@ -97,7 +98,7 @@ TEST_F(LiveTable, AClientsCommandLocksTheValueAndOneClickReleasesEveryPriority) 
       << "the cell changes on the engine's report";
   ASSERT_TRUE(spinUntil([&] { return shown(0, ObjectColumn::priority) == QStringLiteral("\u2013"); }));
   EXPECT_TRUE(valueEditable(0)) << "both slots were released";
-  EXPECT_EQ(shown(0, ObjectColumn::value).toStdString(), ValueCell::valueText(10))
+  EXPECT_EQ(shown(0, ObjectColumn::value).toStdString(), ObjectCellRules::valueText(10))
       << "back to the relinquish default";
 }
 

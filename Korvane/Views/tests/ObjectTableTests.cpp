@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,9 +18,11 @@
 #include "Korvane/Views/EmptyTableView.hpp"
 #include "Korvane/Views/ObjectTableDelegate.hpp"
 #include "Korvane/Views/TableControls.hpp"
-#include "Korvane/Views/ValueCell.hpp"
+#include "Korvane/Views/ValueField.hpp"
 #include "Localization/L10n.hpp"
 #include "TableFixture.hpp"
+#include "WidgetEvents.hpp"
+#include "tests/support/BACnetPeer.hpp"
 
 namespace korvane {
 namespace {
@@ -291,6 +294,58 @@ TEST_F(ObjectTable, AnEmptyNameShowsItsPlaceholderInTheCell) {
   auto* name = qobject_cast<QLineEdit*>(openEditor(0, ObjectColumn::name));
   ASSERT_NE(name, nullptr);
   EXPECT_EQ(name->placeholderText().toStdString(), l10n::Table::name());
+}
+
+// Qt's own checks of the item model, while rows come and go, cells are edited through setData and
+// the running device reports live values.
+TEST_F(ObjectTable, TheItemModelKeepsQtsRulesThroughEditsAndLiveValues) {
+  static QStringList failures;
+  failures.clear();
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (type != QtDebugMsg && QByteArray(context.category).startsWith("qt.modeltest"))
+          failures << message;
+      });
+  auto& table = view->tableModel();
+  QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::Warning);
+  const auto at = [&](const simulator::UUID& id, ObjectColumn column) {
+    return table.index(table.rowOf(id), int(column));
+  };
+
+  const auto added = model.addObject(ObjectKind::binaryValue, objects[1].id);
+  model.duplicateObjects({objects[3].id, added});
+  model.deleteObjects({objects[0].id, objects[4].id});
+  EXPECT_TRUE(table.setData(at(added, ObjectColumn::name), QStringLiteral("Pump")));
+  EXPECT_TRUE(table.setData(at(added, ObjectColumn::value), true));
+  EXPECT_TRUE(table.setData(at(added, ObjectColumn::outOfService), true));
+  EXPECT_TRUE(table.setData(at(objects[2].id, ObjectColumn::number), qint64(-4)));
+  EXPECT_TRUE(table.setData(at(objects[2].id, ObjectColumn::type), qint64(ObjectKind::multiStateValue)));
+  EXPECT_TRUE(table.setData(at(objects[2].id, ObjectColumn::unit), QStringList{"Off", "On"}));
+  EXPECT_TRUE(table.setData(at(objects[3].id, ObjectColumn::simulation),
+                            int(simulator::Simulation::Kind::ramp), simulationKindRole));
+  auto reordered = model.objects();
+  std::reverse(reordered.begin(), reordered.end());
+  model.setObjects(reordered);
+
+  model.setPortText(std::to_string(bacnet::test::freePort()));
+  model.start();
+  ASSERT_TRUE(model.isRunning());
+  model.simulationTick();
+  EXPECT_TRUE(processEventsUntil([&] { return !model.live().empty(); }));
+  EXPECT_FALSE(table.setData(at(objects[3].id, ObjectColumn::value), 5.0)) << "a simulated value is locked";
+  model.stop();
+  qInstallMessageHandler(previous);
+
+  EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+  const auto* pump = model.object(added);
+  ASSERT_NE(pump, nullptr);
+  EXPECT_EQ(pump->name, "Pump");
+  EXPECT_EQ(pump->value, 1);
+  EXPECT_TRUE(pump->outOfService);
+  const auto* changed = model.object(objects[2].id);
+  EXPECT_EQ(changed->kind, ObjectKind::multiStateValue);
+  EXPECT_EQ(changed->stateTexts, (std::vector<std::string>{"Off", "On"}));
+  EXPECT_EQ(model.object(objects[3].id)->simulation.kind, simulator::Simulation::Kind::ramp);
 }
 
 }  // namespace

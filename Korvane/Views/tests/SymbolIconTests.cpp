@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Korvane/Views/SimulationCell.hpp"
+#include "Korvane/Model/ObjectCellRules.hpp"
 #include "Korvane/Views/SymbolIcon.hpp"
 
 namespace korvane {
@@ -42,7 +42,7 @@ const char* const fixedSymbolNames[] = {
 std::vector<std::string> symbolNames() {
   std::set<std::string> names(std::begin(fixedSymbolNames), std::end(fixedSymbolNames));
   for (const auto kind : simulator::Simulation::allKinds) {
-    names.insert(SimulationCell::kindSymbol(kind).toStdString());
+    names.insert(ObjectCellRules::simulationSymbol(kind));
   }
   return {names.begin(), names.end()};
 }
