@@ -11,6 +11,7 @@
 #include "Korvane/Views/HeadElidedLabel.hpp"
 #include "Korvane/Views/LogOptionsView.hpp"
 #include "Korvane/Views/SymbolIcon.hpp"
+#include "Korvane/Views/TextSizes.hpp"
 #include "Korvane/Views/ThemedButtonStyle.hpp"
 #include "Localization/L10n.hpp"
 
@@ -24,7 +25,7 @@ QString text(const std::string& s) {
 
 QFont captionFont(const QFont& base, QFontDatabase::SystemFont kind) {
   QFont font = QFontDatabase::systemFont(kind);
-  font.setPointSizeF(base.pointSizeF() * 0.85);
+  font.setPointSizeF(captionPointSize(base));
   return font;
 }
 

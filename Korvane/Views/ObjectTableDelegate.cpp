@@ -10,12 +10,13 @@
 #include <QPainter>
 
 #include "Korvane/Model/ObjectCellRules.hpp"
+#include "Korvane/Views/BrandColors.hpp"
 #include "Korvane/Views/LiveNumberField.hpp"
 #include "Korvane/Views/ObjectTableModel.hpp"
 #include "Korvane/Views/PopupPlacement.hpp"
 #include "Korvane/Views/SimulationEditor.hpp"
 #include "Korvane/Views/StatesEditor.hpp"
-#include "Korvane/Views/TableControls.hpp"
+#include "Korvane/Views/SymbolIcon.hpp"
 #include "Korvane/Views/ThemedPickerBox.hpp"
 #include "Korvane/Views/ValueField.hpp"
 
@@ -69,16 +70,16 @@ void ObjectTableDelegate::initStyleOption(QStyleOptionViewItem* option, const QM
   // On the selection every text and symbol takes one colour that reads on it: an accent or a faint
   // text on the selection's colour would not.
   if (option->state & QStyle::State_Selected) {
-    const QColor selected = TableControls::selectedTextColor(option->palette);
+    const QColor selected = selectedTextColor(option->palette);
     option->palette.setColor(QPalette::HighlightedText, selected);
     const QString symbol = index.data(symbolNameRole).toString();
-    if (!symbol.isEmpty()) option->icon = TableControls::symbol(symbol, selected);
+    if (!symbol.isEmpty()) option->icon = SymbolIcon::icon(symbol, selected);
   }
 }
 
 // The colour of a cell's text as drawn: its own colour, or the selection's text colour.
 QColor ObjectTableDelegate::textColor(const QStyleOptionViewItem& option, const QModelIndex& index) {
-  if (option.state & QStyle::State_Selected) return TableControls::selectedTextColor(option.palette);
+  if (option.state & QStyle::State_Selected) return selectedTextColor(option.palette);
   const QVariant foreground = index.data(Qt::ForegroundRole);
   return foreground.canConvert<QColor>() ? foreground.value<QColor>() : option.palette.color(QPalette::Text);
 }
@@ -174,7 +175,7 @@ void ObjectTableDelegate::paintSwitch(QPainter* painter, const QStyleOptionViewI
   // A locked switch keeps its position but is drawn faint, like a disabled control.
   painter->setOpacity(isLocked(index) ? 0.45 : 1.0);
   painter->setPen(Qt::NoPen);
-  painter->setBrush(on ? TableControls::accentColor(option.palette) : option.palette.color(QPalette::Mid));
+  painter->setBrush(on ? accentColor(option.palette) : option.palette.color(QPalette::Mid));
   painter->drawRoundedRect(track, 7, 7);
   painter->setBrush(Qt::white);
   const qreal knobX = on ? track.right() - 13 : track.left() + 1;

@@ -7,7 +7,8 @@
 #include <unordered_set>
 
 #include "Korvane/Model/SimulatorModel.hpp"
-#include "Korvane/Views/TableControls.hpp"
+#include "Korvane/Views/BrandColors.hpp"
+#include "Korvane/Views/SymbolIcon.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {
@@ -35,9 +36,25 @@ QStringList textList(const std::vector<std::string>& texts) {
   return list;
 }
 
+QColor toneColor(CellTone tone, const QPalette& palette) {
+  switch (tone) {
+    case CellTone::normal:
+      return palette.color(QPalette::Text);
+    case CellTone::accent:
+      return accentColor(palette);
+    case CellTone::secondary:
+      return secondaryTextColor(palette);
+    case CellTone::tertiary:
+      return tertiaryTextColor(palette);
+    case CellTone::warning:
+      return warningColor();
+  }
+  return palette.color(QPalette::Text);
+}
+
 QVariant colorOf(CellTone tone) {
   if (tone == CellTone::normal) return {};
-  return TableControls::toneColor(tone, QApplication::palette());
+  return toneColor(tone, QApplication::palette());
 }
 
 }  // namespace
@@ -131,8 +148,7 @@ QVariant ObjectTableModel::data(const QModelIndex& index, int role) const {
       return colorOf(cell.tone);
     case Qt::DecorationRole:
       if (cell.symbol.empty()) return {};
-      return TableControls::symbol(text(cell.symbol),
-                                   TableControls::toneColor(cell.symbolTone, QApplication::palette()));
+      return SymbolIcon::icon(text(cell.symbol), toneColor(cell.symbolTone, QApplication::palette()));
     case Qt::FontRole:
       return cell.monospaced ? QVariant(QFontDatabase::systemFont(QFontDatabase::FixedFont)) : QVariant();
     case Qt::TextAlignmentRole:

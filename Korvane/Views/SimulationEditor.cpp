@@ -7,6 +7,7 @@
 #include "Korvane/Model/ObjectCellRules.hpp"
 #include "Korvane/Views/LiveNumberField.hpp"
 #include "Korvane/Views/ObjectTableModel.hpp"
+#include "Korvane/Views/TextSizes.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {
@@ -41,9 +42,7 @@ SimulationEditor::SimulationEditor(const QModelIndex& simulationCell, QWidget* p
   form->addRow(period_->placeholderText(), period_);
   description_->setWordWrap(true);
   description_->setForegroundRole(QPalette::PlaceholderText);
-  QFont caption = description_->font();
-  caption.setPointSizeF(caption.pointSizeF() * 0.85);
-  description_->setFont(caption);
+  description_->setFont(captionFont(description_->font()));
   form->addRow(description_);
 
   connect(kindPicker_, &QComboBox::activated, this,

@@ -8,6 +8,7 @@
 #include "Korvane/Model/ObjectCellRules.hpp"
 #include "Korvane/Views/BrandColors.hpp"
 #include "Korvane/Views/ObjectTableModel.hpp"
+#include "Korvane/Views/TextSizes.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {
@@ -51,9 +52,7 @@ StatesEditor::StatesEditor(const QModelIndex& unitCell, QWidget* parent)
   auto* hint = new QLabel(QString::fromStdString(l10n::Table::stateNamesHelp()), this);
   hint->setWordWrap(true);
   hint->setFixedWidth(260);
-  QFont caption = hint->font();
-  caption.setPointSizeF(caption.pointSizeF() * 0.85);
-  hint->setFont(caption);
+  hint->setFont(captionFont(hint->font()));
   hint->setForegroundRole(QPalette::PlaceholderText);
   layout->addWidget(hint);
 

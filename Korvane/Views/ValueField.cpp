@@ -4,7 +4,7 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 
-#include "Korvane/Views/TableControls.hpp"
+#include "Korvane/Views/BrandColors.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {
@@ -72,7 +72,7 @@ void ValueField::setInvalid(bool invalid) {
 void ValueField::updateLook() {
   QPalette look = palette();
   const QColor color = invalid_         ? QColor(Qt::red)
-                       : lock_.locked() ? TableControls::accentColor(look)
+                       : lock_.locked() ? accentColor(look)
                                         : QApplication::palette().color(QPalette::Text);
   look.setColor(QPalette::Text, color);
   setPalette(look);

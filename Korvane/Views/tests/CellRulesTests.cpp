@@ -12,7 +12,6 @@
 #include "Korvane/Views/LiveNumberField.hpp"
 #include "Korvane/Views/SimulationEditor.hpp"
 #include "Korvane/Views/StatesEditor.hpp"
-#include "Korvane/Views/TableControls.hpp"
 #include "Korvane/Views/ValueField.hpp"
 #include "Localization/L10n.hpp"
 #include "TableFixture.hpp"

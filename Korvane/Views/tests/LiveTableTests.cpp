@@ -13,8 +13,8 @@
 #include <QTest>
 
 #include "BACnetCore/ValueFormatter.hpp"
+#include "Korvane/Views/BrandColors.hpp"
 #include "Korvane/Views/ObjectTableDelegate.hpp"
-#include "Korvane/Views/TableControls.hpp"
 #include "Korvane/Views/ValueField.hpp"
 #include "Localization/L10n.hpp"
 #include "TableFixture.hpp"
@@ -79,7 +79,7 @@ TEST_F(LiveTable, AClientsCommandLocksTheValueAndOneClickReleasesEveryPriority) 
   EXPECT_EQ(shown(0, ObjectColumn::value).toStdString(), ObjectCellRules::valueText(42.25))
       << "the live value";
   EXPECT_EQ(cell(*view, 0, ObjectColumn::value).data(Qt::ForegroundRole).value<QColor>(),
-            TableControls::accentColor(QApplication::palette()));
+            accentColor(QApplication::palette()));
   EXPECT_EQ(shown(0, ObjectColumn::priority, Qt::ToolTipRole).toStdString(), l10n::Table::priorityHelp(5));
   EXPECT_EQ(model.object(objects[0].id)->value, 10) << "the client's value stays in the device";
 

@@ -17,7 +17,6 @@
 
 #include "Korvane/Views/EmptyTableView.hpp"
 #include "Korvane/Views/ObjectTableDelegate.hpp"
-#include "Korvane/Views/TableControls.hpp"
 #include "Korvane/Views/ValueField.hpp"
 #include "Localization/L10n.hpp"
 #include "TableFixture.hpp"
