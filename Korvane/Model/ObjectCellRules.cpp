@@ -18,10 +18,14 @@ using simulator::ObjectKind;
 using simulator::SimulatedObject;
 using Kind = simulator::Simulation::Kind;
 
-static_assert(objectColumns.front().column == ObjectColumn::type &&
-                  objectColumns.back().column == ObjectColumn::description &&
-                  static_cast<int>(ObjectColumn::description) == objectColumnCount - 1,
-              "the layouts follow the columns' order");
+// The layouts are indexed by the column: each one sits at its column's place.
+constexpr bool layoutsFollowTheColumns() {
+  for (std::size_t i = 0; i < objectColumns.size(); ++i) {
+    if (static_cast<std::size_t>(objectColumns[i].column) != i) return false;
+  }
+  return true;
+}
+static_assert(layoutsFollowTheColumns());
 
 namespace {
 
