@@ -80,6 +80,8 @@ TEST_F(LiveTable, AClientsCommandLocksTheValueAndOneClickReleasesEveryPriority) 
       << "the live value";
   EXPECT_EQ(cell(*view, 0, ObjectColumn::value).data(Qt::ForegroundRole).value<QColor>(),
             accentColor(QApplication::palette()));
+  EXPECT_TRUE(cell(*view, 0, ObjectColumn::value).data(accentRole).toBool());
+  EXPECT_TRUE(cell(*view, 0, ObjectColumn::value).data(lockedRole).toBool());
   EXPECT_EQ(shown(0, ObjectColumn::priority, Qt::ToolTipRole).toStdString(), l10n::Table::priorityHelp(5));
   EXPECT_EQ(model.object(objects[0].id)->value, 10) << "the client's value stays in the device";
 

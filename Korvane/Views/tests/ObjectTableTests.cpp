@@ -159,7 +159,9 @@ TEST_F(ObjectTable, ConflictMarksTheLaterObjectsAndTheToolbar) {
   const auto marked = [&] {
     std::vector<bool> result;
     for (int row = 0; row < view->tableModel().rowCount(); ++row) {
-      result.push_back(!cell(*view, row, ObjectColumn::number).data(Qt::ToolTipRole).isNull());
+      const QModelIndex number = cell(*view, row, ObjectColumn::number);
+      EXPECT_EQ(number.data(conflictRole).toBool(), !number.data(Qt::ToolTipRole).isNull()) << row;
+      result.push_back(!number.data(Qt::ToolTipRole).isNull());
     }
     return result;
   };
