@@ -247,6 +247,15 @@ void SimulatorModel::start() {
   simulationTick();
 }
 
+void SimulatorModel::releasePriorities(bacnet::ObjectID object) {
+  if (!isRunning()) return;
+  engine_->clearPriorities(object);
+}
+
+void SimulatorModel::resetCommunication() {
+  engine_->resetCommunication();
+}
+
 void SimulatorModel::stop() {
   requireMainThread();
   if (!isRunning()) return;

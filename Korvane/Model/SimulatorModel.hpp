@@ -101,8 +101,11 @@ class SimulatorModel : public QObject {
 
   OutputBuffer& output() { return *output_; }
   AppSettings& settings() { return *settings_; }
-  // The running engine's own operations that views call directly (Enable, release priorities).
-  simulator::SimulatorEngine& engine() { return *engine_; }
+  // The running device's own operations that views ask for. Releasing empties every command
+  // priority of the object (nothing while stopped); the views follow the engine's report.
+  void releasePriorities(bacnet::ObjectID object);
+  // Lets the device answer again after a client disabled its communication.
+  void resetCommunication();
 
   // Run control.
   void start();

@@ -3,14 +3,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace korvane {
 
 namespace {
 
-constexpr int gap = 4;
 constexpr qint64 reopenGuardMs = 300;
 
 // Tells when the popup frame goes away, whatever closed it.
@@ -75,19 +73,7 @@ void AnchoredPopup::close() {
 }
 
 void AnchoredPopup::place() {
-  const QSize size = frame_->sizeHint();
-  const QPoint anchorTop = anchor_.mapToGlobal(QPoint(anchor_.width() / 2, 0));
-  QPoint topLeft(anchorTop.x() - size.width() / 2, side_ == Side::below
-                                                       ? anchorTop.y() + anchor_.height() + gap
-                                                       : anchorTop.y() - size.height() - gap);
-  if (const QScreen* screen = anchor_.screen()) {
-    const QRect available = screen->availableGeometry();
-    topLeft.setX(std::clamp(topLeft.x(), available.left(),
-                            std::max(available.left(), available.right() - size.width())));
-    topLeft.setY(std::clamp(topLeft.y(), available.top(),
-                            std::max(available.top(), available.bottom() - size.height())));
-  }
-  frame_->setGeometry(QRect(topLeft, size));
+  placePopup(*frame_, QRect(anchor_.mapToGlobal(QPoint(0, 0)), anchor_.size()), side_);
 }
 
 }  // namespace korvane

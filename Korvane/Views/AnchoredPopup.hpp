@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <functional>
 
+#include "Korvane/Views/PopupPlacement.hpp"
+
 class QAbstractButton;
 
 namespace korvane {
@@ -17,7 +19,7 @@ class AnchoredPopup : public QObject {
 
  public:
   // Where the popup hangs: below the button (a button at the top of the window) or above it.
-  enum class Side { below, above };
+  using Side = PopupSide;
   using ContentFactory = std::function<QWidget*()>;
 
   AnchoredPopup(QAbstractButton& anchor, Side side, ContentFactory makeContent, QObject* parent = nullptr);

@@ -5,7 +5,8 @@
 
 #include "Korvane/Model/LogSegment.hpp"
 
-// The brand's colours. Appearance (light or dark, read from a palette) is shared with the log's colours.
+// The program's colours, in one place. Appearance (light or dark, read from a palette) is shared
+// with the log's colours.
 namespace korvane {
 
 // The brand's teal: the header's background and the tint of the themed controls, in every appearance.
@@ -24,5 +25,31 @@ inline QColor accentColor(Appearance appearance) {
 inline QColor accentColor(const QPalette& palette) {
   return accentColor(appearanceOf(palette));
 }
+
+// The orange of warnings: the conflict marks, the warning notices, the running Start/Stop button.
+inline QColor warningColor() {
+  return QColor(255, 149, 0);
+}
+
+// How strongly secondary and tertiary texts (a caption, "None", the dash of an empty cell) show
+// their text colour.
+inline constexpr float secondaryOpacity = 0.6f;
+inline constexpr float tertiaryOpacity = 0.35f;
+
+// A text colour of the palette, fainter: secondary texts.
+inline QColor secondaryTextColor(const QPalette& palette, QPalette::ColorRole role = QPalette::Text) {
+  QColor color = palette.color(role);
+  color.setAlphaF(secondaryOpacity);
+  return color;
+}
+inline QColor tertiaryTextColor(const QPalette& palette, QPalette::ColorRole role = QPalette::Text) {
+  QColor color = palette.color(role);
+  color.setAlphaF(tertiaryOpacity);
+  return color;
+}
+
+// The colour of every text and symbol on a selection: the palette's selected text colour when it
+// reads well on the selection (at least 4.5:1), else black or white, whichever reads better.
+QColor selectedTextColor(const QPalette& palette);
 
 }  // namespace korvane

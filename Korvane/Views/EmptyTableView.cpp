@@ -7,7 +7,8 @@
 #include <algorithm>
 
 #include "Korvane/Model/SimulatorModel.hpp"
-#include "Korvane/Views/TableControls.hpp"
+#include "Korvane/Views/BrandColors.hpp"
+#include "Korvane/Views/SymbolIcon.hpp"
 #include "Korvane/Views/ThemedButtonStyle.hpp"
 #include "Localization/L10n.hpp"
 
@@ -22,8 +23,8 @@ EmptyTableView::EmptyTableView(SimulatorModel& model, QWidget* parent)
   layout->setAlignment(Qt::AlignCenter);
 
   auto* symbol = new QLabel(this);
-  const QColor secondary = TableControls::secondaryColor(palette());
-  const QIcon icon = TableControls::symbol(QStringLiteral("tablecells"), secondary);
+  const QColor secondary = secondaryTextColor(palette());
+  const QIcon icon = SymbolIcon::icon(QStringLiteral("tablecells"), secondary);
   if (!icon.isNull()) symbol->setPixmap(icon.pixmap(28, 28));
   symbol->setAlignment(Qt::AlignCenter);
   layout->addWidget(symbol);

@@ -12,6 +12,7 @@
 #include "Korvane/Views/HeadElidedLabel.hpp"
 #include "Korvane/Views/LogOptionsView.hpp"
 #include "Korvane/Views/SymbolIcon.hpp"
+#include "Korvane/Views/TextSizes.hpp"
 #include "Korvane/Views/ThemedButtonStyle.hpp"
 #include "Localization/L10n.hpp"
 
@@ -21,7 +22,7 @@ namespace {
 
 QFont captionFont(const QFont& base, QFontDatabase::SystemFont kind) {
   QFont font = QFontDatabase::systemFont(kind);
-  font.setPointSizeF(base.pointSizeF() * 0.85);
+  font.setPointSizeF(captionPointSize(base));
   return font;
 }
 

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "Korvane/Views/TextSizes.hpp"
+
 namespace korvane {
 
 namespace {
@@ -11,9 +13,7 @@ namespace {
 QLabel* captionLabel(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setWordWrap(true);
-  QFont font = label->font();
-  font.setPointSizeF(font.pointSizeF() * 0.85);
-  label->setFont(font);
+  label->setFont(captionFont(label->font()));
   label->setForegroundRole(QPalette::PlaceholderText);
   return label;
 }

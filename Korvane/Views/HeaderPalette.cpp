@@ -56,7 +56,7 @@ QString headerButtonStyleSheet() {
 }
 
 QString startStopStyleSheet(StartStopTint tint) {
-  const QString background = tint == StartStopTint::running ? QStringLiteral("rgb(255,149,0)")
+  const QString background = tint == StartStopTint::running ? warningColor().name(QColor::HexRgb)
                                                             : QStringLiteral("rgba(255,255,255,64)");
   return QStringLiteral(
              "QToolButton { color: white; background: %1; border: none; border-radius: 6px; padding: 4px "

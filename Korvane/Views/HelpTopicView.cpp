@@ -12,7 +12,8 @@
 
 #include "Korvane/Views/BrandColors.hpp"
 #include "Korvane/Views/InlineMarkdown.hpp"
-#include "Korvane/Views/SymbolImage.hpp"
+#include "Korvane/Views/SymbolIcon.hpp"
+#include "Korvane/Views/TextSizes.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {
@@ -41,17 +42,11 @@ QFont fontFor(TextStyle style, const QFont& body, QFont::Weight weight = QFont::
       font.setPointSizeF(size * 1.15);
       break;
     case TextStyle::caption:
-      font.setPointSizeF(size * 0.85);
+      font.setPointSizeF(size * captionScale);
       break;
   }
   font.setWeight(weight);
   return font;
-}
-
-QColor secondaryColor(const QPalette& palette) {
-  QColor color = palette.color(QPalette::WindowText);
-  color.setAlphaF(0.55);
-  return color;
 }
 
 void setTextColor(QWidget* widget, const QColor& color) {
@@ -78,7 +73,8 @@ QLabel* markdownLabel(const std::string& text, const char* name, QWidget* parent
 
 QLabel* symbolLabel(std::string_view symbol, const QColor& tint, int size, QWidget* parent) {
   auto* label = new QLabel(parent);
-  label->setPixmap(symbolPixmap(symbol, tint, size, parent->devicePixelRatioF()));
+  label->setPixmap(SymbolIcon::pixmap(QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size())),
+                                      QSize(size, size), tint, parent->devicePixelRatioF()));
   label->setFixedSize(size, size);
   return label;
 }
@@ -279,7 +275,7 @@ class PageBuilder {
     column->addWidget(picture);
     auto* caption = markdownLabel(screenshot.caption, "helpScreenshotCaption", block);
     caption->setFont(fontFor(TextStyle::caption, font_));
-    setTextColor(caption, secondaryColor(palette_));
+    setTextColor(caption, secondaryTextColor(palette_, QPalette::WindowText));
     column->addWidget(caption);
     layout_->addWidget(block);
   }

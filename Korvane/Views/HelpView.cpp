@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "Korvane/Views/BrandColors.hpp"
-#include "Korvane/Views/SymbolImage.hpp"
+#include "Korvane/Views/SymbolIcon.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {
@@ -101,7 +101,8 @@ void HelpView::fillList() {
     auto* item = new QListWidgetItem(QString::fromStdString(topic->title), topicList_);
     item->setData(kIdRole, QString::fromStdString(topic->id));
     item->setSizeHint(QSize(0, kRowHeight));
-    item->setIcon(QIcon(symbolPixmap(topic->symbol, tint, 16, devicePixelRatioF())));
+    item->setIcon(QIcon(
+        SymbolIcon::pixmap(QString::fromStdString(topic->symbol), QSize(16, 16), tint, devicePixelRatioF())));
     if (state_.selection() == topic->id) item->setSelected(true);
   }
   noTopicsLabel_->setVisible(listed.empty());

@@ -101,8 +101,7 @@ QWidget* MainWindow::makeContentArea() {
 
   // The notices lay themselves over the area and let clicks through around their banners.
   notices_ = new NoticeBanners(area);
-  connect(notices_, &NoticeBanners::enableRequested, &model_,
-          [this] { model_.engine().resetCommunication(); });
+  connect(notices_, &NoticeBanners::enableRequested, &model_, [this] { model_.resetCommunication(); });
   return area;
 }
 

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "Korvane/Views/SymbolImage.hpp"
+#include "Korvane/Views/SymbolIcon.hpp"
 
 namespace korvane {
 
@@ -84,7 +84,8 @@ void NoticeBanner::paintEvent(QPaintEvent*) {
 
   const int size = symbolSize();
   painter.drawPixmap(kHorizontalInset, kVerticalInset,
-                     symbolPixmap(symbol_, tint_, size, devicePixelRatioF()));
+                     SymbolIcon::pixmap(QString::fromStdString(std::string(symbol_)), QSize(size, size),
+                                        tint_, devicePixelRatioF()));
   painter.setPen(palette().color(QPalette::WindowText));
   painter.drawText(textRect(width()), kTextFlags, text_);
 }

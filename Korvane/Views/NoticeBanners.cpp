@@ -25,7 +25,6 @@ constexpr int kDurationMs = 200;
 constexpr qreal kBannerCornerRadius = 9;
 
 const QColor kRed(0xE5, 0x48, 0x4D);
-const QColor kOrange(0xF0, 0x8C, 0x1A);
 
 QGraphicsOpacityEffect* opacityOf(QWidget* widget) {
   return static_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
@@ -40,10 +39,10 @@ std::vector<Notice> noticesFor(const NoticeInputs& inputs, l10n::Language langua
   if (inputs.communication != Mode::enable) {
     const auto message = inputs.communication == Mode::disable ? l10n::Notice::communicationDisabled(language)
                                                                : l10n::Notice::initiationDisabled(language);
-    notices.push_back({NoticeKind::communication, "speaker.slash.fill", kOrange, toQString(message)});
+    notices.push_back({NoticeKind::communication, "speaker.slash.fill", warningColor(), toQString(message)});
   }
   if (inputs.state == SimulatorState::running && inputs.listenAddress == ListenAddress::anyInterface)
-    notices.push_back({NoticeKind::allNetworks, "exclamationmark.triangle.fill", kOrange,
+    notices.push_back({NoticeKind::allNetworks, "exclamationmark.triangle.fill", warningColor(),
                        toQString(l10n::Notice::allNetworksWarning(language))});
   return notices;
 }

@@ -4,44 +4,41 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
-#include <functional>
 
-#include "BACnetCore/BACnetNames.hpp"
-#include "Korvane/Model/SimulatorModel.hpp"
+#include "Korvane/Model/ObjectCellRules.hpp"
+#include "Korvane/Views/BrandColors.hpp"
 #include "Korvane/Views/LiveNumberField.hpp"
-#include "Korvane/Views/ObjectBinding.hpp"
 #include "Korvane/Views/ObjectTableModel.hpp"
-#include "Korvane/Views/PriorityCell.hpp"
+#include "Korvane/Views/PopupPlacement.hpp"
 #include "Korvane/Views/SimulationEditor.hpp"
 #include "Korvane/Views/StatesEditor.hpp"
-#include "Korvane/Views/TableControls.hpp"
+#include "Korvane/Views/SymbolIcon.hpp"
 #include "Korvane/Views/ThemedPickerBox.hpp"
-#include "Korvane/Views/UnitCell.hpp"
-#include "Korvane/Views/ValueCell.hpp"
-#include "Localization/L10n.hpp"
+#include "Korvane/Views/ValueField.hpp"
 
 namespace korvane {
 
-using simulator::SimulatedObject;
-
 namespace {
 
-ObjectColumn columnOf(const QModelIndex& index) {
-  return static_cast<ObjectColumn>(index.column());
+CellLook lookOf(const QModelIndex& index) {
+  return static_cast<CellLook>(index.data(lookRole).toInt());
 }
 
-QString text(const std::string& s) {
-  return QString::fromStdString(s);
+CellAction actionOf(const QModelIndex& index) {
+  return static_cast<CellAction>(index.data(actionRole).toInt());
 }
 
-// The cells drawn as a menu picker: the type, an analog unit and a multi-state value.
-bool isPickerCell(ObjectColumn column, const SimulatedObject& object) {
-  return column == ObjectColumn::type || (column == ObjectColumn::unit && simulator::isAnalog(object.kind)) ||
-         (column == ObjectColumn::value && simulator::isMultiState(object.kind));
+bool isLocked(const QModelIndex& index) {
+  return index.data(lockedRole).toBool();
+}
+
+// The track of a switch drawn in a cell: at the leading edge, centred vertically.
+QRectF switchTrack(const QRect& cell) {
+  return {cell.left() + 6.0, cell.center().y() - 7.0, 26.0, 14.0};
 }
 
 class TextCellEditor : public QLineEdit {
@@ -49,206 +46,188 @@ class TextCellEditor : public QLineEdit {
   using QLineEdit::QLineEdit;
 };
 
-// One checkable entry of a cell's menu; choosing it runs `choose`.
-void addChoice(QMenu* menu, const QString& label, bool checked, std::function<void()> choose) {
-  QAction* action = menu->addAction(label);
-  action->setCheckable(true);
-  action->setChecked(checked);
-  QObject::connect(action, &QAction::triggered, menu, std::move(choose));
+// Edits write to the cell they were opened on, wherever its row moves, and to nothing once it is gone.
+void write(const QPersistentModelIndex& index, const QVariant& value, int role = Qt::EditRole) {
+  if (index.isValid()) const_cast<QAbstractItemModel*>(index.model())->setData(index, value, role);
 }
 
 }  // namespace
 
-ObjectTableDelegate::ObjectTableDelegate(ObjectTableModel& table, QObject* parent)
-    : QStyledItemDelegate(parent), table_(table), picker_(std::make_unique<ThemedPickerBox>()) {}
+ObjectTableDelegate::ObjectTableDelegate(QObject* parent)
+    : QStyledItemDelegate(parent), picker_(std::make_unique<ThemedPickerBox>()) {}
 
 ObjectTableDelegate::~ObjectTableDelegate() = default;
 
 void ObjectTableDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
   QStyledItemDelegate::initStyleOption(option, index);
-  const auto column = columnOf(index);
-  if (column == ObjectColumn::number || column == ObjectColumn::priority) {
-    option->decorationPosition = QStyleOptionViewItem::Right;
+  if (lookOf(index) == CellLook::markedText) option->decorationPosition = QStyleOptionViewItem::Right;
+  if (option->text.isEmpty()) {
+    option->text = index.data(placeholderRole).toString();
+    if (!option->text.isEmpty()) {
+      option->palette.setColor(QPalette::Text, option->palette.color(QPalette::PlaceholderText));
+    }
   }
-  // The table draws the selection as the row's background only; texts keep their own colours.
+  // On the selection every text and symbol takes one colour that reads on it: an accent or a faint
+  // text on the selection's colour would not.
   if (option->state & QStyle::State_Selected) {
-    const QVariant foreground = index.data(Qt::ForegroundRole);
-    if (foreground.canConvert<QColor>())
-      option->palette.setColor(QPalette::HighlightedText, foreground.value<QColor>());
+    const QColor selected = selectedTextColor(option->palette);
+    option->palette.setColor(QPalette::HighlightedText, selected);
+    const QString symbol = index.data(symbolNameRole).toString();
+    if (!symbol.isEmpty()) option->icon = SymbolIcon::icon(symbol, selected);
   }
+}
+
+// The colour of a cell's text as drawn: its own colour, or the selection's text colour.
+QColor ObjectTableDelegate::textColor(const QStyleOptionViewItem& option, const QModelIndex& index) {
+  if (option.state & QStyle::State_Selected) return selectedTextColor(option.palette);
+  const QVariant foreground = index.data(Qt::ForegroundRole);
+  return foreground.canConvert<QColor>() ? foreground.value<QColor>() : option.palette.color(QPalette::Text);
 }
 
 void ObjectTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
-  const auto column = columnOf(index);
-  const SimulatedObject& object = table_.objectAt(index.row());
-  if (isPickerCell(column, object)) {
-    paintPicker(painter, option, index);
-    return;
+  switch (lookOf(index)) {
+    case CellLook::picker:
+      paintPicker(painter, option, index);
+      return;
+    case CellLook::markedText:
+      paintTextWithMark(painter, option, index);
+      return;
+    case CellLook::toggle:
+      paintSwitch(painter, option, index);
+      return;
+    case CellLook::text:
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
   }
-  if (column == ObjectColumn::number || column == ObjectColumn::priority) {
-    paintTextWithMark(painter, option, index);
-    return;
-  }
-  const bool binaryValue = column == ObjectColumn::value && simulator::isBinary(object.kind);
-  if (!binaryValue && column != ObjectColumn::outOfService) {
-    QStyledItemDelegate::paint(painter, option, index);
-    return;
-  }
+}
+
+// The cell's background (the selection) without its text and symbol.
+void ObjectTableDelegate::paintBackground(QPainter* painter, const QStyleOptionViewItem& option,
+                                          const QModelIndex& index) const {
   QStyleOptionViewItem background = option;
   initStyleOption(&background, index);
   background.text.clear();
+  background.icon = QIcon();
   const QWidget* widget = option.widget;
   QStyle* style = widget ? widget->style() : QApplication::style();
   style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
-  if (column == ObjectColumn::outOfService) {
-    paintSwitch(painter, option, {.on = object.outOfService, .enabled = true, .labelColor = {}, .label = {}});
-    return;
-  }
-  const QVariant foreground = index.data(Qt::ForegroundRole);
-  const QColor labelColor =
-      foreground.canConvert<QColor>() ? foreground.value<QColor>() : option.palette.color(QPalette::Text);
-  paintSwitch(painter, option,
-              {.on = index.data().toString() == QLatin1String("active"),
-               .enabled = !ValueCell::lockOf(table_.simulator(), object).locked(),
-               .labelColor = labelColor,
-               .label = index.data().toString()});
 }
 
 // The No. and Priority cells: the text with its symbol right after it (spacing 4 and 3), as one
-// group, centred in the No. column and leading in the Priority column.
-void ObjectTableDelegate::paintTextWithMark(QPainter* painter, const QStyleOptionViewItem& option,
-                                            const QModelIndex& index) const {
+// group, centred in the No. column and leading in the Priority column. In the Priority column the
+// group is the release button.
+ObjectTableDelegate::MarkedText ObjectTableDelegate::markedText(const QStyleOptionViewItem& option,
+                                                                const QModelIndex& index) const {
   QStyleOptionViewItem item = option;
   initStyleOption(&item, index);
-  const QString label = item.text;
-  const QIcon mark = item.icon;
-  item.text.clear();
-  item.icon = QIcon();
-  const QWidget* widget = option.widget;
-  QStyle* style = widget ? widget->style() : QApplication::style();
-  style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
-
-  const bool centred = columnOf(index) == ObjectColumn::number;
+  MarkedText layout{.label = item.text, .mark = item.icon, .font = item.font, .text = {}, .markRect = {}};
+  const bool centred = index.data(Qt::TextAlignmentRole).toInt() & Qt::AlignHCenter;
   const int spacing = centred ? 4 : 3;
   const int markSide = centred ? 14 : 12;
-  const QFontMetrics metrics(item.font);
-  const int textWidth = metrics.horizontalAdvance(label);
-  const int groupWidth = textWidth + (mark.isNull() ? 0 : spacing + markSide);
+  const int textWidth = QFontMetrics(item.font).horizontalAdvance(layout.label);
+  const int groupWidth = textWidth + (layout.mark.isNull() ? 0 : spacing + markSide);
   const QRect cell = option.rect.adjusted(6, 0, -6, 0);
   const int left = centred ? cell.left() + std::max(0, (cell.width() - groupWidth) / 2) : cell.left();
-  painter->save();
-  painter->setFont(item.font);
-  const QVariant foreground = index.data(Qt::ForegroundRole);
-  painter->setPen(foreground.canConvert<QColor>() ? foreground.value<QColor>()
-                                                  : option.palette.color(QPalette::Text));
-  painter->drawText(QRect(left, cell.top(), textWidth, cell.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                    label);
-  if (!mark.isNull()) {
-    mark.paint(painter,
-               QRect(left + textWidth + spacing, cell.center().y() - markSide / 2, markSide, markSide));
+  layout.text = QRect(left, cell.top(), textWidth, cell.height());
+  if (!layout.mark.isNull()) {
+    layout.markRect = QRect(left + textWidth + spacing, cell.center().y() - markSide / 2, markSide, markSide);
   }
+  return layout;
+}
+
+void ObjectTableDelegate::paintTextWithMark(QPainter* painter, const QStyleOptionViewItem& option,
+                                            const QModelIndex& index) const {
+  paintBackground(painter, option, index);
+  const MarkedText layout = markedText(option, index);
+  painter->save();
+  painter->setFont(layout.font);
+  painter->setPen(textColor(option, index));
+  painter->drawText(layout.text, Qt::AlignLeft | Qt::AlignVCenter, layout.label);
+  if (!layout.mark.isNull()) layout.mark.paint(painter, layout.markRect);
   painter->restore();
 }
 
 void ObjectTableDelegate::paintPicker(QPainter* painter, const QStyleOptionViewItem& option,
                                       const QModelIndex& index) const {
-  QStyleOptionViewItem background = option;
-  initStyleOption(&background, index);
-  background.text.clear();
+  paintBackground(painter, option, index);
   const QWidget* widget = option.widget;
-  QStyle* style = widget ? widget->style() : QApplication::style();
-  style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
-
   QStyleOptionComboBox combo;
   combo.initFrom(widget);
   combo.rect = option.rect.adjusted(4, 3, -4, -3);
   combo.currentText = index.data().toString();
   combo.fontMetrics = option.fontMetrics;
   combo.direction = option.direction;
-  const SimulatedObject& object = table_.objectAt(index.row());
-  const bool locked =
-      columnOf(index) == ObjectColumn::value && ValueCell::lockOf(table_.simulator(), object).locked();
-  if (locked) combo.state &= ~QStyle::State_Enabled;
+  if (isLocked(index)) combo.state &= ~QStyle::State_Enabled;
   picker_->drawComplexControl(QStyle::CC_ComboBox, &combo, painter, nullptr);
   picker_->drawControl(QStyle::CE_ComboBoxLabel, &combo, painter, nullptr);
 }
 
 void ObjectTableDelegate::paintSwitch(QPainter* painter, const QStyleOptionViewItem& option,
-                                      const SwitchLook& look) const {
+                                      const QModelIndex& index) const {
+  paintBackground(painter, option, index);
+  const bool on = index.data(Qt::EditRole).toBool();
+  const QString label = index.data().toString();
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
   const QRect cell = option.rect;
-  const QRectF track(cell.left() + 6, cell.center().y() - 7, 26, 14);
+  const QRectF track = switchTrack(cell);
   // A locked switch keeps its position but is drawn faint, like a disabled control.
-  painter->setOpacity(look.enabled ? 1.0 : 0.45);
+  painter->setOpacity(isLocked(index) ? 0.45 : 1.0);
   painter->setPen(Qt::NoPen);
-  painter->setBrush(look.on ? TableControls::accentColor(option.palette)
-                            : option.palette.color(QPalette::Mid));
+  painter->setBrush(on ? accentColor(option.palette) : option.palette.color(QPalette::Mid));
   painter->drawRoundedRect(track, 7, 7);
   painter->setBrush(Qt::white);
-  const qreal knobX = look.on ? track.right() - 13 : track.left() + 1;
+  const qreal knobX = on ? track.right() - 13 : track.left() + 1;
   painter->drawEllipse(QRectF(knobX, track.top() + 1, 12, 12));
   painter->setOpacity(1.0);
-  if (!look.label.isEmpty()) {
-    painter->setPen(look.labelColor);
-    painter->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  if (!label.isEmpty()) {
+    painter->setPen(textColor(option, index));
+    const QVariant font = index.data(Qt::FontRole);
+    painter->setFont(font.canConvert<QFont>() ? font.value<QFont>() : option.font);
     painter->drawText(
         QRect(int(track.right()) + 6, cell.top(), cell.right() - int(track.right()) - 6, cell.height()),
-        Qt::AlignLeft | Qt::AlignVCenter, look.label);
+        Qt::AlignLeft | Qt::AlignVCenter, label);
   }
   painter->restore();
 }
 
+// The editor follows the type of the cell's value: a whole number, a value, or a text.
 QWidget* ObjectTableDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                            const QModelIndex& index) const {
-  const SimulatedObject& row = table_.objectAt(index.row());
-  SimulatorModel& model = table_.simulator();
-  const simulator::UUID id = row.id;
-  switch (columnOf(index)) {
-    case ObjectColumn::number: {
+  if (actionOf(index) != CellAction::edit) return nullptr;
+  const QPersistentModelIndex cell(index);
+  const QVariant value = index.data(Qt::EditRole);
+  switch (value.typeId()) {
+    case QMetaType::LongLong: {
       auto* field = new LiveNumberField(NumberKind::integer, QStringLiteral("1"), parent);
       field->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
       field->setAlignment(Qt::AlignCenter);
       field->setFrame(false);
-      connect(field, &LiveNumberField::valueCommitted, field, [&model, id](double typed) {
-        ObjectBinding::write(model, id, [typed](SimulatedObject& object) {
-          object.instance = ObjectBinding::clampInstance(static_cast<std::int64_t>(typed));
-        });
-      });
+      connect(field, &LiveNumberField::valueCommitted, field,
+              [cell](double typed) { write(cell, QVariant::fromValue(static_cast<qint64>(typed))); });
       return field;
     }
-    case ObjectColumn::name:
-    case ObjectColumn::description: {
-      const bool name = columnOf(index) == ObjectColumn::name;
+    case QMetaType::Double:
+      return new ValueField([cell](double number) { write(cell, number); }, parent);
+    default: {
       auto* field = new TextCellEditor(parent);
       field->setFrame(false);
-      if (name) field->setPlaceholderText(text(l10n::Table::name()));
-      connect(field, &QLineEdit::textEdited, field, [&model, id, name](const QString& typed) {
-        ObjectBinding::write(model, id, [&](SimulatedObject& object) {
-          (name ? object.name : object.description) = typed.toStdString();
-        });
-      });
+      field->setPlaceholderText(index.data(placeholderRole).toString());
+      connect(field, &QLineEdit::textEdited, field, [cell](const QString& typed) { write(cell, typed); });
       return field;
     }
-    case ObjectColumn::value: {
-      auto* field = new ValueField([&model, id](double number) { model.setValue(id, number); }, parent);
-      return field;
-    }
-    default:
-      return nullptr;
   }
 }
 
 void ObjectTableDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
-  const SimulatedObject& object = table_.objectAt(index.row());
   if (auto* field = qobject_cast<LiveNumberField*>(editor)) {
-    field->setValue(object.instance);
+    field->setValue(index.data(Qt::EditRole).toDouble());
   } else if (auto* value = qobject_cast<ValueField*>(editor)) {
-    value->setLocked(ValueCell::lockOf(table_.simulator(), object));
-    value->showValue(table_.simulator().displayValue(object));
+    value->setLocked(index.data(valueLockRole).value<ValueLock>());
+    value->showValue(index.data(Qt::EditRole).toDouble());
   } else if (auto* line = dynamic_cast<TextCellEditor*>(editor); line && !line->hasFocus()) {
-    line->setText(text(columnOf(index) == ObjectColumn::name ? object.name : object.description));
+    line->setText(index.data(Qt::EditRole).toString());
   }
 }
 
@@ -269,101 +248,76 @@ bool ObjectTableDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
                                       const QStyleOptionViewItem& option, const QModelIndex& index) {
   if (event->type() == QEvent::MouseButtonRelease) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() == Qt::LeftButton && option.rect.contains(mouse->position().toPoint()) &&
+    // Only the control acts; a click beside it is left to the table, which selects the row.
+    if (mouse->button() == Qt::LeftButton &&
+        controlRect(option, index).contains(mouse->position().toPoint()) &&
         click(index, option.rect, const_cast<QWidget*>(option.widget))) {
       return true;
     }
   }
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
+      static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && lookOf(index) == CellLook::toggle &&
+      click(index, option.rect, const_cast<QWidget*>(option.widget))) {
+    return true;
+  }
   return QStyledItemDelegate::editorEvent(event, model, option, index);
 }
 
+QRect ObjectTableDelegate::controlRect(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  if (lookOf(index) == CellLook::toggle)
+    return switchTrack(option.rect).toAlignedRect().adjusted(-3, -4, 3, 4);
+  if (actionOf(index) == CellAction::release) {
+    const MarkedText layout = markedText(option, index);
+    return layout.text.united(layout.markRect).adjusted(-3, 0, 3, 0);
+  }
+  return option.rect;
+}
+
 bool ObjectTableDelegate::click(const QModelIndex& index, const QRect& cell, QWidget* view) {
-  const int row = index.row();
-  const SimulatedObject object = table_.objectAt(row);
-  SimulatorModel& model = table_.simulator();
-  switch (columnOf(index)) {
-    case ObjectColumn::type:
-      showKindMenu(row, cell, view);
+  if (isLocked(index)) return false;
+  switch (actionOf(index)) {
+    case CellAction::menu:
+      showMenu(index, cell, view);
       return true;
-    case ObjectColumn::value:
-      if (simulator::isAnalog(object.kind) || ValueCell::lockOf(model, object).locked()) return false;
-      if (simulator::isBinary(object.kind)) {
-        model.setValue(object.id, model.displayValue(object) != 0 ? 0 : 1);
-      } else {
-        showStateMenu(row, cell, view);
-      }
+    case CellAction::toggle:
+      write(index, !index.data(Qt::EditRole).toBool());
       return true;
-    case ObjectColumn::unit:
-      if (simulator::isAnalog(object.kind)) showUnitMenu(row, cell, view);
-      if (simulator::isMultiState(object.kind)) {
-        showPopup(new StatesEditor(model, object.id, object.effectiveStateTexts(), view), cell, view);
-      }
-      return !simulator::isBinary(object.kind);
-    case ObjectColumn::simulation:
-      showPopup(new SimulationEditor(model, object, view), cell, view);
+    case CellAction::release:
+      write(index, QVariant());
       return true;
-    case ObjectColumn::priority:
-      if (!PriorityCell::activePriority(model, object)) return false;
-      PriorityCell::releasePriorities(model, object);
+    case CellAction::statesEditor:
+      showPopup(new StatesEditor(index, view), cell, view);
       return true;
-    case ObjectColumn::outOfService:
-      ObjectBinding::write(model, object.id, [](SimulatedObject& o) { o.outOfService = !o.outOfService; });
+    case CellAction::simulationEditor:
+      showPopup(new SimulationEditor(index, view), cell, view);
       return true;
-    default:
+    case CellAction::none:
+    case CellAction::edit:
       return false;
   }
+  return false;
 }
 
-void ObjectTableDelegate::showKindMenu(int row, const QRect& cell, QWidget* view) {
+// The cell's menu: one checkable entry per choice, the current one checked.
+void ObjectTableDelegate::showMenu(const QModelIndex& index, const QRect& cell, QWidget* view) {
   auto* menu = new QMenu(view);
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  const SimulatedObject& object = table_.objectAt(row);
-  SimulatorModel& model = table_.simulator();
-  const simulator::UUID id = object.id;
-  for (const auto kind : simulator::allObjectKinds) {
-    const auto type = simulator::objectType(kind).rawValue;
-    addChoice(menu,
-              text(bacnet::BACnetNames::objectTypeShortName(type) + " · " +
-                   bacnet::BACnetNames::objectTypeName(type)),
-              kind == object.kind, [&model, id, kind] { model.changeKind(id, kind); });
-  }
-  menu->popup(view->mapToGlobal(cell.bottomLeft()));
-}
-
-void ObjectTableDelegate::showUnitMenu(int row, const QRect& cell, QWidget* view) {
-  auto* menu = new QMenu(view);
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  const SimulatedObject& object = table_.objectAt(row);
-  SimulatorModel& model = table_.simulator();
-  const simulator::UUID id = object.id;
-  for (const auto units : UnitCell::unitChoices(object.units)) {
-    addChoice(menu, text(UnitCell::unitChoiceLabel(units)), units == object.units, [&model, id, units] {
-      ObjectBinding::write(model, id, [units](SimulatedObject& o) { o.units = units; });
-    });
-  }
-  menu->popup(view->mapToGlobal(cell.bottomLeft()));
-}
-
-void ObjectTableDelegate::showStateMenu(int row, const QRect& cell, QWidget* view) {
-  auto* menu = new QMenu(view);
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  const SimulatedObject& object = table_.objectAt(row);
-  SimulatorModel& model = table_.simulator();
-  const simulator::UUID id = object.id;
-  const auto selected = ValueCell::selectedState(object, model.displayValue(object));
-  const auto names = object.effectiveStateTexts();
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const int number = static_cast<int>(i) + 1;
-    addChoice(menu, text(ValueCell::stateChoiceLabel(number, names[i])), selected == number,
-              [&model, id, number] { model.setValue(id, number); });
+  const QPersistentModelIndex target(index);
+  const QStringList labels = index.data(choiceLabelsRole).toStringList();
+  const QVariantList values = index.data(choiceValuesRole).toList();
+  const QVariant current = index.data(Qt::EditRole);
+  for (qsizetype i = 0; i < labels.size() && i < values.size(); ++i) {
+    QAction* action = menu->addAction(labels[i]);
+    action->setCheckable(true);
+    action->setChecked(values[i] == current);
+    connect(action, &QAction::triggered, menu, [target, value = values[i]] { write(target, value); });
   }
   menu->popup(view->mapToGlobal(cell.bottomLeft()));
 }
 
 void ObjectTableDelegate::showPopup(QWidget* popup, const QRect& cell, QWidget* view) {
   popup->adjustSize();
-  const QPoint anchor = view->mapToGlobal(QPoint(cell.center().x() - popup->width() / 2, cell.bottom() + 2));
-  popup->move(anchor);
+  placePopup(*popup, QRect(view->mapToGlobal(cell.topLeft()), cell.size()), PopupSide::below);
   popup->show();
 }
 

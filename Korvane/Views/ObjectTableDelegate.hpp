@@ -1,21 +1,23 @@
 #pragma once
 
+#include <QIcon>
 #include <QStyledItemDelegate>
 #include <memory>
 
 namespace korvane {
 
-class ObjectTableModel;
 class ThemedPickerBox;
 
-// Draws every cell of the object table from the table model's texts, colours and symbols and opens
-// the real control only on demand: a text field for the No., Name, Value (analog) and Description
-// columns, a menu or a popup on a click for the others. 10,000 rows cost no widgets at all.
+// Draws every cell of the object table from what its model says by role (texts, colours, symbols,
+// how the cell looks and what it offers) and opens the real control only on demand: a text field
+// for the No., Name, Value (analog) and Description columns, a menu or a popup on a click on the
+// others. It knows nothing but model indexes; every edit goes back through setData. 10,000 rows
+// cost no widgets at all.
 class ObjectTableDelegate : public QStyledItemDelegate {
   Q_OBJECT
 
  public:
-  explicit ObjectTableDelegate(ObjectTableModel& table, QObject* parent = nullptr);
+  explicit ObjectTableDelegate(QObject* parent = nullptr);
   ~ObjectTableDelegate() override;
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -30,7 +32,8 @@ class ObjectTableDelegate : public QStyledItemDelegate {
   bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
 
-  // What a click on a cell does; the mouse release calls it. Returns whether the click was used.
+  // What a click on a cell's control does; the mouse release on the control and Space on a switch
+  // call it. Returns whether the click was used.
   bool click(const QModelIndex& index, const QRect& cell, QWidget* view);
 
  protected:
@@ -40,22 +43,25 @@ class ObjectTableDelegate : public QStyledItemDelegate {
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
  private:
+  struct MarkedText {
+    QString label;
+    QIcon mark;
+    QFont font;
+    QRect text;
+    QRect markRect;
+  };
+  MarkedText markedText(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+  static QColor textColor(const QStyleOptionViewItem& option, const QModelIndex& index);
+  // The part of a cell that acts on a click: the switch, the release button, or the whole cell.
+  QRect controlRect(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+  void paintBackground(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
   void paintTextWithMark(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const;
   void paintPicker(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
-  struct SwitchLook {
-    bool on = false;
-    bool enabled = true;
-    QColor labelColor;
-    QString label;
-  };
-  void paintSwitch(QPainter* painter, const QStyleOptionViewItem& option, const SwitchLook& look) const;
-  void showKindMenu(int row, const QRect& cell, QWidget* view);
-  void showUnitMenu(int row, const QRect& cell, QWidget* view);
-  void showStateMenu(int row, const QRect& cell, QWidget* view);
+  void paintSwitch(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+  void showMenu(const QModelIndex& index, const QRect& cell, QWidget* view);
   void showPopup(QWidget* popup, const QRect& cell, QWidget* view);
 
-  ObjectTableModel& table_;
   std::unique_ptr<ThemedPickerBox> picker_;
 };
 

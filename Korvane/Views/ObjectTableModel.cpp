@@ -6,14 +6,9 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "BACnetCore/BACnetNames.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
-#include "Korvane/Views/ObjectColumns.hpp"
-#include "Korvane/Views/PriorityCell.hpp"
-#include "Korvane/Views/SimulationCell.hpp"
-#include "Korvane/Views/TableControls.hpp"
-#include "Korvane/Views/UnitCell.hpp"
-#include "Korvane/Views/ValueCell.hpp"
+#include "Korvane/Views/BrandColors.hpp"
+#include "Korvane/Views/SymbolIcon.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {
@@ -34,21 +29,32 @@ QString text(const std::string& s) {
   return QString::fromStdString(s);
 }
 
-QString valueDisplay(const SimulatorModel& model, const SimulatedObject& object) {
-  const double value = model.displayValue(object);
-  if (simulator::isBinary(object.kind))
-    return value != 0 ? QStringLiteral("active") : QStringLiteral("inactive");
-  if (simulator::isAnalog(object.kind)) return text(ValueCell::valueText(value));
-  const auto state = ValueCell::selectedState(object, value);
-  if (!state) return {};
-  return text(ValueCell::stateChoiceLabel(
-      *state, object.effectiveStateTexts()[static_cast<std::size_t>(*state - 1)]));
+QStringList textList(const std::vector<std::string>& texts) {
+  QStringList list;
+  list.reserve(static_cast<qsizetype>(texts.size()));
+  for (const auto& t : texts) list << text(t);
+  return list;
 }
 
-QString unitDisplay(const SimulatedObject& object) {
-  if (simulator::isAnalog(object.kind)) return text(UnitCell::unitChoiceLabel(object.units));
-  if (simulator::isBinary(object.kind)) return QString::fromUtf8(UnitCell::dash);
-  return text(UnitCell::statesButtonTitle(object.effectiveStateTexts().size()));
+QColor toneColor(CellTone tone, const QPalette& palette) {
+  switch (tone) {
+    case CellTone::normal:
+      return palette.color(QPalette::Text);
+    case CellTone::accent:
+      return accentColor(palette);
+    case CellTone::secondary:
+      return secondaryTextColor(palette);
+    case CellTone::tertiary:
+      return tertiaryTextColor(palette);
+    case CellTone::warning:
+      return warningColor();
+  }
+  return palette.color(QPalette::Text);
+}
+
+QVariant colorOf(CellTone tone) {
+  if (tone == CellTone::normal) return {};
+  return toneColor(tone, QApplication::palette());
 }
 
 }  // namespace
@@ -83,144 +89,209 @@ QVariant ObjectTableModel::headerData(int section, Qt::Orientation orientation, 
   return text(objectColumns[static_cast<std::size_t>(section)].title(l10n::currentLanguage()));
 }
 
-Qt::ItemFlags ObjectTableModel::flags(const QModelIndex& index) const {
-  if (!index.isValid()) return Qt::NoItemFlags;
-  Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  const auto& object = objectAt(index.row());
-  switch (static_cast<ObjectColumn>(index.column())) {
-    case ObjectColumn::number:
-    case ObjectColumn::name:
-    case ObjectColumn::description:
-      return flags | Qt::ItemIsEditable;
-    case ObjectColumn::value:
-      if (simulator::isAnalog(object.kind) && !ValueCell::lockOf(model_, object).locked())
-        flags |= Qt::ItemIsEditable;
-      return flags;
-    default:
-      return flags;
+QHash<int, QByteArray> ObjectTableModel::roleNames() const {
+  QHash<int, QByteArray> names = QAbstractTableModel::roleNames();
+  names.insert({{symbolNameRole, "symbolName"},
+                {placeholderRole, "placeholder"},
+                {lockedRole, "locked"},
+                {valueLockRole, "valueLock"},
+                {accentRole, "accent"},
+                {conflictRole, "conflict"},
+                {lookRole, "look"},
+                {actionRole, "action"},
+                {choiceLabelsRole, "choiceLabels"},
+                {choiceValuesRole, "choiceValues"},
+                {stateNamesRole, "stateNames"},
+                {objectKindRole, "objectKind"},
+                {simulationKindRole, "simulationKind"}});
+  return names;
+}
+
+CellContext ObjectTableModel::contextOf(const SimulatedObject& object) const {
+  return {.running = model_.isRunning(),
+          .livePriority = model_.livePriority(object),
+          .displayValue = model_.displayValue(object),
+          .conflicting = isConflicting(object.id)};
+}
+
+const ObjectCell& ObjectTableModel::cellAt(const QModelIndex& index) const {
+  if (!cached_ || cached_->row != index.row() || cached_->column != index.column()) {
+    const SimulatedObject& object = objectAt(index.row());
+    cached_ = CachedCell{
+        index.row(), index.column(),
+        ObjectCellRules::cell(static_cast<ObjectColumn>(index.column()), object, contextOf(object))};
   }
+  return cached_->cell;
+}
+
+Qt::ItemFlags ObjectTableModel::flags(const QModelIndex& index) const {
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return Qt::NoItemFlags;
+  Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  const ObjectCell& cell = cellAt(index);
+  if (cell.action == CellAction::edit && !cell.locked) flags |= Qt::ItemIsEditable;
+  return flags;
 }
 
 QVariant ObjectTableModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= rowCount()) return {};
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
   const SimulatedObject& object = objectAt(index.row());
   const auto column = static_cast<ObjectColumn>(index.column());
-  const QPalette palette = QApplication::palette();
+  const ObjectCell& cell = cellAt(index);
   switch (role) {
     case Qt::DisplayRole:
+      return text(cell.text);
     case Qt::EditRole:
-      switch (column) {
-        case ObjectColumn::type: {
-          const auto type = simulator::objectType(object.kind).rawValue;
-          return text(bacnet::BACnetNames::objectTypeShortName(type) + " · " +
-                      bacnet::BACnetNames::objectTypeName(type));
-        }
-        case ObjectColumn::number:
-          return QString::number(object.instance);
-        case ObjectColumn::name:
-          return text(object.name);
-        case ObjectColumn::value:
-          return valueDisplay(model_, object);
-        case ObjectColumn::unit:
-          return unitDisplay(object);
-        case ObjectColumn::simulation:
-          return SimulationCell::kindName(object.simulation.kind);
-        case ObjectColumn::priority: {
-          const auto priority = PriorityCell::activePriority(model_, object);
-          return priority ? QString::number(*priority) : QString::fromUtf8(UnitCell::dash);
-        }
-        case ObjectColumn::outOfService:
-          return {};
-        case ObjectColumn::description:
-          return text(object.description);
-      }
-      return {};
-    case Qt::ForegroundRole:
-      switch (column) {
-        case ObjectColumn::value:
-          if (!simulator::isMultiState(object.kind) && ValueCell::lockOf(model_, object).locked()) {
-            return TableControls::accentColor(palette);
-          }
-          return {};
-        case ObjectColumn::unit:
-          if (simulator::isBinary(object.kind)) return TableControls::tertiaryColor(palette);
-          if (simulator::isMultiState(object.kind)) return TableControls::accentColor(palette);
-          return {};
-        case ObjectColumn::simulation:
-          return object.simulation.kind == simulator::Simulation::Kind::none
-                     ? TableControls::secondaryColor(palette)
-                     : TableControls::accentColor(palette);
-        case ObjectColumn::priority:
-          return PriorityCell::activePriority(model_, object) ? TableControls::accentColor(palette)
-                                                              : TableControls::tertiaryColor(palette);
-        default:
-          return {};
-      }
-    case Qt::DecorationRole:
-      switch (column) {
-        case ObjectColumn::number:
-          if (isConflicting(object.id)) {
-            return TableControls::symbol(QStringLiteral("exclamationmark.triangle.fill"),
-                                         TableControls::warningColor());
-          }
-          return {};
-        case ObjectColumn::simulation: {
-          const auto kind = object.simulation.kind;
-          const QColor color = kind == simulator::Simulation::Kind::none
-                                   ? TableControls::secondaryColor(palette)
-                                   : TableControls::accentColor(palette);
-          return TableControls::symbol(SimulationCell::kindSymbol(kind), color);
-        }
-        case ObjectColumn::priority:
-          if (PriorityCell::activePriority(model_, object)) {
-            return TableControls::symbol(QStringLiteral("xmark.circle.fill"),
-                                         TableControls::accentColor(palette));
-          }
-          return {};
-        default:
-          return {};
-      }
-    case Qt::FontRole:
-      if (column == ObjectColumn::number || column == ObjectColumn::value ||
-          column == ObjectColumn::priority) {
-        return QFontDatabase::systemFont(QFontDatabase::FixedFont);
-      }
-      return {};
-    case Qt::TextAlignmentRole:
-      if (column == ObjectColumn::number) return int(Qt::AlignCenter);
-      return int(Qt::AlignLeft | Qt::AlignVCenter);
+      return editValue(object, column);
     case Qt::ToolTipRole:
-      return tooltip(object, column);
+      return cell.tooltip.empty() ? QVariant() : QVariant(text(cell.tooltip));
+    case Qt::ForegroundRole:
+      return colorOf(cell.tone);
+    case Qt::DecorationRole:
+      if (cell.symbol.empty()) return {};
+      return SymbolIcon::icon(text(cell.symbol), toneColor(cell.symbolTone, QApplication::palette()));
+    case Qt::FontRole:
+      return cell.monospaced ? QVariant(QFontDatabase::systemFont(QFontDatabase::FixedFont)) : QVariant();
+    case Qt::TextAlignmentRole:
+      return cell.centred ? int(Qt::AlignCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
+    case symbolNameRole:
+      return cell.symbol.empty() ? QVariant() : QVariant(text(cell.symbol));
+    case placeholderRole:
+      return cell.placeholder.empty() ? QVariant() : QVariant(text(cell.placeholder));
+    case lockedRole:
+      return cell.locked;
+    case valueLockRole:
+      return QVariant::fromValue(ObjectCellRules::lockOf(object, contextOf(object)));
+    case accentRole:
+      return cell.tone == CellTone::accent;
+    case conflictRole:
+      return isConflicting(object.id);
+    case lookRole:
+      return static_cast<int>(cell.look);
+    case actionRole:
+      return static_cast<int>(cell.action);
+    case choiceLabelsRole:
+    case choiceValuesRole: {
+      QStringList labels;
+      QVariantList values;
+      for (const auto& choice : ObjectCellRules::choices(column, object)) {
+        labels << text(choice.label);
+        values << QVariant::fromValue<qint64>(choice.value);
+      }
+      return role == choiceLabelsRole ? QVariant(labels) : QVariant(values);
+    }
+    case stateNamesRole:
+      return simulator::isMultiState(object.kind) ? QVariant(textList(object.effectiveStateTexts()))
+                                                  : QVariant();
+    case objectKindRole:
+      return static_cast<int>(object.kind);
     default:
       return {};
   }
 }
 
-QVariant ObjectTableModel::tooltip(const SimulatedObject& object, ObjectColumn column) const {
+QVariant ObjectTableModel::editValue(const SimulatedObject& object, ObjectColumn column) const {
   switch (column) {
+    case ObjectColumn::type:
+      return QVariant::fromValue<qint64>(static_cast<qint64>(object.kind));
     case ObjectColumn::number:
-      return isConflicting(object.id) ? QVariant(text(l10n::Table::duplicateObjectsHelp())) : QVariant();
+      return QVariant::fromValue<qint64>(object.instance);
+    case ObjectColumn::name:
+      return text(object.name);
     case ObjectColumn::value: {
-      const auto lock = ValueCell::lockOf(model_, object);
-      if (lock.simulated) return text(l10n::Table::simulatedValueHelp());
-      return simulator::isAnalog(object.kind) ? QVariant(text(l10n::Table::valueHelp())) : QVariant();
+      const double value = model_.displayValue(object);
+      if (simulator::isAnalog(object.kind)) return value;
+      if (simulator::isBinary(object.kind)) return ObjectCellRules::isActive(value);
+      const auto state = ObjectCellRules::selectedState(object, value);
+      return state ? QVariant::fromValue<qint64>(*state) : QVariant();
     }
     case ObjectColumn::unit:
-      return simulator::isMultiState(object.kind) ? QVariant(text(l10n::Table::stateNames())) : QVariant();
+      if (simulator::isAnalog(object.kind)) return QVariant::fromValue<qint64>(object.units);
+      if (simulator::isMultiState(object.kind)) return textList(object.stateTexts);
+      return {};
     case ObjectColumn::simulation:
-      return text(l10n::Simulation::help());
+      return QVariant::fromValue(object.simulation);
     case ObjectColumn::priority: {
-      const auto priority = PriorityCell::activePriority(model_, object);
-      return priority ? QVariant(text(l10n::Table::priorityHelp(*priority))) : QVariant();
+      const auto priority = model_.livePriority(object);
+      return priority ? QVariant::fromValue<qint64>(*priority) : QVariant();
     }
     case ObjectColumn::outOfService:
-      return text(l10n::Table::outOfServiceHelp());
-    default:
-      return {};
+      return object.outOfService;
+    case ObjectColumn::description:
+      return text(object.description);
   }
+  return {};
+}
+
+bool ObjectTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return false;
+  const SimulatedObject object = objectAt(index.row());
+  const auto column = static_cast<ObjectColumn>(index.column());
+  if (role == simulationKindRole && column == ObjectColumn::simulation) {
+    const auto kind = static_cast<simulator::Simulation::Kind>(value.toInt());
+    return edit(object.id,
+                [kind](SimulatedObject& o) { o.simulation = ObjectCellRules::simulationWithKind(o, kind); });
+  }
+  if (role != Qt::EditRole) return false;
+  switch (column) {
+    case ObjectColumn::type:
+      model_.changeKind(object.id, static_cast<simulator::ObjectKind>(value.toLongLong()));
+      return true;
+    case ObjectColumn::number: {
+      const std::uint32_t instance = ObjectCellRules::clampInstance(value.toLongLong());
+      return edit(object.id, [instance](SimulatedObject& o) { o.instance = instance; });
+    }
+    case ObjectColumn::name:
+      return edit(object.id,
+                  [typed = value.toString().toStdString()](SimulatedObject& o) { o.name = typed; });
+    case ObjectColumn::description:
+      return edit(object.id,
+                  [typed = value.toString().toStdString()](SimulatedObject& o) { o.description = typed; });
+    case ObjectColumn::value:
+      if (ObjectCellRules::lockOf(object, contextOf(object)).locked()) return false;
+      if (simulator::isBinary(object.kind)) {
+        model_.setValue(object.id, value.toBool() ? 1 : 0);
+      } else {
+        model_.setValue(object.id, value.toDouble());
+      }
+      return true;
+    case ObjectColumn::unit:
+      if (simulator::isAnalog(object.kind)) {
+        const auto units = static_cast<std::uint32_t>(value.toLongLong());
+        return edit(object.id, [units](SimulatedObject& o) { o.units = units; });
+      }
+      if (simulator::isMultiState(object.kind)) {
+        std::vector<std::string> names;
+        for (const QString& name : value.toStringList()) names.push_back(name.toStdString());
+        return edit(object.id, [&names](SimulatedObject& o) { o.stateTexts = std::move(names); });
+      }
+      return false;
+    case ObjectColumn::simulation:
+      if (!value.canConvert<simulator::Simulation>()) return false;
+      return edit(object.id, [simulation = value.value<simulator::Simulation>()](SimulatedObject& o) {
+        o.simulation = simulation;
+      });
+    case ObjectColumn::priority:
+      if (!value.isNull()) return false;
+      model_.releasePriorities(object.objectID());
+      return true;
+    case ObjectColumn::outOfService:
+      return edit(object.id, [on = value.toBool()](SimulatedObject& o) { o.outOfService = on; });
+  }
+  return false;
+}
+
+bool ObjectTableModel::edit(const simulator::UUID& id, const std::function<void(SimulatedObject&)>& change) {
+  const SimulatedObject* current = model_.object(id);
+  if (current == nullptr) return false;
+  SimulatedObject edited = *current;
+  change(edited);
+  if (edited == *current) return true;
+  model_.replaceObject(edited);
+  return true;
 }
 
 void ObjectTableModel::objectsChanged() {
+  invalidateCache();
   const auto& objects = model_.objects();
   if (!followInPlace(objects)) {
     removeMissingRows(objects);
@@ -254,6 +325,7 @@ bool ObjectTableModel::followInPlace(const std::vector<SimulatedObject>& objects
     if (objects[i] == rows_[i]) continue;
     identifiersChanged = identifiersChanged || objects[i].objectID() != rows_[i].objectID();
     rows_[i] = objects[i];
+    invalidateCache();
     changed.push_back(static_cast<int>(i));
   }
   if (identifiersChanged) reindex();
@@ -275,6 +347,7 @@ void ObjectTableModel::removeMissingRows(const std::vector<SimulatedObject>& obj
     while (first > 0 && !kept.contains(rows_[static_cast<std::size_t>(first - 1)].id)) --first;
     beginRemoveRows({}, first, row);
     rows_.erase(rows_.begin() + first, rows_.begin() + row + 1);
+    invalidateCache();
     endRemoveRows();
     row = first - 1;
   }
@@ -290,6 +363,7 @@ bool ObjectTableModel::insertNewRows(const std::vector<SimulatedObject>& objects
     if (row < rows_.size() && rows_[row].id == objects[i].id) {
       if (!(rows_[row] == objects[i])) {
         rows_[row] = objects[i];
+        invalidateCache();
         changed.push_back(static_cast<int>(row));
       }
       ++row;
@@ -303,6 +377,7 @@ bool ObjectTableModel::insertNewRows(const std::vector<SimulatedObject>& objects
     rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(row),
                  objects.begin() + static_cast<std::ptrdiff_t>(i),
                  objects.begin() + static_cast<std::ptrdiff_t>(end));
+    invalidateCache();
     endInsertRows();
     row += end - i;
     i = end;
@@ -314,6 +389,7 @@ bool ObjectTableModel::insertNewRows(const std::vector<SimulatedObject>& objects
 }
 
 void ObjectTableModel::liveChanged(const LiveChange& change) {
+  invalidateCache();
   if (change.everything) {
     emitRowRanges({0, rowCount() - 1}, ObjectColumn::value, ObjectColumn::priority);
     return;
@@ -328,12 +404,14 @@ void ObjectTableModel::liveChanged(const LiveChange& change) {
 }
 
 void ObjectTableModel::stateChanged() {
+  invalidateCache();
   if (rows_.empty()) return;
   emit dataChanged(index(0, static_cast<int>(ObjectColumn::value)),
                    index(rowCount() - 1, static_cast<int>(ObjectColumn::priority)));
 }
 
 void ObjectTableModel::reindex() {
+  invalidateCache();
   rowByID_.clear();
   rowsByObjectID_.clear();
   rowByID_.reserve(rows_.size());
@@ -346,6 +424,7 @@ void ObjectTableModel::reindex() {
 
 // One dataChanged per run of neighbouring rows, so a tick that changes every value is one signal.
 void ObjectTableModel::emitRowRanges(std::vector<int> rows, ObjectColumn first, ObjectColumn last) {
+  invalidateCache();
   if (rows.empty() || rows_.empty()) return;
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());

@@ -12,11 +12,11 @@
 #include <QVBoxLayout>
 
 #include "Korvane/Model/SimulatorModel.hpp"
+#include "Korvane/Views/BrandColors.hpp"
 #include "Korvane/Views/EmptyTableView.hpp"
-#include "Korvane/Views/ObjectColumns.hpp"
 #include "Korvane/Views/ObjectTableDelegate.hpp"
 #include "Korvane/Views/ObjectTableModel.hpp"
-#include "Korvane/Views/TableControls.hpp"
+#include "Korvane/Views/SymbolIcon.hpp"
 #include "Korvane/Views/TableFitter.hpp"
 #include "Korvane/Views/ThemedButtonStyle.hpp"
 #include "Localization/L10n.hpp"
@@ -32,7 +32,7 @@ QString text(const std::string& s) {
 QToolButton* toolButton(const std::string& title, const QString& symbol, QWidget* parent) {
   auto* button = new QToolButton(parent);
   button->setText(text(title));
-  button->setIcon(TableControls::symbol(symbol, parent->palette().color(QPalette::ButtonText)));
+  button->setIcon(SymbolIcon::icon(symbol, parent->palette().color(QPalette::ButtonText)));
   button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   ThemedButtonStyle::apply(button);
   return button;
@@ -44,7 +44,7 @@ ObjectTableView::ObjectTableView(SimulatorModel& model, QWidget* parent)
     : QWidget(parent),
       model_(model),
       tableModel_(new ObjectTableModel(model, this)),
-      delegate_(new ObjectTableDelegate(*tableModel_, this)),
+      delegate_(new ObjectTableDelegate(this)),
       table_(new QTableView(this)),
       emptyView_(nullptr) {
   auto* layout = new QVBoxLayout(this);
@@ -85,11 +85,10 @@ QWidget* ObjectTableView::makeToolbar() {
   conflictRow->setSpacing(4);
   auto* conflictSymbol = new QLabel(conflictLabel_);
   conflictSymbol->setPixmap(
-      TableControls::symbol(QStringLiteral("exclamationmark.triangle.fill"), TableControls::warningColor())
-          .pixmap(14, 14));
+      SymbolIcon::icon(QStringLiteral("exclamationmark.triangle.fill"), warningColor()).pixmap(14, 14));
   auto* conflictText = new QLabel(text(l10n::Table::duplicateObjects()), conflictLabel_);
   QPalette warning = conflictText->palette();
-  warning.setColor(QPalette::WindowText, TableControls::warningColor());
+  warning.setColor(QPalette::WindowText, warningColor());
   conflictText->setPalette(warning);
   conflictRow->addWidget(conflictSymbol);
   conflictRow->addWidget(conflictText);

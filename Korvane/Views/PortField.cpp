@@ -12,6 +12,7 @@
 
 #include "BACnetCore/BACnetPort.hpp"
 #include "Korvane/Model/QtText.hpp"
+#include "Korvane/Views/BrandColors.hpp"
 #include "Korvane/Views/SymbolIcon.hpp"
 #include "Korvane/Views/ThemedBox.hpp"
 #include "Localization/L10n.hpp"
@@ -27,7 +28,6 @@ constexpr QMargins boxMargins(7, 3, 4, 3);
 constexpr double lockedFill = 0.08;
 constexpr double openFill = 0.18;
 constexpr double usableBorder = 0.25;
-constexpr qreal secondaryOpacity = 0.55;
 const QColor invalidBorder(255, 59, 48, 204);
 
 std::optional<std::uint16_t> parsePort(const QString& text) {
@@ -178,7 +178,7 @@ void PortField::refresh() {
   // secondary one (the same, fainter) while locked.
   const QColor primary = palette().color(QPalette::Active, QPalette::WindowText);
   QColor secondary = primary;
-  secondary.setAlphaF(static_cast<float>(secondaryOpacity));
+  secondary.setAlphaF(secondaryOpacity);
   const QColor content = locked_ ? secondary : primary;
   QPalette editPalette = edit_->palette();
   for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {

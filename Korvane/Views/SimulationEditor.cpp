@@ -4,20 +4,20 @@
 #include <QFormLayout>
 #include <QLabel>
 
-#include "Korvane/Model/SimulatorModel.hpp"
+#include "Korvane/Model/ObjectCellRules.hpp"
 #include "Korvane/Views/LiveNumberField.hpp"
-#include "Korvane/Views/ObjectBinding.hpp"
-#include "Korvane/Views/SimulationCell.hpp"
+#include "Korvane/Views/ObjectTableModel.hpp"
+#include "Korvane/Views/TextSizes.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {
 
 using Kind = simulator::Simulation::Kind;
 
-SimulationEditor::SimulationEditor(SimulatorModel& model, simulator::SimulatedObject object, QWidget* parent)
+SimulationEditor::SimulationEditor(const QModelIndex& simulationCell, QWidget* parent)
     : QFrame(parent, Qt::Popup),
-      model_(model),
-      object_(std::move(object)),
+      cell_(simulationCell),
+      objectKind_(static_cast<simulator::ObjectKind>(simulationCell.data(objectKindRole).toInt())),
       kindPicker_(new QComboBox(this)),
       minimum_(new LiveNumberField(NumberKind::floatingPoint,
                                    QString::fromStdString(l10n::Simulation::minimum()), this)),
@@ -32,8 +32,9 @@ SimulationEditor::SimulationEditor(SimulatorModel& model, simulator::SimulatedOb
   auto* form = new QFormLayout(this);
   form->setContentsMargins(12, 4, 12, 4);
   form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-  for (const Kind kind : SimulationCell::simulationKindChoices(object_.kind)) {
-    kindPicker_->addItem(SimulationCell::kindName(kind), static_cast<int>(kind));
+  for (const Kind kind : ObjectCellRules::simulationKindChoices(objectKind_)) {
+    kindPicker_->addItem(QString::fromStdString(ObjectCellRules::simulationName(kind)),
+                         static_cast<int>(kind));
   }
   form->addRow(QString::fromStdString(l10n::Simulation::kind()), kindPicker_);
   form->addRow(minimum_->placeholderText(), minimum_);
@@ -41,9 +42,7 @@ SimulationEditor::SimulationEditor(SimulatorModel& model, simulator::SimulatedOb
   form->addRow(period_->placeholderText(), period_);
   description_->setWordWrap(true);
   description_->setForegroundRole(QPalette::PlaceholderText);
-  QFont caption = description_->font();
-  caption.setPointSizeF(caption.pointSizeF() * 0.85);
-  description_->setFont(caption);
+  description_->setFont(captionFont(description_->font()));
   form->addRow(description_);
 
   connect(kindPicker_, &QComboBox::activated, this,
@@ -54,40 +53,44 @@ SimulationEditor::SimulationEditor(SimulatorModel& model, simulator::SimulatedOb
           [this](double v) { writeSimulation([v](simulator::Simulation& s) { s.maximum = v; }); });
   connect(period_, &LiveNumberField::valueCommitted, this,
           [this](double v) { writeSimulation([v](simulator::Simulation& s) { s.period = v; }); });
-  connect(&model_, &SimulatorModel::objectsChanged, this, &SimulationEditor::showSimulation);
+  // The form follows the object, whoever changes it; the live values of a running device leave it be.
+  connect(cell_.model(), &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& first, const QModelIndex& last) {
+            if (cell_.isValid() && cell_.row() >= first.row() && cell_.row() <= last.row() &&
+                cell_.column() >= first.column() && cell_.column() <= last.column() &&
+                simulation() != shown_) {
+              showSimulation();
+            }
+          });
   showSimulation();
 }
 
+simulator::Simulation SimulationEditor::simulation() const {
+  const QVariant stored = cell_.data(Qt::EditRole);
+  return stored.canConvert<simulator::Simulation>() ? stored.value<simulator::Simulation>()
+                                                    : simulator::Simulation{};
+}
+
 void SimulationEditor::chooseKind(Kind kind) {
-  const Kind previous = ObjectBinding::read(model_, object_.id).simulation.kind;
-  writeSimulation([kind](simulator::Simulation& s) { s.kind = kind; });
-  if (kind != previous) applyKindDefaults(kind);
+  if (cell_.isValid()) {
+    const_cast<QAbstractItemModel*>(cell_.model())
+        ->setData(cell_, static_cast<int>(kind), simulationKindRole);
+  }
 }
 
 void SimulationEditor::writeSimulation(const std::function<void(simulator::Simulation&)>& change) {
-  ObjectBinding::write(model_, object_.id,
-                       [&](simulator::SimulatedObject& object) { change(object.simulation); });
-}
-
-void SimulationEditor::applyKindDefaults(Kind kind) {
-  if (simulator::isBinary(object_.kind)) {
-    writeSimulation([](simulator::Simulation& s) { s.minimum = 0; });
-    writeSimulation([](simulator::Simulation& s) { s.maximum = 1; });
-  } else if (simulator::isMultiState(object_.kind) && kind != Kind::none) {
-    const double states = static_cast<double>(object_.effectiveStateTexts().size());
-    writeSimulation([](simulator::Simulation& s) { s.minimum = 1; });
-    writeSimulation([states](simulator::Simulation& s) { s.maximum = states; });
-  }
-  if (kind != Kind::none && ObjectBinding::read(model_, object_.id).simulation.period < 0.1) {
-    writeSimulation([](simulator::Simulation& s) { s.period = 1; });
-  }
+  if (!cell_.isValid()) return;
+  simulator::Simulation edited = simulation();
+  change(edited);
+  const_cast<QAbstractItemModel*>(cell_.model())->setData(cell_, QVariant::fromValue(edited), Qt::EditRole);
 }
 
 void SimulationEditor::showSimulation() {
-  const simulator::Simulation simulation = ObjectBinding::read(model_, object_.id).simulation;
+  const simulator::Simulation simulation = this->simulation();
+  shown_ = simulation;
   kindPicker_->setCurrentIndex(kindPicker_->findData(static_cast<int>(simulation.kind)));
   const bool active = simulation.kind != Kind::none;
-  const bool range = active && !simulator::isBinary(object_.kind);
+  const bool range = active && ObjectCellRules::simulationHasRange(objectKind_);
   auto* form = static_cast<QFormLayout*>(layout());
   form->setRowVisible(minimum_, range);
   form->setRowVisible(maximum_, range);
@@ -96,10 +99,13 @@ void SimulationEditor::showSimulation() {
   minimum_->setValue(simulation.minimum);
   maximum_->setValue(simulation.maximum);
   period_->setValue(simulation.period);
-  description_->setText(SimulationCell::kindHelp(simulation.kind));
+  description_->setText(QString::fromStdString(ObjectCellRules::simulationHelp(simulation.kind)));
   // A wrapped label gets the height its text needs at the form's width, so no line is cut.
-  const QMargins margins = form->contentsMargins();
-  description_->setFixedHeight(description_->heightForWidth(width() - margins.left() - margins.right()));
+  // A hidden one (no simulation) has no height to give.
+  if (active) {
+    const QMargins margins = form->contentsMargins();
+    description_->setFixedHeight(description_->heightForWidth(width() - margins.left() - margins.right()));
+  }
   adjustSize();
 }
 

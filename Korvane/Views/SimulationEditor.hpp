@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QPersistentModelIndex>
 
 #include "SimulatorCore/SimulatedObject.hpp"
 
@@ -9,17 +10,17 @@ class QLabel;
 
 namespace korvane {
 
-class SimulatorModel;
 class LiveNumberField;
 
 // The popup form of the Simulation column: the kind of simulation and its minimum, maximum and
-// period, each written to the object at once.
+// period, each written to the object at once through the table model's Simulation cell.
 class SimulationEditor : public QFrame {
   Q_OBJECT
 
  public:
-  // `object` is the row as drawn: its kind and state names decide what the form offers.
-  SimulationEditor(SimulatorModel& model, simulator::SimulatedObject object, QWidget* parent = nullptr);
+  // `simulationCell` is the row's Simulation cell; the row's kind of object decides what the form
+  // offers.
+  explicit SimulationEditor(const QModelIndex& simulationCell, QWidget* parent = nullptr);
 
   // Chooses a kind as the picker does, with the defaults that come with a change of kind.
   void chooseKind(simulator::Simulation::Kind kind);
@@ -30,17 +31,19 @@ class SimulationEditor : public QFrame {
   LiveNumberField* periodField() const { return period_; }
 
  private:
+  simulator::Simulation simulation() const;
   void writeSimulation(const std::function<void(simulator::Simulation&)>& change);
-  void applyKindDefaults(simulator::Simulation::Kind kind);
   void showSimulation();
 
-  SimulatorModel& model_;
-  simulator::SimulatedObject object_;
+  QPersistentModelIndex cell_;
+  simulator::ObjectKind objectKind_;
   QComboBox* kindPicker_;
   LiveNumberField* minimum_;
   LiveNumberField* maximum_;
   LiveNumberField* period_;
   QLabel* description_;
+  // The simulation the form shows.
+  simulator::Simulation shown_;
 };
 
 }  // namespace korvane

@@ -78,6 +78,7 @@ QIcon icon(const QString& name, const QColor& color) {
 }
 
 QPixmap pixmap(const QString& name, QSize size, const QColor& color, qreal devicePixelRatio) {
+  if (size.isEmpty() || !exists(name)) return {};
   const QSize pixels(static_cast<int>(std::ceil(size.width() * devicePixelRatio)),
                      static_cast<int>(std::ceil(size.height() * devicePixelRatio)));
   QPixmap result = QPixmap::fromImage(tintedImage(symbolPath(name), pixels, color));

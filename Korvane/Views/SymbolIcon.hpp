@@ -19,7 +19,8 @@ bool exists(const QString& name);
 // gives a null icon.
 QIcon icon(const QString& name, const QColor& color);
 
-// The symbol drawn into a pixmap of `size` device-independent pixels at `devicePixelRatio`.
+// The symbol drawn into a pixmap of `size` device-independent pixels at `devicePixelRatio`; a
+// missing symbol or an empty size gives a null pixmap and the caller shows nothing.
 QPixmap pixmap(const QString& name, QSize size, const QColor& color, qreal devicePixelRatio = 1.0);
 
 }  // namespace korvane::SymbolIcon

@@ -1,5 +1,6 @@
-// The rules of the table's cells: what a typed value sends, how units, state names and simulation
-// defaults come out, and the No. clamp, each as a table of cases.
+// The table's cell editors: what a typed value sends, how the states editor and the simulation
+// editor write through the table model, and how they look; the rules themselves are the model's
+// (ObjectCellRulesTests).
 
 #include <gtest/gtest.h>
 
@@ -7,14 +8,11 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include "Korvane/Views/BrandColors.hpp"
 #include "Korvane/Views/LiveNumberField.hpp"
-#include "Korvane/Views/ObjectBinding.hpp"
-#include "Korvane/Views/SimulationCell.hpp"
 #include "Korvane/Views/SimulationEditor.hpp"
 #include "Korvane/Views/StatesEditor.hpp"
-#include "Korvane/Views/TableControls.hpp"
-#include "Korvane/Views/UnitCell.hpp"
-#include "Korvane/Views/ValueCell.hpp"
+#include "Korvane/Views/ValueField.hpp"
 #include "Localization/L10n.hpp"
 #include "TableFixture.hpp"
 
@@ -40,7 +38,7 @@ TEST_P(ValueFieldRules, ReturnSendsTheNumberOrTurnsRed) {
   if (GetParam().sent) {
     ASSERT_EQ(sent, std::vector<double>{*GetParam().sent});
     EXPECT_FALSE(field.isInvalid());
-    EXPECT_EQ(field.text().toStdString(), ValueCell::valueText(*GetParam().sent));
+    EXPECT_EQ(field.text().toStdString(), ObjectCellRules::valueText(*GetParam().sent));
   } else {
     EXPECT_TRUE(sent.empty());
     EXPECT_TRUE(field.isInvalid());
@@ -64,7 +62,7 @@ TEST_P(ValueFieldRules, LeavingTheFieldSendsQuietlyAndShowsTheCurrentValue) {
     EXPECT_TRUE(sent.empty());
   }
   EXPECT_FALSE(field.isInvalid());
-  EXPECT_EQ(field.text().toStdString(), ValueCell::valueText(3)) << "the value the cell was built with";
+  EXPECT_EQ(field.text().toStdString(), ObjectCellRules::valueText(3)) << "the value the cell was built with";
 }
 
 INSTANTIATE_TEST_SUITE_P(Typed, ValueFieldRules,
@@ -81,12 +79,7 @@ TEST(ValueFieldFocus, LeavingWithTheShownTextUnchangedSendsNothing) {
   field.showValue(0.1);
   field.commitOnFocusLoss();
   EXPECT_TRUE(sent.empty());
-  EXPECT_EQ(field.text().toStdString(), ValueCell::valueText(0.1f));
-}
-
-TEST(ValueText, IsTheSinglePrecisionTextOfTheLog) {
-  EXPECT_EQ(ValueCell::valueText(0.1), ValueCell::valueText(static_cast<double>(0.1f)));
-  EXPECT_EQ(ValueCell::parseNumber("21,5"), 21.5);
+  EXPECT_EQ(field.text().toStdString(), ObjectCellRules::valueText(0.1f));
 }
 
 using CellFixture = testing::TableFixture;
@@ -107,59 +100,66 @@ TEST_F(CellFixture, BinaryAndMultiStateValuesReadAsTheCellShowsThem) {
   EXPECT_EQ(shown(1), "active");
   EXPECT_EQ(shown(2), "3 · State 3");
   EXPECT_EQ(shown(3), "2 · Low");
-  EXPECT_EQ(ValueCell::selectedState(objects[2], 4), std::nullopt);
-}
-
-TEST(UnitCellChoices, OfferTheListAndTheCurrentUnitAsLabelled) {
-  struct Case {
-    std::uint32_t units;
-    std::size_t options;
-    const char* currentLabel;
-  };
-  for (const Case c :
-       {Case{62, 23, "°C · degrees-celsius"}, Case{200, 24, "units-200"}, Case{95, 23, "no-units"}}) {
-    const auto choices = UnitCell::unitChoices(c.units);
-    EXPECT_EQ(choices.size(), c.options) << c.units;
-    EXPECT_EQ(UnitCell::unitChoiceLabel(c.units), c.currentLabel);
-    EXPECT_NE(std::find(choices.begin(), choices.end(), c.units), choices.end());
-  }
-  EXPECT_EQ(UnitCell::unitChoices(200).back(), 200u);
-  EXPECT_EQ(UnitCell::unitChoiceLabel(54), "kPa · kilopascals");
-}
-
-TEST(StatesEditorParsing, StoresTrimmedNamesFromTwoToSixtyFour) {
-  QStringList seventy;
-  for (int i = 1; i <= 70; ++i) seventy << QStringLiteral("S%1").arg(i);
-  const auto first64 = [] {
-    std::vector<std::string> names;
-    for (int i = 1; i <= 64; ++i) names.push_back("S" + std::to_string(i));
-    return names;
-  }();
-  struct Case {
-    QString text;
-    std::vector<std::string> stored;
-  };
-  for (const auto& c :
-       {Case{QStringLiteral("Off\n\n On \t"), {"Off", "On"}}, Case{QStringLiteral("Only"), {}},
-        Case{QString(), {}}, Case{seventy.join('\n'), first64}}) {
-    EXPECT_EQ(StatesEditor::parseStateLines(c.text), c.stored) << c.text.toStdString();
-  }
 }
 
 TEST_F(CellFixture, OpeningTheStatesEditorStoresTheDefaultNamesAndEveryChange) {
   makeObject(ObjectKind::multiStateValue, 1);
   publish();
   const auto id = objects[0].id;
-  StatesEditor editor(model, id, objects[0].effectiveStateTexts());
+  ObjectTableModel table(model);
+  StatesEditor editor(table.index(0, int(ObjectColumn::unit)));
   EXPECT_EQ(editor.textEdit()->toPlainText(), QStringLiteral("State 1\nState 2\nState 3"));
   EXPECT_EQ(model.object(id)->stateTexts, (std::vector<std::string>{"State 1", "State 2", "State 3"}));
   editor.textEdit()->setPlainText(QStringLiteral("Off\n\n On "));
   EXPECT_EQ(model.object(id)->stateTexts, (std::vector<std::string>{"Off", "On"}));
   editor.textEdit()->setPlainText(QStringLiteral("Off"));
   EXPECT_TRUE(model.object(id)->stateTexts.empty());
-  EXPECT_EQ(UnitCell::statesButtonTitle(model.object(id)->effectiveStateTexts().size()),
+  EXPECT_EQ(ObjectCellRules::statesButtonTitle(model.object(id)->effectiveStateTexts().size()),
             l10n::Table::states(3));
   EXPECT_EQ(editor.textEdit()->toPlainText(), QStringLiteral("Off")) << "the text is never rewritten";
+}
+
+TEST_F(CellFixture, TheStatesEditorsBorderIsTheHeaderColourFaded) {
+  makeObject(ObjectKind::multiStateValue, 1);
+  publish();
+  ObjectTableModel table(model);
+  StatesEditor editor(table.index(0, int(ObjectColumn::unit)));
+  editor.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+  const QImage image = editor.grab().toImage();
+  const QRect edit = editor.textEdit()->geometry();
+  const QColor border = image.pixelColor(edit.left(), edit.center().y());
+  const QColor behind = image.pixelColor(edit.left() - 3, edit.center().y());
+  const QColor header = headerBackgroundColor();
+  const auto blended = [&](int over, int under) { return 0.35 * over + 0.65 * under; };
+  EXPECT_NEAR(border.red(), blended(header.red(), behind.red()), 12);
+  EXPECT_NEAR(border.green(), blended(header.green(), behind.green()), 12);
+  EXPECT_NEAR(border.blue(), blended(header.blue(), behind.blue()), 12);
+}
+
+// Qt's warnings while the editor opens on each kind; a hidden description must not ask for a
+// negative height.
+TEST_F(CellFixture, TheSimulationEditorOpensWithoutWarnings) {
+  static QStringList warnings;
+  warnings.clear();
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        // The offscreen platform's own notes about popups are no fault of the editor.
+        if (type != QtDebugMsg && type != QtInfoMsg &&
+            !message.startsWith(QLatin1String("This plugin does not support")))
+          warnings << message;
+      });
+  for (const Kind kind : {Kind::none, Kind::ramp, Kind::none}) {
+    auto& object = makeObject(ObjectKind::analogValue, static_cast<std::uint32_t>(objects.size() + 1));
+    object.simulation.kind = kind;
+    publish();
+    ObjectTableModel table(model);
+    SimulationEditor editor(table.index(int(objects.size()) - 1, int(ObjectColumn::simulation)));
+    editor.show();
+    QTest::qWait(10);
+  }
+  qInstallMessageHandler(previous);
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
 
 struct KindDefaults {
@@ -180,7 +180,8 @@ TEST_P(SimulationDefaults, FollowTheKindOfObject) {
   object.stateTexts = c.stateTexts;
   object.simulation = {.kind = c.before, .minimum = 5, .maximum = 50, .period = c.periodBefore};
   publish();
-  SimulationEditor editor(model, objects[0]);
+  ObjectTableModel table(model);
+  SimulationEditor editor(table.index(0, int(ObjectColumn::simulation)));
   editor.chooseKind(c.chosen);
   const auto simulation = model.object(objects[0].id)->simulation;
   EXPECT_EQ(simulation.kind, c.chosen);
@@ -202,25 +203,6 @@ INSTANTIATE_TEST_SUITE_P(
         KindDefaults{ObjectKind::multiStateValue, {}, Kind::none, 10, Kind::random, 1, 3, 10},
         KindDefaults{ObjectKind::analogValue, {}, Kind::none, 0.05, Kind::sine, 5, 50, 1},
         KindDefaults{ObjectKind::analogValue, {}, Kind::none, 0.2, Kind::sine, 5, 50, 0.2}));
-
-TEST(SimulationChoices, DependOnTheKindOfObject) {
-  using V = std::vector<Kind>;
-  EXPECT_EQ(SimulationCell::simulationKindChoices(ObjectKind::binaryInput),
-            (V{Kind::none, Kind::toggle, Kind::random}));
-  EXPECT_EQ(SimulationCell::simulationKindChoices(ObjectKind::multiStateOutput),
-            (V{Kind::none, Kind::counter, Kind::random, Kind::toggle}));
-  EXPECT_EQ(SimulationCell::simulationKindChoices(ObjectKind::analogInput).size(), 6u);
-}
-
-TEST(InstanceClamp, KeepsTheFullRange) {
-  for (const auto& [typed, stored] : {std::pair<std::int64_t, std::uint32_t>{-5, 0},
-                                      {0, 0},
-                                      {5000000, 4194303},
-                                      {4194303, 4194303},
-                                      {4194302, 4194302}}) {
-    EXPECT_EQ(ObjectBinding::clampInstance(typed), stored) << typed;
-  }
-}
 
 }  // namespace
 }  // namespace korvane

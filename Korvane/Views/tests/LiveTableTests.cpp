@@ -13,9 +13,9 @@
 #include <QTest>
 
 #include "BACnetCore/ValueFormatter.hpp"
+#include "Korvane/Views/BrandColors.hpp"
 #include "Korvane/Views/ObjectTableDelegate.hpp"
-#include "Korvane/Views/TableControls.hpp"
-#include "Korvane/Views/ValueCell.hpp"
+#include "Korvane/Views/ValueField.hpp"
 #include "Localization/L10n.hpp"
 #include "TableFixture.hpp"
 #include "tests/support/BACnetPeer.hpp"
@@ -76,20 +76,31 @@ TEST_F(LiveTable, AClientsCommandLocksTheValueAndOneClickReleasesEveryPriority) 
   ASSERT_TRUE(spinUntil([&] { return shown(0, ObjectColumn::priority) == QStringLiteral("5"); }));
 
   EXPECT_FALSE(valueEditable(0)) << "a commanded value is locked";
-  EXPECT_EQ(shown(0, ObjectColumn::value).toStdString(), ValueCell::valueText(42.25)) << "the live value";
+  EXPECT_EQ(shown(0, ObjectColumn::value).toStdString(), ObjectCellRules::valueText(42.25))
+      << "the live value";
   EXPECT_EQ(cell(*view, 0, ObjectColumn::value).data(Qt::ForegroundRole).value<QColor>(),
-            TableControls::accentColor(QApplication::palette()));
+            accentColor(QApplication::palette()));
+  EXPECT_TRUE(cell(*view, 0, ObjectColumn::value).data(accentRole).toBool());
+  EXPECT_TRUE(cell(*view, 0, ObjectColumn::value).data(lockedRole).toBool());
   EXPECT_EQ(shown(0, ObjectColumn::priority, Qt::ToolTipRole).toStdString(), l10n::Table::priorityHelp(5));
   EXPECT_EQ(model.object(objects[0].id)->value, 10) << "the client's value stays in the device";
 
-  const QModelIndex priority = cell(*view, 0, ObjectColumn::priority);
+  // The release button is the number and its symbol at the cell's leading edge; the rest of the
+  // cell only selects the row.
+  const QRect priority = view->table()->visualRect(cell(*view, 0, ObjectColumn::priority));
   QTest::mouseClick(view->table()->viewport(), Qt::LeftButton, {},
-                    view->table()->visualRect(priority).center());
+                    QPoint(priority.right() - 3, priority.center().y()));
+  EXPECT_EQ(view->selection(), std::set{objects[0].id});
+  QTest::qWait(300);
+  EXPECT_EQ(shown(0, ObjectColumn::priority), QStringLiteral("5"))
+      << "a click beside the button releases nothing";
+  QTest::mouseClick(view->table()->viewport(), Qt::LeftButton, {},
+                    QPoint(priority.left() + 9, priority.center().y()));
   EXPECT_EQ(shown(0, ObjectColumn::priority), QStringLiteral("5"))
       << "the cell changes on the engine's report";
   ASSERT_TRUE(spinUntil([&] { return shown(0, ObjectColumn::priority) == QStringLiteral("\u2013"); }));
   EXPECT_TRUE(valueEditable(0)) << "both slots were released";
-  EXPECT_EQ(shown(0, ObjectColumn::value).toStdString(), ValueCell::valueText(10))
+  EXPECT_EQ(shown(0, ObjectColumn::value).toStdString(), ObjectCellRules::valueText(10))
       << "back to the relinquish default";
 }
 

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -15,9 +17,11 @@
 
 #include "Korvane/Views/EmptyTableView.hpp"
 #include "Korvane/Views/ObjectTableDelegate.hpp"
-#include "Korvane/Views/TableControls.hpp"
-#include "Korvane/Views/ValueCell.hpp"
+#include "Korvane/Views/ValueField.hpp"
+#include "Localization/L10n.hpp"
 #include "TableFixture.hpp"
+#include "WidgetEvents.hpp"
+#include "tests/support/BACnetPeer.hpp"
 
 namespace korvane {
 namespace {
@@ -155,7 +159,9 @@ TEST_F(ObjectTable, ConflictMarksTheLaterObjectsAndTheToolbar) {
   const auto marked = [&] {
     std::vector<bool> result;
     for (int row = 0; row < view->tableModel().rowCount(); ++row) {
-      result.push_back(!cell(*view, row, ObjectColumn::number).data(Qt::ToolTipRole).isNull());
+      const QModelIndex number = cell(*view, row, ObjectColumn::number);
+      EXPECT_EQ(number.data(conflictRole).toBool(), !number.data(Qt::ToolTipRole).isNull()) << row;
+      result.push_back(!number.data(Qt::ToolTipRole).isNull());
     }
     return result;
   };
@@ -227,6 +233,120 @@ TEST_F(ObjectTable, ClicksOnSwitchesMenusAndButtonsWriteByObjectId) {
   actions.at(7)->trigger();
   menu->close();
   EXPECT_EQ(model.object(objects[1].id)->units, 54u);
+}
+
+// A click on the switch flips it; a click in the cell's empty part selects the row and flips
+// nothing; Space on the focused cell flips it.
+TEST_F(ObjectTable, OnlyTheSwitchItselfTogglesAndSpaceTogglesTheFocusedCell) {
+  objects[1].kind = ObjectKind::binaryValue;
+  publish();
+  struct Case {
+    const char* name;
+    ObjectColumn column;
+    std::function<bool()> on;
+  };
+  const auto id = objects[1].id;
+  const std::vector<Case> cases{
+      {"binary value", ObjectColumn::value, [&] { return model.object(id)->value != 0; }},
+      {"out of service", ObjectColumn::outOfService, [&] { return model.object(id)->outOfService; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    view->setSelection({objects[3].id});
+    const QRect rect = table().visualRect(cell(*view, 1, c.column));
+    QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, QPoint(rect.right() - 3, rect.center().y()));
+    EXPECT_FALSE(c.on()) << "a click beside the switch";
+    EXPECT_EQ(view->selection(), std::set{id}) << "selects the row";
+
+    QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 19, rect.center().y()));
+    EXPECT_TRUE(c.on()) << "a click on the switch";
+
+    table().setFocus();
+    table().setCurrentIndex(cell(*view, 1, c.column));
+    QTest::keyClick(&table(), Qt::Key_Space);
+    EXPECT_FALSE(c.on()) << "Space on the focused cell";
+  }
+}
+
+TEST_F(ObjectTable, AnEmptyNameShowsItsPlaceholderInTheCell) {
+  objects[0].name.clear();
+  publish();
+  const QRect rect = table().visualRect(cell(*view, 0, ObjectColumn::name));
+  QImage image(rect.size(), QImage::Format_ARGB32);
+  const auto render = [&] {
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.initFrom(&table());
+    option.rect = QRect(QPoint(0, 0), rect.size());
+    view->delegate().paint(&painter, option, cell(*view, 0, ObjectColumn::name));
+  };
+  render();
+  const QColor placeholder = table().palette().color(QPalette::PlaceholderText);
+  int placeholderPixels = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x)
+      placeholderPixels += image.pixelColor(x, y).rgb() == placeholder.rgb();
+  }
+  EXPECT_GT(placeholderPixels, 5) << "the placeholder is drawn in its colour";
+  EXPECT_EQ(cell(*view, 0, ObjectColumn::name).data().toString(), QString()) << "the name itself stays empty";
+  EXPECT_EQ(cell(*view, 0, ObjectColumn::name).data(placeholderRole).toString().toStdString(),
+            l10n::Table::name());
+  auto* name = qobject_cast<QLineEdit*>(openEditor(0, ObjectColumn::name));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->placeholderText().toStdString(), l10n::Table::name());
+}
+
+// Qt's own checks of the item model, while rows come and go, cells are edited through setData and
+// the running device reports live values.
+TEST_F(ObjectTable, TheItemModelKeepsQtsRulesThroughEditsAndLiveValues) {
+  static QStringList failures;
+  failures.clear();
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (type != QtDebugMsg && QByteArray(context.category).startsWith("qt.modeltest"))
+          failures << message;
+      });
+  auto& table = view->tableModel();
+  QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::Warning);
+  const auto at = [&](const simulator::UUID& id, ObjectColumn column) {
+    return table.index(table.rowOf(id), int(column));
+  };
+
+  const auto added = model.addObject(ObjectKind::binaryValue, objects[1].id);
+  model.duplicateObjects({objects[3].id, added});
+  model.deleteObjects({objects[0].id, objects[4].id});
+  EXPECT_TRUE(table.setData(at(added, ObjectColumn::name), QStringLiteral("Pump")));
+  EXPECT_TRUE(table.setData(at(added, ObjectColumn::value), true));
+  EXPECT_TRUE(table.setData(at(added, ObjectColumn::outOfService), true));
+  EXPECT_TRUE(table.setData(at(objects[2].id, ObjectColumn::number), qint64(-4)));
+  EXPECT_TRUE(table.setData(at(objects[2].id, ObjectColumn::type), qint64(ObjectKind::multiStateValue)));
+  EXPECT_TRUE(table.setData(at(objects[2].id, ObjectColumn::unit), QStringList{"Off", "On"}));
+  EXPECT_TRUE(table.setData(at(objects[3].id, ObjectColumn::simulation),
+                            int(simulator::Simulation::Kind::ramp), simulationKindRole));
+  auto reordered = model.objects();
+  std::reverse(reordered.begin(), reordered.end());
+  model.setObjects(reordered);
+
+  model.setPortText(std::to_string(bacnet::test::freePort()));
+  model.start();
+  ASSERT_TRUE(model.isRunning());
+  model.simulationTick();
+  EXPECT_TRUE(processEventsUntil([&] { return !model.live().empty(); }));
+  EXPECT_FALSE(table.setData(at(objects[3].id, ObjectColumn::value), 5.0)) << "a simulated value is locked";
+  model.stop();
+  qInstallMessageHandler(previous);
+
+  EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+  const auto* pump = model.object(added);
+  ASSERT_NE(pump, nullptr);
+  EXPECT_EQ(pump->name, "Pump");
+  EXPECT_EQ(pump->value, 1);
+  EXPECT_TRUE(pump->outOfService);
+  const auto* changed = model.object(objects[2].id);
+  EXPECT_EQ(changed->kind, ObjectKind::multiStateValue);
+  EXPECT_EQ(changed->stateTexts, (std::vector<std::string>{"Off", "On"}));
+  EXPECT_EQ(model.object(objects[3].id)->simulation.kind, simulator::Simulation::Kind::ramp);
 }
 
 }  // namespace

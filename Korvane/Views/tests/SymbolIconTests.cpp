@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <set>
+#include <string>
+#include <vector>
 
+#include "Korvane/Model/ObjectCellRules.hpp"
 #include "Korvane/Views/SymbolIcon.hpp"
 
 namespace korvane {
 namespace {
 
-// Every symbol the views name.
-const char* const symbolNames[] = {
+// Every symbol the views name by a fixed text.
+const char* const fixedSymbolNames[] = {
     "chart.line.uptrend.xyaxis",
     "chevron.up.chevron.down",
     "doc.on.doc",
@@ -33,10 +37,20 @@ const char* const symbolNames[] = {
     "xmark.circle.fill",
 };
 
-class SymbolIconTest : public ::testing::TestWithParam<const char*> {};
+// The fixed names and the symbol of every simulation kind the code has, so a kind added without its
+// drawing fails here.
+std::vector<std::string> symbolNames() {
+  std::set<std::string> names(std::begin(fixedSymbolNames), std::end(fixedSymbolNames));
+  for (const auto kind : simulator::Simulation::allKinds) {
+    names.insert(ObjectCellRules::simulationSymbol(kind));
+  }
+  return {names.begin(), names.end()};
+}
+
+class SymbolIconTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(SymbolIconTest, DrawsInTheGivenColourOnly) {
-  const QString name = QString::fromLatin1(GetParam());
+  const QString name = QString::fromStdString(GetParam());
   ASSERT_TRUE(SymbolIcon::exists(name));
   const QColor tint(200, 30, 120);
   const QImage image =
@@ -55,7 +69,7 @@ TEST_P(SymbolIconTest, DrawsInTheGivenColourOnly) {
 }
 
 TEST_P(SymbolIconTest, DisabledSymbolsAreFainter) {
-  const QIcon icon = SymbolIcon::icon(QString::fromLatin1(GetParam()), Qt::black);
+  const QIcon icon = SymbolIcon::icon(QString::fromStdString(GetParam()), Qt::black);
   const QImage image = icon.pixmap(QSize(32, 32), QIcon::Disabled).toImage();
   int strongest = 0;
   for (int y = 0; y < image.height(); ++y) {
@@ -64,7 +78,7 @@ TEST_P(SymbolIconTest, DisabledSymbolsAreFainter) {
   EXPECT_NEAR(strongest, 0.45 * 255, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Symbols, SymbolIconTest, ::testing::ValuesIn(symbolNames), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Symbols, SymbolIconTest, ::testing::ValuesIn(symbolNames()), [](const auto& info) {
   std::string name = info.param;
   for (char& c : name) {
     if (c == '.') c = '_';

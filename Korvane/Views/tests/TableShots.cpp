@@ -84,6 +84,13 @@ TEST_P(TableShots, ExampleProject) {
       break;
     }
   }
+  // Every kind of simulation shows its symbol: the operating mode counts through its states.
+  for (auto& object : edited) {
+    if (simulator::isMultiState(object.kind)) {
+      object.simulation = {
+          .kind = simulator::Simulation::Kind::counter, .minimum = 1, .maximum = 3, .period = 5};
+    }
+  }
   model.setObjects(edited);
   auto view = makeView();
   view->resize(1180, 640);

@@ -1,0 +1,167 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Localization/L10n.hpp"
+#include "SimulatorCore/SimulatedObject.hpp"
+
+namespace korvane {
+
+// The object table's columns in order.
+enum class ObjectColumn { type, number, name, value, unit, simulation, priority, outOfService, description };
+
+// A column's title and width limits in pixels (no maximum: 0).
+struct ObjectColumnLayout {
+  ObjectColumn column;
+  std::string (*title)(l10n::Language);
+  int minimum;
+  int ideal;
+  int maximum;
+};
+
+inline constexpr auto objectColumns = std::to_array<ObjectColumnLayout>({
+    {ObjectColumn::type, &l10n::Table::type, 90, 170, 220},
+    {ObjectColumn::number, &l10n::Table::number, 44, 64, 110},
+    {ObjectColumn::name, &l10n::Table::name, 90, 200, 0},
+    {ObjectColumn::value, &l10n::Table::value, 70, 120, 220},
+    {ObjectColumn::unit, &l10n::Table::unit, 60, 100, 160},
+    {ObjectColumn::simulation, &l10n::Table::simulation, 60, 110, 160},
+    {ObjectColumn::priority, &l10n::Table::priority, 50, 70, 110},
+    {ObjectColumn::outOfService, &l10n::Table::outOfService, 60, 90, 130},
+    {ObjectColumn::description, &l10n::Table::description, 60, 200, 0},
+});
+inline constexpr int objectColumnCount = static_cast<int>(objectColumns.size());
+
+// What a row's cells need to know beyond the object itself: the model's run state and live values.
+struct CellContext {
+  bool running = false;
+  // The priority a client commands the object at, while running.
+  std::optional<std::uint8_t> livePriority;
+  // The value the cell shows: the live value while the engine reports one, else the stored one.
+  double displayValue = 0;
+  // Another object earlier in the list has the same type and number.
+  bool conflicting = false;
+};
+
+// Why the user cannot set a value right now: a running simulation or a client's command sets it.
+struct ValueLock {
+  bool simulated = false;
+  bool commanded = false;
+  bool locked() const { return simulated || commanded; }
+  friend bool operator==(const ValueLock&, const ValueLock&) = default;
+};
+
+// The colour role of a cell's text or symbol; the view turns it into a colour of its palette.
+enum class CellTone { normal, accent, secondary, tertiary, warning };
+
+// How a cell is drawn.
+enum class CellLook {
+  text,        // its text, with its symbol before it
+  markedText,  // its text with its symbol right after it, as one group
+  picker,      // a menu button showing the text
+  toggle,      // a switch, with the text after it
+};
+
+// What the user does with a cell.
+enum class CellAction {
+  none,
+  edit,              // a text field over the cell (No., Name, analog Value, Description)
+  menu,              // a menu of choices (Type, analog Unit, multi-state Value)
+  toggle,            // the switch flips (binary Value, Out of service)
+  release,           // the release button empties every command priority (Priority)
+  statesEditor,      // the popup with the names of the states (multi-state Unit)
+  simulationEditor,  // the popup with the simulation (Simulation)
+};
+
+// One entry of a cell's menu.
+struct CellChoice {
+  std::string label;
+  std::int64_t value;
+  friend bool operator==(const CellChoice&, const CellChoice&) = default;
+};
+
+// Everything a cell says, for one object and column.
+struct ObjectCell {
+  std::string text{};
+  std::string tooltip{};  // empty: none
+  CellTone tone = CellTone::normal;
+  std::string symbol{};  // empty: none
+  CellTone symbolTone = CellTone::normal;
+  CellLook look = CellLook::text;
+  CellAction action = CellAction::none;
+  bool on = false;      // a switch's position
+  bool locked = false;  // the control is shown but cannot be used
+  bool monospaced = false;
+  bool centred = false;
+  std::string placeholder{};  // shown in the placeholder colour while the text is empty
+};
+
+// The rules of the object table's cells, free of widgets: what each cell says and offers, when a
+// value is locked, the labels, the clamps and the defaults that come with a choice.
+class ObjectCellRules {
+ public:
+  // The one description of every cell; adding a column adds its case here.
+  static ObjectCell cell(ObjectColumn column, const simulator::SimulatedObject& object,
+                         const CellContext& context);
+  // The entries of a cell's menu; empty for a cell without one.
+  static std::vector<CellChoice> choices(ObjectColumn column, const simulator::SimulatedObject& object);
+
+  static ValueLock lockOf(const simulator::SimulatedObject& object, const CellContext& context);
+
+  // "AI · analog-input".
+  static std::string typeLabel(simulator::ObjectKind kind);
+  // The number a typed text holds: trimmed, every "," read as ".", then the whole text in the strtod
+  // grammar of the "C" locale (hexadecimal included), whatever the process's locale. Not finite: none.
+  static std::optional<double> parseNumber(std::string_view text);
+  // A number as the value cell shows it: single precision, written the way the log writes a real.
+  static std::string valueText(double value);
+  // "2 · Heating" for the state number 2.
+  static std::string stateChoiceLabel(int number, const std::string& name);
+  // The state number the menu selects for a value; none when no state has it.
+  static std::optional<int> selectedState(const simulator::SimulatedObject& object, double value);
+  // Whether a binary object's value is active.
+  static bool isActive(double value) { return value != 0; }
+  // The instance a number typed into the No. column stores: the full 22-bit range.
+  static std::uint32_t clampInstance(std::int64_t typed);
+
+  // The engineering units the menu of an analog object offers, plus the object's own unit at the
+  // end when it is none of them, so the menu can always show the current unit.
+  static std::vector<std::uint32_t> unitChoices(std::uint32_t current);
+  // "°C · degrees-celsius", or the name alone when the unit has no symbol of its own.
+  static std::string unitChoiceLabel(std::uint32_t units);
+  // The text of a multi-state object's button: "3 states".
+  static std::string statesButtonTitle(std::size_t stateCount);
+
+  // The names a states text stores: trimmed lines without the empty ones; fewer than two give none,
+  // more than 64 give the first 64.
+  static std::vector<std::string> parseStateLines(const QString& text);
+  // The text the states editor opens with: the stored names, or the fallback when fewer than two are
+  // stored.
+  static QString loadStateText(const std::vector<std::string>& texts,
+                               const std::vector<std::string>& fallback);
+
+  // The kinds of simulation the editor offers for a kind of object.
+  static std::vector<simulator::Simulation::Kind> simulationKindChoices(simulator::ObjectKind kind);
+  static std::string simulationName(simulator::Simulation::Kind kind);
+  static std::string simulationHelp(simulator::Simulation::Kind kind);
+  // The symbol shown before the name.
+  static std::string simulationSymbol(simulator::Simulation::Kind kind);
+  // Whether the simulation editor offers a minimum and a maximum (binary objects go from 0 to 1).
+  static bool simulationHasRange(simulator::ObjectKind kind) { return !simulator::isBinary(kind); }
+  // The object's simulation after the user chose a kind, with the defaults that come with a change
+  // of kind: binary objects go from 0 to 1, multi-state ones from 1 to their number of states, and
+  // a period under 0.1 becomes 1.
+  static simulator::Simulation simulationWithKind(const simulator::SimulatedObject& object,
+                                                  simulator::Simulation::Kind kind);
+
+  // The en dash shown where a cell has nothing: binary units, no active priority.
+  static constexpr const char* dash = "\u2013";
+};
+
+}  // namespace korvane

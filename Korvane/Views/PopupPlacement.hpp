@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+namespace korvane {
+
+// Where a popup hangs from the control that opened it: below it (a control near the top of the
+// window) or above it.
+enum class PopupSide { below, above };
+
+// The one on-screen rule of every popup: centred on its anchor on the preferred side, on the other
+// side when only that one has room, then moved inside the screen's available area. All rectangles
+// in global coordinates; returns the popup's top left corner.
+QPoint popupPosition(const QRect& anchor, QSize popup, PopupSide preferred, const QRect& available);
+
+// The same rule for a popup widget opened from `anchor` (global coordinates) on the screen that
+// holds the anchor; moves the widget there.
+void placePopup(QWidget& popup, const QRect& anchor, PopupSide preferred);
+
+}  // namespace korvane

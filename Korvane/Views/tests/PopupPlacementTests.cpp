@@ -1,0 +1,60 @@
+// Where a popup opens beside its anchor: the one rule for the header popovers and the table's
+// editors, as a table of anchors near the screen's edges.
+
+#include <gtest/gtest.h>
+
+#include "Korvane/Views/PopupPlacement.hpp"
+
+namespace korvane {
+namespace {
+
+struct Placement {
+  const char* name;
+  QRect anchor;
+  QSize popup;
+  PopupSide preferred;
+  QRect available;
+  QPoint expected;
+};
+
+const QRect screen(0, 0, 1000, 800);
+
+class PopupPlacementRule : public ::testing::TestWithParam<Placement> {};
+
+TEST_P(PopupPlacementRule, KeepsThePopupBesideItsAnchorAndOnTheScreen) {
+  const Placement& c = GetParam();
+  const QPoint topLeft = popupPosition(c.anchor, c.popup, c.preferred, c.available);
+  EXPECT_EQ(topLeft, c.expected);
+  EXPECT_TRUE(c.available.contains(QRect(topLeft, c.popup)) || c.popup.height() > c.available.height())
+      << "inside the available area";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Anchors, PopupPlacementRule,
+    ::testing::Values(
+        Placement{"RoomBelow", {400, 100, 100, 20}, {300, 200}, PopupSide::below, screen, {300, 124}},
+        Placement{"RoomOnlyAbove", {400, 700, 100, 20}, {300, 200}, PopupSide::below, screen, {300, 496}},
+        Placement{"JustRoomBelow", {400, 575, 100, 20}, {300, 200}, PopupSide::below, screen, {300, 599}},
+        Placement{"AboveAsAsked", {400, 700, 100, 20}, {300, 200}, PopupSide::above, screen, {300, 496}},
+        Placement{
+            "AboveWithoutRoomGoesBelow", {400, 50, 100, 20}, {300, 200}, PopupSide::above, screen, {300, 74}},
+        Placement{"NearTheLeftEdge", {0, 100, 60, 20}, {300, 200}, PopupSide::below, screen, {0, 124}},
+        Placement{"NearTheRightEdge", {950, 100, 50, 20}, {300, 200}, PopupSide::below, screen, {700, 124}},
+        Placement{
+            "NoRoomOnEitherSide", {400, 300, 100, 20}, {300, 700}, PopupSide::below, screen, {300, 100}},
+        Placement{"SecondScreenLeftEdge",
+                  {1920, 500, 40, 20},
+                  {300, 200},
+                  PopupSide::below,
+                  {1920, 0, 1280, 1024},
+                  {1920, 524}},
+        Placement{"BelowAPanelAtTheTop",
+                  {400, 10, 100, 20},
+                  {300, 200},
+                  PopupSide::above,
+                  {0, 30, 1000, 770},
+                  {300, 34}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,109 @@
+// Every text of a selected row reads on the selection (at least 4.5:1), light and dark: accents,
+// faint texts and symbols included, measured on the rendered pixels.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTableView>
+#include <QTest>
+#include <cmath>
+
+#include "TableFixture.hpp"
+#include "tests/support/BACnetPeer.hpp"
+
+namespace korvane {
+namespace {
+
+using simulator::ObjectKind;
+
+double luminance(QColor color) {
+  const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+}
+
+double contrast(QColor a, QColor b) {
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+struct Scheme {
+  const char* name;
+  QColor base, text, selection, selectedText;
+};
+
+void PrintTo(const Scheme& scheme, std::ostream* out) {
+  *out << scheme.name;
+}
+
+// The light one is the platform's usual blue selection with white text (which itself reads below
+// 4.5:1); the dark one is the program's teal selection with black text.
+const Scheme schemes[] = {
+    {"Light", Qt::white, QColor(20, 20, 20), QColor(48, 140, 198), Qt::white},
+    {"Dark", QColor(30, 30, 32), QColor(235, 235, 235), QColor(76, 198, 201), Qt::black},
+    {"PaleSelection", Qt::white, QColor(20, 20, 20), QColor(208, 226, 246), QColor(20, 20, 20)},
+};
+
+class SelectedRow : public testing::TableFixture, public ::testing::WithParamInterface<Scheme> {
+ protected:
+  void SetUp() override {
+    before = QApplication::palette();
+    QPalette palette = before;
+    palette.setColor(QPalette::Base, GetParam().base);
+    palette.setColor(QPalette::Window, GetParam().base);
+    palette.setColor(QPalette::Text, GetParam().text);
+    palette.setColor(QPalette::WindowText, GetParam().text);
+    palette.setColor(QPalette::Highlight, GetParam().selection);
+    palette.setColor(QPalette::HighlightedText, GetParam().selectedText);
+    QApplication::setPalette(palette);
+  }
+  void TearDown() override {
+    model.stop();
+    QApplication::setPalette(before);
+  }
+  QPalette before;
+};
+
+TEST_P(SelectedRow, EveryTextReadsOnTheSelection) {
+  auto& simulated = makeObject(ObjectKind::analogValue, 1);  // a teal value, name and symbol
+  simulated.simulation = {
+      .kind = simulator::Simulation::Kind::ramp, .minimum = 0, .maximum = 100, .period = 10};
+  simulated.description = "Supply air";
+  makeObject(ObjectKind::multiStateValue, 2);  // "3 states" in teal
+  makeObject(ObjectKind::binaryValue, 3);      // the faint dash of a binary unit, "None"
+  publish();
+  model.setPortText(std::to_string(bacnet::test::freePort()));
+  model.start();
+  ASSERT_TRUE(model.isRunning());
+  auto view = makeView();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  view->setSelection({objects[0].id, objects[1].id, objects[2].id});
+  QTest::qWait(50);
+  const QImage image = view->table()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+  struct Cell {
+    int row;
+    ObjectColumn column;
+  };
+  for (const Cell c :
+       {Cell{0, ObjectColumn::number}, Cell{0, ObjectColumn::name}, Cell{0, ObjectColumn::value},
+        Cell{0, ObjectColumn::simulation}, Cell{0, ObjectColumn::description}, Cell{1, ObjectColumn::unit},
+        Cell{2, ObjectColumn::unit}, Cell{2, ObjectColumn::simulation}}) {
+    const QRect rect = view->table()->visualRect(cell(*view, c.row, c.column)).adjusted(2, 2, -2, -2);
+    const QColor background = image.pixelColor(rect.right(), rect.center().y());
+    ASSERT_EQ(background.rgb(), GetParam().selection.rgb()) << "row " << c.row << " is drawn selected";
+    double strongest = 1;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+      for (int x = rect.left(); x <= rect.right(); ++x) {
+        strongest = std::max(strongest, contrast(image.pixelColor(x, y), background));
+      }
+    }
+    EXPECT_GE(strongest, 4.5) << "row " << c.row << ", column " << int(c.column);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, SelectedRow, ::testing::ValuesIn(schemes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace korvane
