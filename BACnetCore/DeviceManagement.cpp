@@ -1,6 +1,7 @@
 #include "BACnetCore/DeviceManagement.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <ostream>
 
 #include "BACnetCore/APDU.hpp"
@@ -43,6 +44,14 @@ std::optional<std::string> decodePassword(const Bytes& content) {
   Bytes latin1 = content;
   latin1[0] = iso8859_1;
   return BACnetDecoder::decodeCharacterString(latin1);
+}
+
+// The case of an enumerated field; none for a number without a case, including one beyond
+// 32 bits, whose low bits must not pass for a case (2^32 + 1 is not disable).
+template <typename FromRawValue>
+auto enumeration(std::uint64_t raw, FromRawValue fromRawValue) -> decltype(fromRawValue(0)) {
+  if (raw > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+  return fromRawValue(static_cast<std::uint32_t>(raw));
 }
 
 void appendPassword(BACnetEncoder& encoder, std::uint8_t tag, const std::optional<std::string>& password) {
@@ -118,7 +127,7 @@ DeviceCommunicationControl ServiceCodec::decodeDeviceCommunicationControl(Servic
         break;
       case dccModeTag:
         if (const auto raw = BACnetDecoder::decodeUnsigned(content)) {
-          mode = DeviceCommunicationControl::modeFromRawValue(static_cast<std::uint32_t>(*raw));
+          mode = enumeration(*raw, DeviceCommunicationControl::modeFromRawValue);
         }
         break;
       case dccPasswordTag:
@@ -162,7 +171,7 @@ ReinitializeDevice ServiceCodec::decodeReinitializeDevice(ServiceData serviceDat
     switch (tag) {
       case reinitializeStateTag:
         if (const auto raw = BACnetDecoder::decodeUnsigned(content)) {
-          state = ReinitializeDevice::stateFromRawValue(static_cast<std::uint32_t>(*raw));
+          state = enumeration(*raw, ReinitializeDevice::stateFromRawValue);
         }
         break;
       case reinitializePasswordTag:

@@ -237,11 +237,31 @@ std::optional<Values> SimulatedDevice::deviceValue(PropertyID property) const {
   }
 }
 
+std::size_t SimulatedDevice::valueLengthAtLeast(ObjectID id,
+                                                const bacnet::PropertyReference& reference) const {
+  // An object identifier is application-tagged in 5 octets.
+  constexpr std::size_t objectIDLength = 5;
+  if (reference.arrayIndex || reference.property != PropertyID::objectList || id != deviceID()) return 0;
+  return objectIDLength * (records_.size() + 1);
+}
+
+std::variant<Values, bacnet::RequestFailure> SimulatedDevice::objectListElement(
+    std::uint32_t arrayIndex) const {
+  const std::size_t length = records_.size() + 1;
+  if (arrayIndex == 0) return unsignedValue(length);
+  if (arrayIndex > length) return deviceerror::invalidArrayIndex;
+  const ObjectID element = arrayIndex == 1 ? deviceID() : records_[arrayIndex - 2].id;
+  return Values{BACnetValue::makeObjectID(element)};
+}
+
 std::variant<Values, bacnet::RequestFailure> SimulatedDevice::readProperty(
     ObjectID id, PropertyID property, std::optional<std::uint32_t> arrayIndex) const {
   const auto list = propertyList(id);
   if (!list) return deviceerror::unknownObject;
   if (!contains(*list, property)) return deviceerror::unknownProperty;
+  // One element of a list as long as the database costs no more than the element.
+  if (arrayIndex && property == PropertyID::objectList && id == deviceID())
+    return objectListElement(*arrayIndex);
   std::optional<Values> values = propertyValue(id, property);
   if (!values) return deviceerror::unknownProperty;
   if (!arrayIndex) return std::move(*values);

@@ -29,7 +29,9 @@ TEST(DeviceCommunicationControl, Decodes) {
       {"minutes in 8 octets", "0D 08 00 00 00 00 00 00 01 2C 19 01", dcc(Mode::disable, 300)},
       {"minutes without octets are skipped", "08 19 02", dcc(Mode::disableInitiation)},
       {"minutes in 9 octets are skipped", "0D 09 00 00 00 00 00 00 00 01 2C 19 00", dcc(Mode::enable)},
-      {"mode keeps the low 32 bits", "1D 05 01 00 00 00 01", dcc(Mode::disable)},
+      {"mode in five octets with a leading zero", "1D 05 00 00 00 00 01", dcc(Mode::disable)},
+      {"mode 2^32 + 1 is no mode, not disable", "1D 05 01 00 00 00 01", malformed},
+      {"mode 2^32 + 1, then enable", "1D 05 01 00 00 00 01 19 00", dcc(Mode::enable)},
       {"mode 3", "19 03", malformed},
       {"mode 3, then enable", "19 03 19 00", dcc(Mode::enable)},
       {"enable, then mode 3", "19 00 19 03", malformed},
@@ -63,6 +65,7 @@ TEST(ReinitializeDevice, Decodes) {
           {"application value first", "21 05 09 01", ReinitializeDevice{State::warmstart, std::nullopt}},
           {"password first", "1A 05 E9 09 01", ReinitializeDevice{State::warmstart, "é"}},
           {"state 2", "09 02", malformed},
+          {"state 2^32 + 1 is no state, not warmstart", "0D 05 01 00 00 00 01", malformed},
           {"password only", "1A 00 41", malformed},
           {"empty", "", malformed},
       };
