@@ -192,11 +192,13 @@ class SimulatedDevice {
   void rebuild(std::vector<SimulatedObject>& objects);
   std::optional<Values> objectValue(const Record& record, bacnet::PropertyID property) const;
   // The octets that the values of `reference` encode to at least, where a read would succeed
-  // and they grow with the database (the object list); 0 otherwise. An answer that cannot
-  // hold them stops before building them.
+  // and they grow with the database or the user's texts (the object list, state texts); 0
+  // otherwise. An answer that cannot hold them stops before building them.
   std::size_t valueLengthAtLeast(bacnet::ObjectID id, const bacnet::PropertyReference& reference) const;
-  // One element of the object list (index 0: its length) without building the list.
-  std::variant<Values, bacnet::RequestFailure> objectListElement(std::uint32_t arrayIndex) const;
+  // One element (index 0: the length) of the object list or of a state-text array, read
+  // without building the array; none for other properties.
+  std::optional<std::variant<Values, bacnet::RequestFailure>> longArrayElement(
+      bacnet::ObjectID id, bacnet::PropertyID property, std::uint32_t arrayIndex) const;
   std::optional<Values> deviceValue(bacnet::PropertyID property) const;
   std::optional<bacnet::RequestFailure> writeRecord(const bacnet::WriteRequest& request,
                                                     std::span<const bacnet::PropertyID> list, Record* record);

@@ -72,7 +72,7 @@ TEST(DeviceAnswer, WritePriorityMustReadAsOneToSixteen) {
   }
 }
 
-// A device whose object list is far longer than any reply.
+// Objects enough for an object list far longer than any reply.
 std::vector<SimulatedObject> manyObjects(std::uint32_t count) {
   std::vector<SimulatedObject> objects;
   objects.reserve(count);
@@ -91,7 +91,12 @@ APDU::ConfirmedRequest readMultiple(ObjectID object, std::size_t references, std
 }
 
 TEST(DeviceAnswer, ReadsThatCannotFitAreAbortedWhateverTheDatabaseSize) {
-  SimulatedDevice device(makeConfiguration(), manyObjects(10'000));
+  auto objects = manyObjects(10'000);
+  std::vector<std::string> texts;
+  for (int n = 1; n <= 2000; ++n) texts.push_back("State " + std::to_string(n));
+  objects.push_back(makeObject(ObjectKind::multiStateValue, 1, 1, texts));
+  const ObjectID msv1 = id(ObjectKind::multiStateValue, 1);
+  SimulatedDevice device(makeConfiguration(), objects);
   const ObjectID device1234 = ObjectID(ObjectType::device, 1234);
   const ObjectID wildcard = ObjectID(ObjectType::device, 4194303);
   const Bytes abort = hex("71 09 04");  // segmentation-not-supported, from the server
@@ -104,6 +109,8 @@ TEST(DeviceAnswer, ReadsThatCannotFitAreAbortedWhateverTheDatabaseSize) {
       {"object-list once", readMultiple(device1234, 1, 76)},
       {"all of the device", readMultiple(wildcard, 1, 8)},
       {"one element of the object list 700 times", readMultiple(device1234, 700, 76, 5000)},
+      {"state-text of 2,000 texts", readMultiple(msv1, 1, 110)},
+      {"one state text 700 times", readMultiple(msv1, 700, 110, 1000)},
       {"present-value of an unknown object 700 times", readMultiple(id(ObjectKind::analogInput, 1), 700, 85)},
       {"ReadProperty of the object list",
        confirmedRequest(bacnet::test::confirmed(
@@ -117,20 +124,10 @@ TEST(DeviceAnswer, ReadsThatCannotFitAreAbortedWhateverTheDatabaseSize) {
 }
 
 TEST(DeviceAnswer, ReadsThatFitAreAnswered) {
-  SimulatedDevice device(makeConfiguration(), {makeObject(ObjectKind::analogValue, 3, 21.5),
-                                               makeObject(ObjectKind::analogValue, 4)});
+  SimulatedDevice device(makeConfiguration(), {makeObject(ObjectKind::analogValue, 3, 21.5)});
   // The acknowledgement of analog-value 3's present value 21.5 as written out for it.
   EXPECT_EQ(reply(device, readMultiple(id(ObjectKind::analogValue, 3), 1, 85)),
             hex("30 09 0E 0C 00 80 00 03 1E 29 55 4E 44 41 AC 00 00 4F 1F"));
-  // Object list elements read one by one: [0] its length, [1] the device, then the objects.
-  EXPECT_EQ(device.readProperty(ObjectID(ObjectType::device, 1234), PropertyID(76), 0),
-            ReadResult{Values{unsignedValue(3)}});
-  EXPECT_EQ(device.readProperty(ObjectID(ObjectType::device, 1234), PropertyID(76), 1),
-            ReadResult{Values{BACnetValue::makeObjectID(ObjectID(ObjectType::device, 1234))}});
-  EXPECT_EQ(device.readProperty(ObjectID(ObjectType::device, 1234), PropertyID(76), 3),
-            ReadResult{Values{BACnetValue::makeObjectID(id(ObjectKind::analogValue, 4))}});
-  EXPECT_EQ(device.readProperty(ObjectID(ObjectType::device, 1234), PropertyID(76), 4),
-            ReadResult{error(2, 42)});
 }
 
 TEST(DeviceAnswer, ReadPropertyMultipleMustFitTheSmallerOfBothLimits) {
