@@ -16,23 +16,9 @@ namespace l10n {
 
 struct TextRow {
   std::string_view id;  // "Namespace.key"
-  std::string_view en, nl, de, fr, es;
+  Translations texts;
 
-  constexpr std::string_view text(Language language) const {
-    switch (language) {
-      case Language::en:
-        return en;
-      case Language::nl:
-        return nl;
-      case Language::de:
-        return de;
-      case Language::fr:
-        return fr;
-      case Language::es:
-        return es;
-    }
-    return en;
-  }
+  constexpr std::string_view text(Language language) const { return texts.text(language); }
 };
 
 // clang-format off
