@@ -15,6 +15,11 @@
 namespace l10n {
 
 struct TextRow {
+  // Written as one flat row per key in the table below.
+  constexpr TextRow(std::string_view id, std::string_view en, std::string_view nl, std::string_view de,
+                    std::string_view fr, std::string_view es)
+      : id(id), texts{en, nl, de, fr, es} {}
+
   std::string_view id;  // "Namespace.key"
   Translations texts;
 
