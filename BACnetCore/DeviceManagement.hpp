@@ -4,11 +4,9 @@
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
-#include "BACnetCore/Bytes.hpp"
 #include "BACnetCore/RequestFailure.hpp"
 
 namespace bacnet {
@@ -22,6 +20,9 @@ namespace bacnet {
 struct DeviceCommunicationControl {
   enum class Mode : std::uint32_t { enable = 0, disable = 1, disableInitiation = 2 };
   static constexpr std::array<Mode, 3> allModes{Mode::enable, Mode::disable, Mode::disableInitiation};
+
+  // The context tag of the password in the service data.
+  static constexpr std::uint8_t passwordTag = 2;
 
   Mode mode = Mode::enable;
   std::optional<std::uint16_t> minutes;  // none: no time limit
@@ -40,6 +41,9 @@ struct ReinitializeDevice {
   enum class State : std::uint32_t { coldstart = 0, warmstart = 1 };
   static constexpr std::array<State, 2> allStates{State::coldstart, State::warmstart};
 
+  // The context tag of the password in the service data.
+  static constexpr std::uint8_t passwordTag = 1;
+
   State state = State::coldstart;
   std::optional<std::string> password;
 
@@ -54,14 +58,6 @@ struct ReinitializeDevice {
 // The answer to a request whose password does not match: error class security, code password-failure.
 inline const RequestFailure passwordFailure{
     RequestFailure::Error{RequestFailure::ErrorClass::security, RequestFailure::ErrorCode::passwordFailure}};
-
-// The octets of a whole BACnet/IP datagram for a log or a saved file: in a
-// DeviceCommunicationControl or ReinitializeDevice request every octet of the
-// password's text is replaced by '*' (its length and character set stay, so the
-// frame still decodes). A request that cannot be walked to its end is masked
-// from the first item that fails, and a segmented one entirely. Every other
-// datagram comes back unchanged.
-Bytes maskPasswords(std::span<const std::uint8_t> datagram) noexcept;
 
 // Print the mode or state, the minutes and whether a password is set; never the password.
 std::ostream& operator<<(std::ostream& os, DeviceCommunicationControl::Mode mode);

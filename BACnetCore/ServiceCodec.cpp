@@ -142,26 +142,36 @@ Bytes encodeReadPropertyMultiple(std::span<const ReadAccessSpec> accessSpecs) {
 }
 
 Bytes encodeReadPropertyMultipleACK(std::span<const ReadAccessResult> results) {
-  BACnetEncoder encoder;
+  ReadPropertyMultipleACKWriter writer;
   for (const ReadAccessResult& result : results) {
-    encoder.appendContextObjectID(0, result.object);
-    encoder.appendOpeningTag(1);
-    for (const PropertyResult& property : result.results) {
-      appendReference(encoder, property.reference, 2);
-      if (const auto* values = std::get_if<PropertyResult::Values>(&property.outcome)) {
-        appendList(encoder, 4, *values);
-        continue;
-      }
-      // A failure without an Error form on the wire goes out as property / other.
-      const auto* error = std::get<RequestFailure>(property.outcome).as<RequestFailure::Error>();
-      const BACnetValue classAndCode[] = {
-          BACnetValue::makeEnumerated(error ? error->errorClass : RequestFailure::ErrorClass::property),
-          BACnetValue::makeEnumerated(error ? error->errorCode : RequestFailure::ErrorCode::other)};
-      appendList(encoder, 5, classAndCode);
-    }
-    encoder.appendClosingTag(1);
+    writer.beginObject(result.object);
+    for (const PropertyResult& property : result.results) writer.append(property);
+    writer.endObject();
   }
-  return std::move(encoder.bytes);
+  return std::move(writer).take();
+}
+
+void ReadPropertyMultipleACKWriter::beginObject(ObjectID object) {
+  encoder_.appendContextObjectID(0, object);
+  encoder_.appendOpeningTag(1);
+}
+
+void ReadPropertyMultipleACKWriter::append(const PropertyResult& result) {
+  appendReference(encoder_, result.reference, 2);
+  if (const auto* values = std::get_if<PropertyResult::Values>(&result.outcome)) {
+    appendList(encoder_, 4, *values);
+    return;
+  }
+  // A failure without an Error form on the wire goes out as property / other.
+  const auto* error = std::get<RequestFailure>(result.outcome).as<RequestFailure::Error>();
+  const BACnetValue classAndCode[] = {
+      BACnetValue::makeEnumerated(error ? error->errorClass : RequestFailure::ErrorClass::property),
+      BACnetValue::makeEnumerated(error ? error->errorCode : RequestFailure::ErrorCode::other)};
+  appendList(encoder_, 5, classAndCode);
+}
+
+void ReadPropertyMultipleACKWriter::endObject() {
+  encoder_.appendClosingTag(1);
 }
 
 std::vector<ReadAccessResult> decodeReadPropertyMultipleACK(ServiceData data) {
@@ -180,7 +190,7 @@ WriteRequest decodeWriteProperty(ServiceData data) {
   ItemReader reader(items);
   const auto [object, reference] = takeObjectAndReference(reader);
   WriteRequest request{object, reference, toVector(reader.take(List{3})), std::nullopt};
-  if (const auto priority = reader.takeIf(Unsigned32{4})) {
+  if (const auto priority = takeOptionalUnsigned32(reader, 4)) {
     if (*priority < 1 || *priority > 16) malformed();
     request.priority = static_cast<std::uint8_t>(*priority);
   }

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "BACnetCore/BACnetEncoder.hpp"
 #include "BACnetCore/BACnetValue.hpp"
 #include "BACnetCore/BitString.hpp"
 #include "BACnetCore/Bytes.hpp"
@@ -42,6 +43,23 @@ std::vector<ReadAccessSpec> decodeReadPropertyMultiple(ServiceData data);
 Bytes encodeReadPropertyMultiple(std::span<const ReadAccessSpec> specs);
 // A failure other than a BACnet error is written as error class property, code other.
 Bytes encodeReadPropertyMultipleACK(std::span<const ReadAccessResult> results);
+
+// The same acknowledgement written one result at a time, so that whoever builds it can
+// give up as soon as it is too long to send, before reading what would follow.
+class ReadPropertyMultipleACKWriter {
+ public:
+  // [0] the object, opening tag [1].
+  void beginObject(ObjectID object);
+  void append(const PropertyResult& result);
+  // Closing tag [1].
+  void endObject();
+  std::size_t size() const { return encoder_.bytes.size(); }
+  Bytes take() && { return std::move(encoder_.bytes); }
+
+ private:
+  BACnetEncoder encoder_;
+};
+
 std::vector<ReadAccessResult> decodeReadPropertyMultipleACK(ServiceData data);
 
 WriteRequest decodeWriteProperty(ServiceData data);

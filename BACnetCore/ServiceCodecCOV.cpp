@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "BACnetCore/BACnetDecoder.hpp"
 #include "BACnetCore/BACnetEncoder.hpp"
 #include "BACnetCore/ServiceCodec.hpp"
@@ -29,15 +31,19 @@ COVSubscription decodeSubscribeCOV(ServiceData data) {
   const auto items = BACnetDecoder::decodeValues(data);
   if (items.size() < 2) malformed();
   ItemReader reader(items);
-  COVSubscription subscription{reader.take(Low32{0}), reader.take(ObjectIDField{1}), std::nullopt,
+  // The process identifier and the lifetime are the subscription's identity and its end:
+  // a value beyond 32 bits is refused rather than cut to its low bits, which would make
+  // 2^32 + 1 another subscriber's process 1 and a lifetime of 2^32 seconds indefinite.
+  COVSubscription subscription{reader.take(Unsigned32{0}), reader.take(ObjectIDField{1}), std::nullopt,
                                std::nullopt};
   // The optional fields may come in any order; a later one replaces an earlier one.
   while (!reader.atEnd()) {
     const BACnetValue& item = reader.next();
     if (const auto confirmed = ContextField{2}(item)) {
       subscription.confirmed = confirmed->empty() || confirmed->front() != 0;
-    } else if (const auto lifetime = Low32{3}(item)) {
-      subscription.lifetime = *lifetime;
+    } else if (const auto lifetime = Unsigned64{3}(item)) {
+      if (*lifetime > std::numeric_limits<std::uint32_t>::max()) malformed();
+      subscription.lifetime = static_cast<std::uint32_t>(*lifetime);
     }
   }
   return subscription;

@@ -12,10 +12,16 @@ std::optional<std::uint64_t> Unsigned64::operator()(const BACnetValue& item) con
   return BACnetDecoder::decodeUnsigned(*data);
 }
 
-std::optional<std::uint32_t> Unsigned32::operator()(const BACnetValue& item) const {
-  const auto value = Unsigned64{tag}(item);
+std::optional<std::uint32_t> unsigned32(std::span<const std::uint8_t> content) {
+  const auto value = BACnetDecoder::decodeUnsigned(content);
   if (!value || *value > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
   return static_cast<std::uint32_t>(*value);
+}
+
+std::optional<std::uint32_t> Unsigned32::operator()(const BACnetValue& item) const {
+  const Bytes* data = item.contextData(tag);
+  if (!data) return std::nullopt;
+  return unsigned32(*data);
 }
 
 std::optional<std::uint32_t> Low32::operator()(const BACnetValue& item) const {
@@ -49,9 +55,17 @@ ErrorClassAndCode takeErrorClassAndCode(Items failure) {
   return {errorClass.value, errorCode.value};
 }
 
+std::optional<std::uint32_t> takeOptionalUnsigned32(ItemReader& reader, std::uint8_t tag) {
+  const auto content = reader.takeIf(ContextField{tag});
+  if (!content) return std::nullopt;
+  const auto value = unsigned32(*content);
+  if (!value) malformed();
+  return value;
+}
+
 PropertyReference takeReference(ItemReader& reader, std::uint8_t firstTag) {
   const PropertyID property{reader.take(Unsigned32{firstTag})};
-  return {property, reader.takeIf(Unsigned32{static_cast<std::uint8_t>(firstTag + 1)})};
+  return {property, takeOptionalUnsigned32(reader, static_cast<std::uint8_t>(firstTag + 1))};
 }
 
 void appendReference(BACnetEncoder& encoder, const PropertyReference& reference, std::uint8_t firstTag) {

@@ -123,6 +123,16 @@ struct ErrorClassAndCode {
 };
 ErrorClassAndCode takeErrorClassAndCode(Items failure);
 
+// An optional 32-bit unsigned field [tag] that, once its tag is there, must hold such a value:
+// none when the next item is not a context item [tag]; malformed when it is one whose content
+// does not read as 32 bits (no octets, more than eight, or a value above 4294967295). Taken as
+// absent, such an item would turn a request for one element into a read of the whole array,
+// or a command at priority 2^32 into one at the lowest priority.
+std::optional<std::uint32_t> takeOptionalUnsigned32(ItemReader& reader, std::uint8_t tag);
+
+// A 1-to-8-octet content whose value fits 32 bits; none otherwise.
+std::optional<std::uint32_t> unsigned32(std::span<const std::uint8_t> content);
+
 // Property identifier [firstTag] and the optional array index [firstTag + 1].
 PropertyReference takeReference(ItemReader& reader, std::uint8_t firstTag);
 void appendReference(BACnetEncoder& encoder, const PropertyReference& reference, std::uint8_t firstTag);

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "BACnetCore/HexNumber.hpp"
+
 namespace bacnet {
 
 // Octets as uppercase hexadecimal pairs, e.g. "0A 0B" (or "0A0B" with an empty separator).
@@ -14,8 +16,8 @@ inline std::string hexString(std::span<const std::uint8_t> octets, std::string_v
   std::string text;
   for (const auto octet : octets) {
     if (!text.empty()) text += separator;
-    text += "0123456789ABCDEF"[octet >> 4];
-    text += "0123456789ABCDEF"[octet & 0xF];
+    text += hexDigits[octet >> 4];
+    text += hexDigits[octet & 0xF];
   }
   return text;
 }

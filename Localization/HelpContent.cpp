@@ -8,10 +8,7 @@ namespace l10n {
 
 namespace {
 
-// One text in English, Dutch, German, French and Spanish.
-struct Text {
-  std::string_view en, nl, de, fr, es;
-};
+using Text = Translations;
 
 // French sets a space before ":", ";", "?" and "!"; in wrapped help text it must not break, so the
 // texts below write an ordinary space and it becomes a no-break space here.
@@ -36,19 +33,8 @@ class In {
   explicit In(Language language) : language_(language) {}
 
   std::string operator()(const Text& text) const {
-    switch (language_) {
-      case Language::en:
-        return std::string(text.en);
-      case Language::nl:
-        return std::string(text.nl);
-      case Language::de:
-        return std::string(text.de);
-      case Language::fr:
-        return withNoBreakSpaces(text.fr);
-      case Language::es:
-        return std::string(text.es);
-    }
-    return std::string(text.en);
+    if (language_ == Language::fr) return withNoBreakSpaces(text.fr);
+    return std::string(text.text(language_));
   }
 
   std::vector<std::string> operator()(std::initializer_list<Text> texts) const {

@@ -16,6 +16,28 @@ enum class Language { en, nl, de, fr, es };
 inline constexpr std::array<Language, 5> allLanguages = {Language::en, Language::nl, Language::de,
                                                          Language::fr, Language::es};
 
+// One text in English, Dutch, German, French and Spanish: the shape of every translated text, the
+// short ones of the user interface and the help pages alike.
+struct Translations {
+  std::string_view en, nl, de, fr, es;
+
+  constexpr std::string_view text(Language language) const {
+    switch (language) {
+      case Language::en:
+        return en;
+      case Language::nl:
+        return nl;
+      case Language::de:
+        return de;
+      case Language::fr:
+        return fr;
+      case Language::es:
+        return es;
+    }
+    return en;
+  }
+};
+
 // The two-letter code: "en", "nl", "de", "fr" or "es".
 std::string_view rawValue(Language language);
 

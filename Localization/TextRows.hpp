@@ -15,24 +15,15 @@
 namespace l10n {
 
 struct TextRow {
-  std::string_view id;  // "Namespace.key"
-  std::string_view en, nl, de, fr, es;
+  // Written as one flat row per key in the table below.
+  constexpr TextRow(std::string_view id, std::string_view en, std::string_view nl, std::string_view de,
+                    std::string_view fr, std::string_view es)
+      : id(id), texts{en, nl, de, fr, es} {}
 
-  constexpr std::string_view text(Language language) const {
-    switch (language) {
-      case Language::en:
-        return en;
-      case Language::nl:
-        return nl;
-      case Language::de:
-        return de;
-      case Language::fr:
-        return fr;
-      case Language::es:
-        return es;
-    }
-    return en;
-  }
+  std::string_view id;  // "Namespace.key"
+  Translations texts;
+
+  constexpr std::string_view text(Language language) const { return texts.text(language); }
 };
 
 // clang-format off

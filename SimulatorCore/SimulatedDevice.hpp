@@ -149,8 +149,9 @@ class SimulatedDevice {
   // switched off by the configuration are rejected, the wildcard device stands for this
   // one, a lone all, required or optional expands to the property list, and a ComplexACK
   // that exceeds the reply limit (the smaller of the configured maximum and the client's)
-  // becomes an Abort, as does every segmented request. `passwordAccepted` is the verdict on
-  // the request's password when it was checked elsewhere (see passwordToCheck()).
+  // becomes an Abort, as does every segmented request. A ComplexACK is given up as soon as
+  // it is seen not to fit, so the work of a read is bounded by what the reply may hold. `passwordAccepted` is
+  // the verdict on the request's password when it was checked elsewhere (see passwordToCheck()).
   Answer answer(const bacnet::APDU::ConfirmedRequest& request, const Subscriber& from, Date now,
                 std::optional<bool> passwordAccepted = std::nullopt);
   // The I-Am that answers a Who-Is whose limits include this device; none otherwise, and
@@ -190,6 +191,14 @@ class SimulatedDevice {
   void updateInPlace(std::vector<SimulatedObject>& objects);
   void rebuild(std::vector<SimulatedObject>& objects);
   std::optional<Values> objectValue(const Record& record, bacnet::PropertyID property) const;
+  // The octets that the values of `reference` encode to at least, where a read would succeed
+  // and they grow with the database or the user's texts (the object list, state texts); 0
+  // otherwise. An answer that cannot hold them stops before building them.
+  std::size_t valueLengthAtLeast(bacnet::ObjectID id, const bacnet::PropertyReference& reference) const;
+  // One element (index 0: the length) of the object list or of a state-text array, read
+  // without building the array; none for other properties.
+  std::optional<std::variant<Values, bacnet::RequestFailure>> longArrayElement(
+      bacnet::ObjectID id, bacnet::PropertyID property, std::uint32_t arrayIndex) const;
   std::optional<Values> deviceValue(bacnet::PropertyID property) const;
   std::optional<bacnet::RequestFailure> writeRecord(const bacnet::WriteRequest& request,
                                                     std::span<const bacnet::PropertyID> list, Record* record);

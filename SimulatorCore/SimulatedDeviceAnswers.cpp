@@ -70,6 +70,8 @@ SimulatedDevice::Answer SimulatedDevice::answer(const Request& request, const Su
                                                 std::optional<bool> passwordAccepted) {
   if (request.segment) return {segmentationAbort(request), std::nullopt, std::nullopt, false};
   const std::size_t limit = std::min<std::size_t>(configuration_.maxAPDU, APDU::maxAPDULength(request.max));
+  // The most service data a ComplexACK may carry.
+  const std::size_t budget = limit > complexACKHeaderLength ? limit - complexACKHeaderLength : 0;
   // The wildcard device instance stands for this device.
   const auto resolved = [this](ObjectID object) {
     return object == ObjectID(ObjectType::device, ObjectID::maxInstance) ? deviceID() : object;
@@ -102,6 +104,7 @@ SimulatedDevice::Answer SimulatedDevice::answer(const Request& request, const Su
       case ConfirmedService::readProperty: {
         const auto decoded = ServiceCodec::decodeReadProperty(request.data);
         const ObjectID object = resolved(decoded.object);
+        if (valueLengthAtLeast(object, decoded.reference) > budget) return only(segmentationAbort(request));
         auto result = readProperty(object, decoded.reference.property, decoded.reference.arrayIndex);
         if (const auto* failure = std::get_if<RequestFailure>(&result))
           return only(failureReply(request, *failure));
@@ -113,16 +116,22 @@ SimulatedDevice::Answer SimulatedDevice::answer(const Request& request, const Su
         if (!configuration_.supportsReadPropertyMultiple) {
           return only(reject(request, RequestFailure::rejectUnrecognizedService));
         }
-        std::vector<bacnet::ReadAccessResult> results;
+        // Written as it is read, and given up once it has grown past what may be sent: a
+        // request naming the object list hundreds of times costs one reply's worth of work.
+        ServiceCodec::ReadPropertyMultipleACKWriter ack;
         for (const auto& access : ServiceCodec::decodeReadPropertyMultiple(request.data)) {
-          bacnet::ReadAccessResult& result = results.emplace_back();
-          result.object = resolved(access.object);
-          for (const auto& reference : expanded(result.object, access.properties)) {
-            result.results.push_back(
-                {reference, readProperty(result.object, reference.property, reference.arrayIndex)});
+          const ObjectID object = resolved(access.object);
+          ack.beginObject(object);
+          for (const auto& reference : expanded(object, access.properties)) {
+            if (ack.size() + valueLengthAtLeast(object, reference) > budget)
+              return only(segmentationAbort(request));
+            ack.append({reference, readProperty(object, reference.property, reference.arrayIndex)});
+            if (ack.size() > budget) return only(segmentationAbort(request));
           }
+          ack.endObject();
+          if (ack.size() > budget) return only(segmentationAbort(request));
         }
-        return only(complexReply(request, ServiceCodec::encodeReadPropertyMultipleACK(results), limit));
+        return only(complexReply(request, std::move(ack).take(), limit));
       }
       case ConfirmedService::writeProperty: {
         auto write = ServiceCodec::decodeWriteProperty(request.data);

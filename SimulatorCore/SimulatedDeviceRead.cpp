@@ -152,7 +152,7 @@ std::optional<Values> SimulatedDevice::objectValue(const Record& record, Propert
     case PropertyID::activeText.rawValue:
       return text("On");
     case PropertyID::numberOfStates.rawValue:
-      return unsignedValue(d.effectiveStateTexts().size());
+      return unsignedValue(d.stateCount());
     case PropertyID::stateText.rawValue: {
       Values values;
       for (std::string& state : d.effectiveStateTexts())
@@ -237,11 +237,53 @@ std::optional<Values> SimulatedDevice::deviceValue(PropertyID property) const {
   }
 }
 
+std::size_t SimulatedDevice::valueLengthAtLeast(ObjectID id,
+                                                const bacnet::PropertyReference& reference) const {
+  if (reference.arrayIndex) return 0;
+  // An object identifier is application-tagged in 5 octets.
+  constexpr std::size_t objectIDLength = 5;
+  if (reference.property == PropertyID::objectList && id == deviceID()) {
+    return objectIDLength * (records_.size() + 1);
+  }
+  const Record* record = find(id);
+  if (reference.property != PropertyID::stateText || !record || !isMultiState(record->definition.kind))
+    return 0;
+  // A character string takes a tag octet and a character-set octet besides its text.
+  std::size_t length = 0;
+  for (std::size_t n = 1; n <= record->definition.stateCount(); ++n) {
+    length += 2 + record->definition.effectiveStateText(n).size();
+  }
+  return length;
+}
+
+std::optional<std::variant<Values, bacnet::RequestFailure>> SimulatedDevice::longArrayElement(
+    ObjectID id, PropertyID property, std::uint32_t arrayIndex) const {
+  const Record* record = find(id);
+  std::size_t length = 0;
+  if (property == PropertyID::objectList && id == deviceID()) {
+    length = records_.size() + 1;
+  } else if (property == PropertyID::stateText && record && isMultiState(record->definition.kind)) {
+    length = record->definition.stateCount();
+  } else {
+    return std::nullopt;
+  }
+  if (arrayIndex == 0) return unsignedValue(length);
+  if (arrayIndex > length) return deviceerror::invalidArrayIndex;
+  if (record) return text(std::string(record->definition.effectiveStateText(arrayIndex)));
+  const ObjectID element = arrayIndex == 1 ? deviceID() : records_[arrayIndex - 2].id;
+  return Values{BACnetValue::makeObjectID(element)};
+}
+
 std::variant<Values, bacnet::RequestFailure> SimulatedDevice::readProperty(
     ObjectID id, PropertyID property, std::optional<std::uint32_t> arrayIndex) const {
   const auto list = propertyList(id);
   if (!list) return deviceerror::unknownObject;
   if (!contains(*list, property)) return deviceerror::unknownProperty;
+  // One element of an array as long as the database or the user's texts costs no more
+  // than the element.
+  if (arrayIndex) {
+    if (auto element = longArrayElement(id, property, *arrayIndex)) return std::move(*element);
+  }
   std::optional<Values> values = propertyValue(id, property);
   if (!values) return deviceerror::unknownProperty;
   if (!arrayIndex) return std::move(*values);

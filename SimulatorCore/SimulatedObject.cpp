@@ -1,6 +1,7 @@
 #include "SimulatorCore/SimulatedObject.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -10,7 +11,7 @@
 namespace simulator {
 
 namespace {
-constexpr std::size_t defaultStateCount = 3;
+constexpr std::array<std::string_view, 3> defaultStateTexts = {"State 1", "State 2", "State 3"};
 }  // namespace
 
 bacnet::ObjectID SimulatedObject::objectID() const {
@@ -18,12 +19,17 @@ bacnet::ObjectID SimulatedObject::objectID() const {
 }
 
 std::size_t SimulatedObject::stateCount() const {
-  return stateTexts.size() >= 2 ? stateTexts.size() : defaultStateCount;
+  return stateTexts.size() >= 2 ? stateTexts.size() : defaultStateTexts.size();
+}
+
+std::string_view SimulatedObject::effectiveStateText(std::size_t number) const {
+  if (stateTexts.size() >= 2) return stateTexts.at(number - 1);
+  return defaultStateTexts.at(number - 1);
 }
 
 std::vector<std::string> SimulatedObject::effectiveStateTexts() const {
   if (stateTexts.size() >= 2) return stateTexts;
-  return {"State 1", "State 2", "State 3"};
+  return {defaultStateTexts.begin(), defaultStateTexts.end()};
 }
 
 double SimulatedObject::normalize(double number) const {

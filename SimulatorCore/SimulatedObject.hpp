@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BACnetCore/BACnetValue.hpp"
@@ -41,11 +42,12 @@ struct SimulatedObject {
 
   // The state texts, or "State 1" to "State 3" when fewer than two are given.
   std::vector<std::string> effectiveStateTexts() const;
+  // The number of effective state texts, and one of them (`number` from 1 to that count),
+  // without copying the others.
+  std::size_t stateCount() const;
+  std::string_view effectiveStateText(std::size_t number) const;
 
   friend bool operator==(const SimulatedObject&, const SimulatedObject&) = default;
-
- private:
-  std::size_t stateCount() const;
 };
 
 std::ostream& operator<<(std::ostream& out, const SimulatedObject& object);

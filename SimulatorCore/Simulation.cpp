@@ -76,19 +76,19 @@ std::optional<double> Simulation::value(double elapsed) const {
   return result;
 }
 
-std::string_view rawValue(Simulation::Kind kind) {
+std::string_view jsonName(Simulation::Kind kind) {
   return kindNames[static_cast<std::size_t>(kind)];
 }
 
-std::optional<Simulation::Kind> simulationKindFromRawValue(std::string_view text) {
+std::optional<Simulation::Kind> simulationKindFromJSONName(std::string_view text) {
   for (const Simulation::Kind kind : Simulation::allKinds) {
-    if (rawValue(kind) == text) return kind;
+    if (jsonName(kind) == text) return kind;
   }
   return std::nullopt;
 }
 
 std::ostream& operator<<(std::ostream& out, Simulation::Kind kind) {
-  return out << rawValue(kind);
+  return out << jsonName(kind);
 }
 
 std::ostream& operator<<(std::ostream& out, const Simulation& simulation) {
@@ -97,7 +97,7 @@ std::ostream& operator<<(std::ostream& out, const Simulation& simulation) {
 }
 
 void to_json(nlohmann::json& json, const Simulation& simulation) {
-  json = {{"kind", rawValue(simulation.kind)},
+  json = {{"kind", jsonName(simulation.kind)},
           {"minimum", finiteOrZero(simulation.minimum)},
           {"maximum", finiteOrZero(simulation.maximum)},
           {"period", finiteOrZero(simulation.period)}};
@@ -106,7 +106,7 @@ void to_json(nlohmann::json& json, const Simulation& simulation) {
 void from_json(const nlohmann::json& json, Simulation& simulation) {
   namespace read = jsonread;
   read::object(json, "simulation");
-  const auto kind = simulationKindFromRawValue(read::field(json, "kind", read::string));
+  const auto kind = simulationKindFromJSONName(read::field(json, "kind", read::string));
   if (!kind) read::fail("kind", "unknown simulation kind");
   simulation =
       Simulation{*kind, read::field(json, "minimum", read::number),

@@ -27,9 +27,10 @@ struct Simulation {
   friend bool operator==(const Simulation&, const Simulation&) = default;
 };
 
-std::string_view rawValue(Simulation::Kind kind);
-// Exactly one of the case names (case-sensitive), else none.
-std::optional<Simulation::Kind> simulationKindFromRawValue(std::string_view text);
+// The kind's name in a project file ("sine", "ramp" and so on), which is also how it prints.
+std::string_view jsonName(Simulation::Kind kind);
+// Exactly one of the names (case-sensitive), else none.
+std::optional<Simulation::Kind> simulationKindFromJSONName(std::string_view text);
 
 std::ostream& operator<<(std::ostream& out, Simulation::Kind kind);
 std::ostream& operator<<(std::ostream& out, const Simulation& simulation);

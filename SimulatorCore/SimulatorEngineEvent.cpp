@@ -1,5 +1,6 @@
 #include <ostream>
 
+#include "BACnetCore/PasswordMask.hpp"
 #include "BACnetCore/TextUtils.hpp"
 #include "SimulatorCore/SimulatorEngine.hpp"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "BACnetCore/DeviceManagement.hpp"
+#include "BACnetCore/PasswordMask.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (bacnet::maskPasswords({data, size}).size() != size) std::abort();

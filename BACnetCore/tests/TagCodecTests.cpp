@@ -6,6 +6,7 @@
 
 #include "BACnetCore/BACnetDecoder.hpp"
 #include "BACnetCore/BACnetEncoder.hpp"
+#include "BACnetCore/TextUtils.hpp"
 
 // Allocation cap for the tests that feed huge announced lengths: while it is
 // set, a request above it fails, so a decoder that sizes a buffer from the
@@ -55,9 +56,7 @@ std::optional<Kind> failureOf(const Bytes& bytes) {
 }
 
 std::string hex(const Bytes& bytes) {
-  std::string text;
-  for (auto b : bytes) text += "0123456789ABCDEF"[b >> 4], text += "0123456789ABCDEF"[b & 0xF], text += ' ';
-  return text;
+  return hexString(bytes);
 }
 
 // Values and their exact octets; each row is checked in both directions.

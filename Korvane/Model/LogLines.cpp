@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "BACnetCore/BACnetNames.hpp"
-#include "BACnetCore/DeviceManagement.hpp"
+#include "BACnetCore/PasswordMask.hpp"
 #include "BACnetCore/ValueFormatter.hpp"
 
 namespace korvane::loglines {

@@ -41,8 +41,8 @@ TEST(TextRows, EveryKeyHasEveryLanguageWithTheSamePlaceholdersAndShortcuts) {
     for (Language language : allLanguages) {
       const std::string_view text = row.text(language);
       EXPECT_FALSE(text.empty()) << row.id << ' ' << language;
-      EXPECT_EQ(matches(text, placeholder), matches(row.en, placeholder)) << row.id << ' ' << language;
-      EXPECT_EQ(matches(text, shortcut), matches(row.en, shortcut)) << row.id << ' ' << language;
+      EXPECT_EQ(matches(text, placeholder), matches(row.texts.en, placeholder)) << row.id << ' ' << language;
+      EXPECT_EQ(matches(text, shortcut), matches(row.texts.en, shortcut)) << row.id << ' ' << language;
     }
   }
 }
@@ -59,9 +59,10 @@ TEST(TextRows, TypographyAndLinuxWording) {
       EXPECT_EQ(text.find("’"), text.npos) << "apostrophes are plain: " << row.id << ' ' << language;
     }
     // French sets a space before the two-part punctuation marks.
-    for (std::size_t at = row.fr.find_first_of(":;?!"); at != row.fr.npos;
-         at = row.fr.find_first_of(":;?!", at + 1)) {
-      EXPECT_TRUE(at > 0 && row.fr[at - 1] == ' ') << row.id << ": " << row.fr;
+    const std::string_view french = row.texts.fr;
+    for (std::size_t at = french.find_first_of(":;?!"); at != french.npos;
+         at = french.find_first_of(":;?!", at + 1)) {
+      EXPECT_TRUE(at > 0 && french[at - 1] == ' ') << row.id << ": " << french;
     }
   }
 }

@@ -241,7 +241,7 @@ TEST_F(ReadTest, DeviceObjectProperties) {
 
 TEST_F(ReadTest, ArrayIndexRules) {
   const ObjectID ao = id(ObjectKind::analogOutput, 2), ai = id(ObjectKind::analogInput, 1),
-                 msi = id(ObjectKind::multiStateInput, 7);
+                 msi = id(ObjectKind::multiStateInput, 7), mso = id(ObjectKind::multiStateOutput, 8);
   struct Case {
     ObjectID object;
     std::uint32_t property;
@@ -264,6 +264,9 @@ TEST_F(ReadTest, ArrayIndexRules) {
       {msi, 110, 0, Values{unsignedValue(4)}},
       {msi, 110, 4, Values{text("Auto")}},
       {msi, 110, 5, error(2, 42)},
+      {mso, 110, 0, Values{unsignedValue(3)}},
+      {mso, 110, 2, Values{text("State 2")}},
+      {mso, 110, 4, error(2, 42)},
       {ai, 371, 0, Values{unsignedValue(8)}},
       {ai, 371, 1, Values{enumerated(85)}},
       {ai, 371, 8, Values{enumerated(22)}},

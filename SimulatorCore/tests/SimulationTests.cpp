@@ -76,10 +76,10 @@ TEST(SimulationTest, RandomIsTheHashedStepBetweenTheBounds) {
 
 TEST(SimulationTest, KindTextsAreCaseSensitive) {
   for (const Kind kind : Simulation::allKinds) {
-    EXPECT_EQ(simulationKindFromRawValue(rawValue(kind)), kind);
+    EXPECT_EQ(simulationKindFromJSONName(jsonName(kind)), kind);
   }
-  EXPECT_EQ(simulationKindFromRawValue("Sine"), std::nullopt);
-  EXPECT_EQ(simulationKindFromRawValue(""), std::nullopt);
+  EXPECT_EQ(simulationKindFromJSONName("Sine"), std::nullopt);
+  EXPECT_EQ(simulationKindFromJSONName(""), std::nullopt);
 }
 
 TEST(SimulationTest, JSONRoundTripAndRefusedReads) {

@@ -97,5 +97,23 @@ TEST_F(ScaleTest, ReportsExactlyTheChangesEachRequestCausedAndTheTimedOnes) {
   EXPECT_EQ(log->take(), std::vector<Event>{});
 }
 
+// A client whose requests could never be answered within its limit, and a reader between
+// them: each oversized request gets the Abort, and the reader is answered every time.
+TEST_F(ScaleTest, OversizedReadsAreAbortedAndAReaderIsStillAnswered) {
+  start(makeConfiguration(), manyObjects());
+  const bacnet::ReadAccessSpec objectList700{
+      ObjectID(ObjectType::device, 1234),
+      std::vector<bacnet::PropertyReference>(700, {PropertyID::objectList, std::nullopt})};
+  const UDPPeer reader;
+  for (std::uint8_t i = 0; i < 20; ++i) {
+    client.send(readPropertyMultiple(i, {objectList700}), port);
+    reader.send(readProperty(i, id(ObjectKind::analogValue, 1), 85), port);
+    EXPECT_EQ(answer(client).npdu.apdu, (Bytes{0x71, i, 0x04}));
+    const auto read = answer(reader).apdu;
+    ASSERT_TRUE(read.is<APDU::ComplexACK>()) << read;
+    EXPECT_EQ(read.as<APDU::ComplexACK>()->invokeID, i);
+  }
+}
+
 }  // namespace
 }  // namespace simulator::test

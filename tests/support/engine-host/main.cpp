@@ -34,6 +34,7 @@
 #include <string>
 
 #include "BACnetCore/DeviceManagement.hpp"
+#include "BACnetCore/PasswordMask.hpp"
 #include "BACnetCore/TextUtils.hpp"
 #include "BACnetIP/UDPLink.hpp"
 #include "SimulatorCore/JSONReading.hpp"
@@ -192,14 +193,13 @@ std::string text(const T& value) {
 // A frame's line, the most frequent one, written directly: the same text as describe()
 // gives through a JSON value (keys in their sorted order), at a fraction of the cost.
 void describeFrame(const SimulatorEngine::Frame& frame, std::string& line) {
-  static constexpr char digits[] = "0123456789ABCDEF";
   // Passwords are masked; the frame keeps its length and still decodes.
   const bacnet::Bytes bytes = bacnet::maskPasswords(frame.bytes);
   line.reserve(96 + 2 * bytes.size());
   line += R"({"bytes":")";
   for (const std::uint8_t octet : bytes) {
-    line.push_back(digits[octet >> 4]);
-    line.push_back(digits[octet & 0x0F]);
+    line.push_back(bacnet::hexDigits[octet >> 4]);
+    line.push_back(bacnet::hexDigits[octet & 0x0F]);
   }
   line += R"(","endpoint":{"address":")";
   line += frame.endpoint.dottedAddress();
