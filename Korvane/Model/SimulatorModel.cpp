@@ -253,7 +253,7 @@ void SimulatorModel::start() {
     setStartProblem(l10n::Notice::portUnavailable(portText_, error.what()));
     return;
   }
-  awaitedOutOfService_.clear();
+  outOfService_.started(objects_);
   setState(SimulatorState::running);
   setStatistics({});
   setSubscriptions(0);
@@ -271,7 +271,7 @@ void SimulatorModel::stop() {
   simulationTimer_.stop();
   engine_->stop();
   inbox_->discard();
-  awaitedOutOfService_.clear();
+  outOfService_.stopped();
   setState(SimulatorState::stopped);
   clearLive();
   setSubscriptions(0);
@@ -354,15 +354,10 @@ void SimulatorModel::handleEngineEvent(const SimulatorEngine::Event& event) {
 void SimulatorModel::applyOutOfServiceReport(bacnet::ObjectID object, bool outOfService) {
   const auto first = firstObjectIndex_.find(object.packed());
   if (first == firstObjectIndex_.end()) return;
-  if (const auto awaited = awaitedOutOfService_.find(object.packed());
-      awaited != awaitedOutOfService_.end()) {
-    // Until the engine reports the flag the user set last, its reports are older than that flag.
-    if (awaited->second == outOfService) awaitedOutOfService_.erase(awaited);
-    return;
-  }
-  if (objects_[first->second].outOfService == outOfService) return;
+  const auto stored = outOfService_.report(object, outOfService, objects_[first->second].outOfService);
+  if (!stored) return;
   auto objects = objects_;
-  objects[first->second].outOfService = outOfService;
+  objects[first->second].outOfService = *stored;
   applyingReport_ = true;
   setObjects(std::move(objects));
   applyingReport_ = false;

@@ -20,6 +20,7 @@
 #include "Korvane/Model/LogLines.hpp"
 #include "Korvane/Model/LogSegment.hpp"
 #include "Korvane/Model/ModelTypes.hpp"
+#include "Korvane/Model/OutOfServiceSync.hpp"
 #include "Korvane/Model/ProjectFile.hpp"
 #include "Korvane/Model/SimulatorProject.hpp"
 #include "Korvane/Model/WindowServices.hpp"
@@ -199,8 +200,10 @@ class SimulatorModel : public QObject {
 
   void deviceDidChange(const simulator::DeviceConfiguration& previous);
   void objectsDidChange(const std::vector<simulator::SimulatedObject>& previous);
+  enum class EngineDefinitions { changed, unchanged };
   void raiseDatabaseRevisionIfNeeded(const simulator::DeviceConfiguration& oldDevice,
-                                     const std::vector<simulator::SimulatedObject>& oldObjects);
+                                     const std::vector<simulator::SimulatedObject>& oldObjects,
+                                     EngineDefinitions definitions = EngineDefinitions::changed);
   void rebuildFirstObjectIndex();
   bool writeProject(const QString& path, const SimulatorProject& project, QString* error) const;
 
@@ -245,9 +248,8 @@ class SimulatorModel : public QObject {
   std::vector<LogLine> pendingLines_;
   std::uint64_t framesLeftOut_ = 0;
 
-  // Out-of-service flags the model sent to the running engine and has not yet seen it report:
-  // a report that disagrees was made before the engine had them and must not set the flag back.
-  std::unordered_map<std::uint32_t, bool> awaitedOutOfService_;
+  // The out-of-service flags between the stored list and the running engine.
+  OutOfServiceSync outOfService_;
   bool applyingReport_ = false;
 };
 

@@ -167,29 +167,34 @@ void SimulatorModel::deviceDidChange(const simulator::DeviceConfiguration& previ
 void SimulatorModel::objectsDidChange(const std::vector<SimulatedObject>& previous) {
   if (objects_ == previous) return;
   if (raisingRevision_) return;
-  if (isRunning() && !applyingReport_) {
-    // The flags the user changed are awaited back from the engine before its reports count again.
-    std::unordered_map<std::uint32_t, bool> before;
-    for (const auto& object : previous) before.try_emplace(object.objectID().packed(), object.outOfService);
-    for (const auto& [packed, index] : firstObjectIndex_) {
-      const auto old = before.find(packed);
-      const bool flag = objects_[index].outOfService;
-      if (old != before.end() && old->second != flag) awaitedOutOfService_[packed] = flag;
-    }
+  if (!isRunning()) {
+    raiseDatabaseRevisionIfNeeded(device_, previous);
+    return;
   }
+  // A flag copied from the engine's report is already the engine's: nothing goes back to it.
+  if (applyingReport_) {
+    raiseDatabaseRevisionIfNeeded(device_, previous, EngineDefinitions::unchanged);
+    return;
+  }
+  const auto writes = outOfService_.userWrites(previous, objects_);
   raiseDatabaseRevisionIfNeeded(device_, previous);
+  for (const auto& write : writes) engine_->setOutOfService(write.outOfService, write.object);
 }
 
 void SimulatorModel::raiseDatabaseRevisionIfNeeded(const simulator::DeviceConfiguration& oldDevice,
-                                                   const std::vector<SimulatedObject>& oldObjects) {
-  if (simulator::DeviceConfiguration::objectListChanged(oldDevice, oldObjects, device_, objects_)) {
-    auto raised = device_;
-    ++raised.databaseRevision;  // unsigned: 4294967295 is followed by 0
+                                                   const std::vector<SimulatedObject>& oldObjects,
+                                                   EngineDefinitions definitions) {
+  const bool raised =
+      simulator::DeviceConfiguration::objectListChanged(oldDevice, oldObjects, device_, objects_);
+  if (raised) {
+    auto device = device_;
+    ++device.databaseRevision;  // unsigned: 4294967295 is followed by 0
     raisingRevision_ = true;
-    setDevice(std::move(raised));
+    setDevice(std::move(device));
     raisingRevision_ = false;
   }
-  if (isRunning()) engine_->update(device_, objects_);
+  if (isRunning() && (raised || definitions == EngineDefinitions::changed))
+    engine_->update(device_, outOfService_.definitions(objects_));
   scheduleAutosave();
 }
 
