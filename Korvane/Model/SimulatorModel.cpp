@@ -1,5 +1,6 @@
 #include "Korvane/Model/SimulatorModel.hpp"
 
+#include <QDir>
 #include <QStandardPaths>
 #include <QThread>
 #include <cmath>
@@ -96,6 +97,9 @@ SimulatorModel::SimulatorModel(ModelEnvironment environment, QObject* parent)
   showTimestamps_ = settings_->boolean(AppSettings::showTimestampsKey, true);
   showRawFrames_ = settings_->boolean(AppSettings::showRawFramesKey, false);
   output_->setAutoscroll(autoscroll_);
+  // The user's own file could not be read: said once; the first save moves it aside.
+  if (projectFile_ && projectFile_->holdsUnreadableFile())
+    logSystemLine(l10n::Project::notAProject(QDir::toNativeSeparators(projectFile_->path()).toStdString()));
 
   // Last: the engine's events, held weakly.
   std::weak_ptr<EngineEventInbox> inbox = inbox_;

@@ -235,6 +235,7 @@ class SimulatorModel : public QObject {
   QTimer autosaveTimer_;
   Date simulationStart_;
   bool raisingRevision_ = false;
+  bool saveFailing_ = false;
   WindowServices* window_ = nullptr;
 
   // The first object of each identifier, for the out-of-service reports of the engine.

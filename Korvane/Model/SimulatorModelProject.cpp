@@ -59,8 +59,11 @@ void SimulatorModel::saveNow() {
   requireMainThread();
   autosaveTimer_.stop();
   if (!projectFile_) return;
-  // Failures of the application's own file are not shown; the next change tries again.
-  projectFile_->write(currentProject());
+  // A failed save is said once in the log, with its reason, until a save succeeds again; the next
+  // change tries again.
+  const auto failure = projectFile_->write(currentProject());
+  if (failure && !saveFailing_) logSystemLine(l10n::Errors::saveFailed(failure->toStdString()));
+  saveFailing_ = failure.has_value();
 }
 
 bool SimulatorModel::isUnchangedExample() const {
@@ -88,13 +91,12 @@ void SimulatorModel::openProject() {
   if (!confirmDiscardChanges() || window_ == nullptr) return;
   const auto path = window_->chooseFileToOpen(WindowServices::FileKind::project);
   if (!path) return;
-  QFile file(*path);
+  const ProjectBytes file = ProjectBytes::read(*path);
   std::optional<SimulatorProject> project;
-  if (file.open(QIODevice::ReadOnly)) {
-    const QByteArray bytes = file.readAll();
+  if (file.status == ProjectBytes::Status::read) {
     try {
       project = SimulatorProject::fromJSONText(
-          std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+          std::string_view(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size())));
     } catch (const std::exception&) {
     }
   }
