@@ -90,8 +90,7 @@ SimulatorModel::SimulatorModel(ModelEnvironment environment, QObject* parent)
   listenAddress_ = project->listenAddress;
   portText_ = korvane::portText(project->port);
   device_ = project->device;
-  objects_ = project->objects;
-  rebuildFirstObjectIndex();
+  list_ = ObjectList(project->objects);
 
   autoscroll_ = settings_->boolean(AppSettings::autoscrollKey, true);
   showTimestamps_ = settings_->boolean(AppSettings::showTimestampsKey, true);
@@ -146,22 +145,19 @@ void SimulatorModel::setDevice(simulator::DeviceConfiguration device) {
 }
 
 void SimulatorModel::setObjects(std::vector<SimulatedObject> objects) {
+  assignList(ObjectList(std::move(objects)));
+}
+
+void SimulatorModel::assignList(ObjectList list) {
   requireMainThread();
-  std::vector<SimulatedObject> previous = std::exchange(objects_, std::move(objects));
-  rebuildFirstObjectIndex();
+  const ObjectList previous = std::exchange(list_, std::move(list));
   emit objectsChanged();
-  objectsDidChange(previous);
+  objectsDidChange(previous.objects());
 }
 
 void SimulatorModel::replaceObject(const SimulatedObject& object) {
-  auto objects = objects_;
-  for (auto& candidate : objects) {
-    if (candidate.id == object.id) {
-      candidate = object;
-      setObjects(std::move(objects));
-      return;
-    }
-  }
+  ObjectList edited = list_;
+  if (edited.replace(object)) assignList(std::move(edited));
 }
 
 void SimulatorModel::setErrorMessage(std::optional<std::string> message) {
@@ -247,7 +243,7 @@ void SimulatorModel::start() {
   inbox_->discard();
   std::uint16_t bound = 0;
   try {
-    bound = engine_->start(*port, listenAddress_ == ListenAddress::localhost, device_, objects_,
+    bound = engine_->start(*port, listenAddress_ == ListenAddress::localhost, device_, objects(),
                            environment_.version);
   } catch (const bacnet::UDPLinkError& error) {
     setStartProblem(l10n::Notice::portUnavailable(
@@ -257,7 +253,7 @@ void SimulatorModel::start() {
     setStartProblem(l10n::Notice::portUnavailable(portText_, error.what()));
     return;
   }
-  outOfService_.started(objects_);
+  outOfService_.started(objects());
   setState(SimulatorState::running);
   setStatistics({});
   setSubscriptions(0);
@@ -356,14 +352,14 @@ void SimulatorModel::handleEngineEvent(const SimulatorEngine::Event& event) {
 }
 
 void SimulatorModel::applyOutOfServiceReport(bacnet::ObjectID object, bool outOfService) {
-  const auto first = firstObjectIndex_.find(object.packed());
-  if (first == firstObjectIndex_.end()) return;
-  const auto stored = outOfService_.report(object, outOfService, objects_[first->second].outOfService);
+  const auto first = list_.firstIndex(object);
+  if (!first) return;
+  const auto stored = outOfService_.report(object, outOfService, objects()[*first].outOfService);
   if (!stored) return;
-  auto objects = objects_;
-  objects[first->second].outOfService = *stored;
+  ObjectList edited = list_;
+  edited.setOutOfService(object, *stored);
   applyingReport_ = true;
-  setObjects(std::move(objects));
+  assignList(std::move(edited));
   applyingReport_ = false;
 }
 
@@ -408,7 +404,7 @@ void SimulatorModel::simulationTick() {
   const double elapsed =
       std::chrono::duration<double>(std::chrono::system_clock::now() - simulationStart_).count();
   std::map<bacnet::ObjectID, double> values;
-  for (const auto& object : objects_) {
+  for (const auto& object : objects()) {
     if (object.simulation.kind == simulator::Simulation::Kind::none) continue;
     auto value = object.simulation.value(elapsed);
     if (!value) continue;

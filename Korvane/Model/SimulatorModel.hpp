@@ -20,6 +20,7 @@
 #include "Korvane/Model/LogLines.hpp"
 #include "Korvane/Model/LogSegment.hpp"
 #include "Korvane/Model/ModelTypes.hpp"
+#include "Korvane/Model/ObjectList.hpp"
 #include "Korvane/Model/OutOfServiceSync.hpp"
 #include "Korvane/Model/ProjectFile.hpp"
 #include "Korvane/Model/SimulatorProject.hpp"
@@ -72,7 +73,7 @@ class SimulatorModel : public QObject {
   ListenAddress listenAddress() const { return listenAddress_; }
   const std::string& portText() const { return portText_; }
   const simulator::DeviceConfiguration& device() const { return device_; }
-  const std::vector<simulator::SimulatedObject>& objects() const { return objects_; }
+  const std::vector<simulator::SimulatedObject>& objects() const { return list_.objects(); }
   SimulatorState state() const { return state_; }
   bool isRunning() const { return state_ == SimulatorState::running; }
   const std::map<bacnet::ObjectID, simulator::ObjectState>& live() const { return live_; }
@@ -204,14 +205,14 @@ class SimulatorModel : public QObject {
   void raiseDatabaseRevisionIfNeeded(const simulator::DeviceConfiguration& oldDevice,
                                      const std::vector<simulator::SimulatedObject>& oldObjects,
                                      EngineDefinitions definitions = EngineDefinitions::changed);
-  void rebuildFirstObjectIndex();
+  void assignList(ObjectList list);
   bool writeProject(const QString& path, const SimulatorProject& project, QString* error) const;
 
   // Published state.
   ListenAddress listenAddress_ = ListenAddress::localhost;
   std::string portText_;
   simulator::DeviceConfiguration device_;
-  std::vector<simulator::SimulatedObject> objects_;
+  ObjectList list_;
   SimulatorState state_ = SimulatorState::stopped;
   std::map<bacnet::ObjectID, simulator::ObjectState> live_;
   std::int64_t subscriptions_ = 0;
@@ -237,9 +238,6 @@ class SimulatorModel : public QObject {
   bool raisingRevision_ = false;
   bool saveFailing_ = false;
   WindowServices* window_ = nullptr;
-
-  // The first object of each identifier, for the out-of-service reports of the engine.
-  std::unordered_map<std::uint32_t, std::size_t> firstObjectIndex_;
 
   // Within one batch of engine events, notifications and log lines wait for its end.
   int batchDepth_ = 0;

@@ -18,11 +18,11 @@ namespace {}  // namespace
 
 std::vector<std::vector<std::string>> SimulatorModel::objectRows(l10n::Language language) const {
   std::vector<std::vector<std::string>> rows;
-  rows.reserve(objects_.size() + 1);
+  rows.reserve(objects().size() + 1);
   rows.push_back({l10n::Table::type(language), l10n::Table::number(language), l10n::Table::name(language),
                   l10n::Table::value(language), l10n::Table::unit(language),
                   l10n::Table::description(language)});
-  for (const auto& object : objects_) {
+  for (const auto& object : objects()) {
     const auto type = simulator::objectType(object.kind);
     const std::string value = bacnet::ValueFormatter::describe(
         object.bacnetValue(displayValue(object)), bacnet::PropertyID::presentValue.rawValue, type.rawValue);

@@ -41,7 +41,7 @@ SimulatorProject SimulatorModel::currentProject() const {
   project.listenAddress = listenAddress_;
   project.port = bacnet::BACnetPort::parse(portText_).value_or(fallbackPort);
   project.device = device_;
-  project.objects = objects_;
+  project.objects = objects();
   return project;
 }
 
@@ -68,12 +68,12 @@ void SimulatorModel::saveNow() {
 
 bool SimulatorModel::isUnchangedExample() const {
   const SimulatorProject example = SimulatorProject::example();
-  return equalIgnoringRevision(device_, example.device) && equalIgnoringIds(objects_, example.objects);
+  return equalIgnoringRevision(device_, example.device) && equalIgnoringIds(objects(), example.objects);
 }
 
 bool SimulatorModel::confirmDiscardChanges() {
   requireMainThread();
-  if (objects_.empty() || isUnchangedExample()) return true;
+  if (objects().empty() || isUnchangedExample()) return true;
   if (window_ == nullptr) return false;
   switch (window_->askToSaveBeforeReplacing()) {
     case WindowServices::ReplaceAnswer::save:
