@@ -12,9 +12,11 @@
 #include "BACnetCore/NumberText.hpp"
 #include "BACnetIP/NetworkInterface.hpp"
 #include "BACnetIP/UDPLink.hpp"
+#include "Korvane/Model/Autosave.hpp"
 #include "Korvane/Model/EngineEventInbox.hpp"
 #include "Korvane/Model/LogLines.hpp"
 #include "Korvane/Model/OutputBuffer.hpp"
+#include "Korvane/Model/ProjectCommands.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {
@@ -28,7 +30,6 @@ namespace {
 constexpr std::uint16_t fallbackPort = 47809;
 constexpr std::uint32_t loopbackAddress = 0x7F000001;
 constexpr std::chrono::milliseconds simulationInterval{200};
-constexpr std::chrono::milliseconds autosaveDelay{1000};
 
 std::string_view modeName(DeviceCommunicationControl::Mode mode) {
   switch (mode) {
@@ -76,9 +77,6 @@ SimulatorModel::SimulatorModel(ModelEnvironment environment, QObject* parent)
   simulationStart_ = std::chrono::system_clock::now();
   simulationTimer_.setInterval(simulationInterval);
   connect(&simulationTimer_, &QTimer::timeout, this, [this] { simulationTick(); });
-  autosaveTimer_.setSingleShot(true);
-  autosaveTimer_.setInterval(autosaveDelay);
-  connect(&autosaveTimer_, &QTimer::timeout, this, [this] { saveNow(); });
 
   // The project: the application's own file, or the example when there is none to read.
   std::optional<SimulatorProject> project;
@@ -86,6 +84,10 @@ SimulatorModel::SimulatorModel(ModelEnvironment environment, QObject* parent)
     projectFile_ = std::make_unique<ProjectFile>(*environment_.dataFolder);
     project = projectFile_->read();
   }
+  autosave_ = std::make_unique<Autosave>(
+      projectFile_.get(), [this] { return currentProject(); },
+      [this](const std::string& line) { logSystemLine(line); });
+  projectCommands_ = std::make_unique<ProjectCommands>(*this);
   if (!project) project = SimulatorProject::example();
   listenAddress_ = project->listenAddress;
   portText_ = korvane::portText(project->port);
@@ -111,6 +113,11 @@ SimulatorModel::~SimulatorModel() {
   // The engine stops its thread before the inbox and the buffer go.
   engine_->setOnEvent({});
   engine_.reset();
+}
+
+void SimulatorModel::setWindowServices(WindowServices* services) {
+  window_ = services;
+  projectCommands_->setWindowServices(services);
 }
 
 void SimulatorModel::requireMainThread() const {

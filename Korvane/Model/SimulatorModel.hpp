@@ -35,6 +35,8 @@ namespace korvane {
 
 class OutputBuffer;
 class EngineEventInbox;
+class Autosave;
+class ProjectCommands;
 
 // Which entries of `live` changed in one batch of engine events; `everything` after a stop.
 struct LiveChange {
@@ -99,7 +101,7 @@ class SimulatorModel : public QObject {
   void setShowRawFrames(bool on);
 
   // The window's panels and questions; without them open/save/export do nothing.
-  void setWindowServices(WindowServices* services) { window_ = services; }
+  void setWindowServices(WindowServices* services);
 
   OutputBuffer& output() { return *output_; }
   AppSettings& settings() { return *settings_; }
@@ -154,10 +156,6 @@ class SimulatorModel : public QObject {
   // Exports.
   void exportObjectsCSV();
   void saveLog();
-  // The rows of the CSV export, header first, in the current language.
-  std::vector<std::vector<std::string>> objectRows(l10n::Language language = l10n::currentLanguage()) const;
-  static QString proposedCSVName(const std::string& deviceDisplayName);
-  static QString proposedLogName(Date now);
 
  signals:
   void listenAddressChanged();
@@ -232,11 +230,11 @@ class SimulatorModel : public QObject {
   std::shared_ptr<EngineEventInbox> inbox_;
   std::shared_ptr<simulator::SimulatorEngine> engine_;
   std::unique_ptr<ProjectFile> projectFile_;
+  std::unique_ptr<Autosave> autosave_;
+  std::unique_ptr<ProjectCommands> projectCommands_;
   QTimer simulationTimer_;
-  QTimer autosaveTimer_;
   Date simulationStart_;
   bool raisingRevision_ = false;
-  bool saveFailing_ = false;
   WindowServices* window_ = nullptr;
 
   // Within one batch of engine events, notifications and log lines wait for its end.

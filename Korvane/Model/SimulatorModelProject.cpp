@@ -1,12 +1,10 @@
-// The project: the application's own file with its autosave, open, save as, new, example and load.
-
-#include <QFile>
-#include <QFileInfo>
+// The project: what the model holds as one, the unchanged example, the loading rule, and the
+// autosave and window commands it hands on.
 
 #include "BACnetCore/BACnetPort.hpp"
-#include "Korvane/Model/AtomicFile.hpp"
+#include "Korvane/Model/Autosave.hpp"
+#include "Korvane/Model/ProjectCommands.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
-#include "Localization/L10n.hpp"
 
 namespace korvane {
 
@@ -30,10 +28,6 @@ bool equalIgnoringIds(const std::vector<simulator::SimulatedObject>& a,
   return true;
 }
 
-QByteArray utf8(const std::string& text) {
-  return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 }  // namespace
 
 SimulatorProject SimulatorModel::currentProject() const {
@@ -51,19 +45,12 @@ std::optional<QString> SimulatorModel::projectFilePath() const {
 }
 
 void SimulatorModel::scheduleAutosave() {
-  // A newer change replaces the pending save: the file is written once, a second after the last.
-  autosaveTimer_.start();
+  autosave_->schedule();
 }
 
 void SimulatorModel::saveNow() {
   requireMainThread();
-  autosaveTimer_.stop();
-  if (!projectFile_) return;
-  // A failed save is said once in the log, with its reason, until a save succeeds again; the next
-  // change tries again.
-  const auto failure = projectFile_->write(currentProject());
-  if (failure && !saveFailing_) logSystemLine(l10n::Errors::saveFailed(failure->toStdString()));
-  saveFailing_ = failure.has_value();
+  autosave_->saveNow();
 }
 
 bool SimulatorModel::isUnchangedExample() const {
@@ -71,69 +58,31 @@ bool SimulatorModel::isUnchangedExample() const {
   return equalIgnoringRevision(device_, example.device) && equalIgnoringIds(objects(), example.objects);
 }
 
+// The window's commands.
+
 bool SimulatorModel::confirmDiscardChanges() {
   requireMainThread();
-  if (objects().empty() || isUnchangedExample()) return true;
-  if (window_ == nullptr) return false;
-  switch (window_->askToSaveBeforeReplacing()) {
-    case WindowServices::ReplaceAnswer::save:
-      return saveProjectAs();
-    case WindowServices::ReplaceAnswer::dontSave:
-      return true;
-    case WindowServices::ReplaceAnswer::cancel:
-      return false;
-  }
-  return false;
+  return projectCommands_->confirmDiscardChanges();
 }
 
 void SimulatorModel::openProject() {
   requireMainThread();
-  if (!confirmDiscardChanges() || window_ == nullptr) return;
-  const auto path = window_->chooseFileToOpen(WindowServices::FileKind::project);
-  if (!path) return;
-  const ProjectBytes file = ProjectBytes::read(*path);
-  std::optional<SimulatorProject> project;
-  if (file.status == ProjectBytes::Status::read) {
-    try {
-      project = SimulatorProject::fromJSONText(
-          std::string_view(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size())));
-    } catch (const std::exception&) {
-    }
-  }
-  if (!project) {
-    setErrorMessage(l10n::Project::notAProject(QFileInfo(*path).fileName().toStdString()));
-    return;
-  }
-  load(*project);
+  projectCommands_->openProject();
 }
 
 bool SimulatorModel::saveProjectAs() {
   requireMainThread();
-  if (window_ == nullptr) return false;
-  const auto path =
-      window_->chooseFileToSave(WindowServices::FileKind::project, QStringLiteral("korvane.json"));
-  if (!path) return false;
-  QString error;
-  if (!writeFileAtomically(*path, utf8(currentProject().jsonText()), &error)) {
-    setErrorMessage(l10n::Errors::saveFailed(error.toStdString()));
-    return false;
-  }
-  return true;
+  return projectCommands_->saveProjectAs();
 }
 
 void SimulatorModel::newProject() {
   requireMainThread();
-  if (!confirmDiscardChanges()) return;
-  load(SimulatorProject::empty(listenAddress_, bacnet::BACnetPort::parse(portText_).value_or(fallbackPort)));
+  projectCommands_->newProject();
 }
 
 void SimulatorModel::loadExampleProject() {
   requireMainThread();
-  if (!confirmDiscardChanges()) return;
-  SimulatorProject example = SimulatorProject::example();
-  example.listenAddress = listenAddress_;
-  example.port = bacnet::BACnetPort::parse(portText_).value_or(fallbackPort);
-  load(example);
+  projectCommands_->loadExampleProject();
 }
 
 void SimulatorModel::load(const SimulatorProject& project) {
