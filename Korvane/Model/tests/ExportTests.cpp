@@ -124,9 +124,13 @@ TEST(ObjectsCSV, ExportShowsLiveValuesWhileRunningAndStoredOnesWhenStopped) {
     const auto row = text.find("Object 1");
     return row == std::string::npos ? std::string() : text.substr(row, text.find("\r\n", row) - row);
   };
-  EXPECT_NE(exportedValue().find("42.25"), std::string::npos) << exportedValue();
+  // The decimal separator follows the user's locale.
+  const auto holdsLiveValue = [](const std::string& row) {
+    return row.find("42.25") != std::string::npos || row.find("42,25") != std::string::npos;
+  };
+  EXPECT_TRUE(holdsLiveValue(exportedValue())) << exportedValue();
   model.stop();
-  EXPECT_EQ(exportedValue().find("42.25"), std::string::npos) << exportedValue();
+  EXPECT_FALSE(holdsLiveValue(exportedValue())) << exportedValue();
   EXPECT_NE(exportedValue().find("10"), std::string::npos) << exportedValue();
   model.setWindowServices(nullptr);
 }
