@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Korvane/Model/tests/ModelFixture.hpp"
+#include "Korvane/Model/tests/TestObjects.hpp"
 
 namespace korvane {
 namespace {
@@ -9,13 +10,7 @@ using simulator::ObjectKind;
 using simulator::SimulatedObject;
 using simulator::Simulation;
 
-SimulatedObject object(ObjectKind kind, std::uint32_t instance, std::string name = "") {
-  SimulatedObject o;
-  o.kind = kind;
-  o.instance = instance;
-  o.name = name.empty() ? "Object " + std::to_string(instance) : std::move(name);
-  return o;
-}
+using testing::object;
 
 class ObjectEditing : public ::testing::Test {
  protected:

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Korvane/Model/ObjectList.hpp"
+#include "Korvane/Model/tests/TestObjects.hpp"
 
 namespace korvane {
 namespace {
@@ -14,13 +15,7 @@ using simulator::ObjectKind;
 using simulator::SimulatedObject;
 using simulator::Simulation;
 
-SimulatedObject object(ObjectKind kind, std::uint32_t instance, std::string name = "") {
-  SimulatedObject o;
-  o.kind = kind;
-  o.instance = instance;
-  o.name = name.empty() ? "Object " + std::to_string(instance) : std::move(name);
-  return o;
-}
+using testing::object;
 
 std::uint32_t revisionAfter(const DeviceConfiguration& device, const std::vector<SimulatedObject>& before,
                             const std::vector<SimulatedObject>& after) {
