@@ -56,9 +56,12 @@ struct ModelEnvironment {
   static ModelEnvironment standard();
 };
 
-// The application's one observable model. It owns the engine, the log, the simulation timer and
-// the pending autosave, turns Start and Stop into engine calls and the engine's events into live
-// values, counters and log lines, and keeps the project file up to date.
+// The application's one observable model. It owns the engine, the log and the simulation timer,
+// turns Start and Stop into engine calls and the engine's events into live values, counters and log
+// lines, and publishes the project's parts. The rules of editing the list are the ObjectList's, the
+// out-of-service flags between list and engine the OutOfServiceSync's, the application's own file
+// the Autosave's, the window's project commands the ProjectCommands', and what the exports hold the
+// Exports'; the model holds them and forwards.
 //
 // Main thread only: every entry point from elsewhere (engine events, timers) checks that it runs
 // there. Every setter of a published property notifies and runs its observer on every assignment.
@@ -126,7 +129,7 @@ class SimulatorModel : public QObject {
   void logSystemLine(const std::string& text);
   void clearLog();
 
-  // Object list editing.
+  // Object list editing (each edit one assignment of the list).
   simulator::UUID addObject(simulator::ObjectKind kind, std::optional<simulator::UUID> after = std::nullopt);
   void duplicateObjects(const std::vector<simulator::UUID>& ids);
   void deleteObjects(const std::set<simulator::UUID>& ids);
