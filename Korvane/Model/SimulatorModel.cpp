@@ -198,8 +198,8 @@ void SimulatorModel::setState(SimulatorState state) {
 
 void SimulatorModel::setStatistics(SimulatorStatistics statistics) {
   statistics_ = statistics;
-  if (batchDepth_ > 0) {
-    statisticsDirty_ = true;
+  if (batch_.isOpen()) {
+    batch_.statisticsChanged();
   } else {
     emit statisticsChanged();
   }
@@ -227,16 +227,14 @@ void SimulatorModel::setStartProblem(std::optional<std::string> problem) {
 
 void SimulatorModel::setLiveEntry(bacnet::ObjectID object, const simulator::ObjectState& state) {
   live_[object] = state;
-  pendingLiveChange_.objects.push_back(object);
-  liveDirty_ = true;
-  if (batchDepth_ == 0) endEventBatch();
+  batch_.liveChanged(object);
+  endUnlessBatched();
 }
 
 void SimulatorModel::clearLive() {
   live_.clear();
-  pendingLiveChange_ = LiveChange{.everything = true, .objects = {}};
-  liveDirty_ = true;
-  if (batchDepth_ == 0) endEventBatch();
+  batch_.liveCleared();
+  endUnlessBatched();
 }
 
 // Run control.
@@ -303,31 +301,26 @@ std::string SimulatorModel::deviceDisplayName() const {
 // Engine events.
 
 void SimulatorModel::beginEventBatch() {
-  ++batchDepth_;
+  batch_.begin();
+}
+
+void SimulatorModel::endUnlessBatched() {
+  if (!batch_.isOpen()) endEventBatch();
 }
 
 void SimulatorModel::endEventBatch(Backlog backlog) {
-  if (batchDepth_ > 0) --batchDepth_;
-  if (batchDepth_ > 0) return;
-  if (backlog == Backlog::cleared && framesLeftOut_ > 0) {
-    pendingLines_.push_back(loglines::systemLine(l10n::Log::framesLeftOut(framesLeftOut_),
-                                                 std::chrono::system_clock::now(), timestamps()));
-    framesLeftOut_ = 0;
+  auto ended = batch_.end(backlog);
+  if (!ended) return;
+  if (ended->framesLeftOut > 0) {
+    ended->lines.push_back(loglines::systemLine(l10n::Log::framesLeftOut(ended->framesLeftOut),
+                                                std::chrono::system_clock::now(), timestamps()));
   }
-  if (!pendingLines_.empty()) {
-    output_->append(pendingLines_);
-    pendingLines_.clear();
+  if (!ended->lines.empty()) {
+    output_->append(ended->lines);
     if (outputIsEmpty_) setOutputIsEmpty(false);
   }
-  if (statisticsDirty_) {
-    statisticsDirty_ = false;
-    emit statisticsChanged();
-  }
-  if (liveDirty_) {
-    liveDirty_ = false;
-    LiveChange change = std::exchange(pendingLiveChange_, LiveChange{});
-    emit liveChanged(change);
-  }
+  if (ended->statisticsChanged) emit statisticsChanged();
+  if (ended->liveChange) emit liveChanged(*ended->liveChange);
 }
 
 void SimulatorModel::handleEngineEvent(const SimulatorEngine::Event& event) {
@@ -343,8 +336,8 @@ void SimulatorModel::handleEngineEvent(const SimulatorEngine::Event& event) {
           setLiveEntry(value.object, value.state);
           applyOutOfServiceReport(value.object, value.state.outOfService);
         } else if constexpr (std::is_same_v<Case, SimulatorEngine::Event::Written>) {
-          pendingLines_.push_back(loglines::writtenLine(value.request, value.from,
-                                                        std::chrono::system_clock::now(), timestamps()));
+          batch_.addLine(loglines::writtenLine(value.request, value.from, std::chrono::system_clock::now(),
+                                               timestamps()));
         } else if constexpr (std::is_same_v<Case, SimulatorEngine::Event::Subscriptions>) {
           setSubscriptions(static_cast<std::int64_t>(value.count));
         } else if constexpr (std::is_same_v<Case, SimulatorEngine::Event::Communication>) {
@@ -387,9 +380,9 @@ void SimulatorModel::countFrame(const SimulatorEngine::Frame& frame, bacnet::Fra
 void SimulatorModel::logFrame(const SimulatorEngine::Frame& frame) {
   const bacnet::FrameDescription description(frame.bytes);
   countFrame(frame, description.kind);
-  pendingLines_.push_back(loglines::frameLine(frame, description, timestamps()));
-  if (showRawFrames_) pendingLines_.push_back(loglines::rawBytesLine(frame.bytes, timestamps()));
-  if (batchDepth_ == 0) endEventBatch();
+  batch_.addLine(loglines::frameLine(frame, description, timestamps()));
+  if (showRawFrames_) batch_.addLine(loglines::rawBytesLine(frame.bytes, timestamps()));
+  endUnlessBatched();
 }
 
 void SimulatorModel::addLeftOutFrames(const SimulatorStatistics& counted, std::uint64_t frames) {
@@ -399,7 +392,7 @@ void SimulatorModel::addLeftOutFrames(const SimulatorStatistics& counted, std::u
   statistics.responses += counted.responses;
   statistics.errors += counted.errors;
   setStatistics(statistics);
-  framesLeftOut_ += frames;
+  batch_.leaveOutFrames(frames);
 }
 
 double SimulatorModel::simulatedValue(simulator::ObjectKind kind, double generated) {
@@ -423,8 +416,8 @@ void SimulatorModel::simulationTick() {
 // The log.
 
 void SimulatorModel::appendLine(LogLine line) {
-  pendingLines_.push_back(std::move(line));
-  if (batchDepth_ == 0) endEventBatch();
+  batch_.addLine(std::move(line));
+  endUnlessBatched();
 }
 
 void SimulatorModel::logSystemLine(const std::string& text) {

@@ -17,6 +17,7 @@
 #include "BACnetCore/FrameDescription.hpp"
 #include "BACnetCore/ObjectID.hpp"
 #include "Korvane/Model/AppSettings.hpp"
+#include "Korvane/Model/EventBatch.hpp"
 #include "Korvane/Model/LogLines.hpp"
 #include "Korvane/Model/LogSegment.hpp"
 #include "Korvane/Model/ModelTypes.hpp"
@@ -38,12 +39,6 @@ class EngineEventInbox;
 class Autosave;
 class ProjectCommands;
 
-// Which entries of `live` changed in one batch of engine events; `everything` after a stop.
-struct LiveChange {
-  bool everything = false;
-  std::vector<bacnet::ObjectID> objects;
-};
-
 // Where the model keeps its files and settings; the application uses standard(), tests a
 // temporary folder and settings file of their own.
 struct ModelEnvironment {
@@ -60,8 +55,9 @@ struct ModelEnvironment {
 // turns Start and Stop into engine calls and the engine's events into live values, counters and log
 // lines, and publishes the project's parts. The rules of editing the list are the ObjectList's, the
 // out-of-service flags between list and engine the OutOfServiceSync's, the application's own file
-// the Autosave's, the window's project commands the ProjectCommands', and what the exports hold the
-// Exports'; the model holds them and forwards.
+// the Autosave's, the window's project commands the ProjectCommands', what the exports hold the
+// Exports', and what one batch of engine events changed the EventBatch's; the model holds them and
+// forwards.
 //
 // Main thread only: every entry point from elsewhere (engine events, timers) checks that it runs
 // there. Every setter of a published property notifies and runs its observer on every assignment.
@@ -184,12 +180,14 @@ class SimulatorModel : public QObject {
   loglines::Timestamps timestamps() const {
     return showTimestamps_ ? loglines::Timestamps::shown : loglines::Timestamps::hidden;
   }
-  enum class Backlog { cleared, remaining };
+  using Backlog = EventBatch::Backlog;
   void beginEventBatch();
   void endEventBatch(Backlog backlog = Backlog::cleared);
   void logFrame(const simulator::SimulatorEngine::Frame& frame);
   void addLeftOutFrames(const SimulatorStatistics& counted, std::uint64_t frames);
   void appendLine(LogLine line);
+  // Outside a batch of engine events, what changed is told at once.
+  void endUnlessBatched();
   void setState(SimulatorState state);
   void setStatistics(SimulatorStatistics statistics);
   void setSubscriptions(std::int64_t count);
@@ -241,12 +239,7 @@ class SimulatorModel : public QObject {
   WindowServices* window_ = nullptr;
 
   // Within one batch of engine events, notifications and log lines wait for its end.
-  int batchDepth_ = 0;
-  bool statisticsDirty_ = false;
-  bool liveDirty_ = false;
-  LiveChange pendingLiveChange_;
-  std::vector<LogLine> pendingLines_;
-  std::uint64_t framesLeftOut_ = 0;
+  EventBatch batch_;
 
   // The out-of-service flags between the stored list and the running engine.
   OutOfServiceSync outOfService_;
