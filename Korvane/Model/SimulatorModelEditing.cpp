@@ -54,11 +54,12 @@ void SimulatorModel::changeKind(const UUID& id, ObjectKind kind) {
 void SimulatorModel::setValue(const UUID& id, double value) {
   requireMainThread();
   ObjectList edited = list_;
-  const auto fitted = edited.setValue(id, value);
-  if (!fitted) return;
+  const auto stored = edited.setValue(id, value);
+  if (!stored) return;
+  const double fitted = *stored;
   const bacnet::ObjectID objectID = edited.object(id)->objectID();
   assignList(std::move(edited));
-  if (isRunning()) engine_->apply({{objectID, *fitted}}, /*fromSimulation=*/false);
+  if (isRunning()) engine_->apply({{objectID, fitted}}, /*fromSimulation=*/false);
 }
 
 double SimulatorModel::displayValue(const SimulatedObject& object) const {
