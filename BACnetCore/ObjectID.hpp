@@ -13,8 +13,8 @@ namespace bacnet {
 
 // A BACnet object identifier: object type and a 22-bit instance number.
 //
-// `instance` is normally at most maxInstance; only a value read from JSON may
-// hold more (it is kept as stored so the caller can see and mend it). Equality,
+// `instance` is normally at most maxInstance (the project reader refuses more); a
+// value set directly may hold more and is kept as stored. Equality,
 // ordering, hashing and the wire all go through packed(), which masks the type
 // to 10 bits and the instance to 22 bits, so they always agree.
 struct ObjectID {

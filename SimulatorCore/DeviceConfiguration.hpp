@@ -27,6 +27,11 @@ struct DeviceConfiguration {
 
   static constexpr std::array<std::uint32_t, 3> maxAPDUChoices{1476, 480, 206};
   static constexpr std::size_t maxPasswordLength = 20;
+  // 4194303 is the wildcard that every device answers to, never a device's own number.
+  static constexpr std::uint32_t highestInstance = bacnet::ObjectID::maxInstance - 1;
+  // The smallest maximum APDU length a BACnet device may accept (code 0); anything shorter cannot
+  // carry the answers, some not even the device's I-Am.
+  static constexpr std::uint32_t smallestMaxAPDU = 50;
 
   std::uint32_t instance = 0;  // only the low 22 bits reach the object identifier
   std::string name;

@@ -69,7 +69,8 @@ void from_json(const nlohmann::json& json, SimulatedObject& object) {
   object = SimulatedObject{
       *id,
       *kind,
-      read::field(json, "instance", read::uint32),
+      // A larger number would reach the network as another object's.
+      read::field(json, "instance", read::uint32Within(0, bacnet::ObjectID::maxInstance)),
       read::field(json, "name", read::string),
       read::field(json, "value", read::number),
       read::field(json, "units", read::uint32),

@@ -9,6 +9,8 @@ namespace korvane {
 namespace {
 
 constexpr QChar paragraphSeparator(QChar::ParagraphSeparator);
+// Each run keeps what it is, so a change of appearance can give it its colour again.
+constexpr int kindProperty = QTextFormat::UserProperty;
 
 }  // namespace
 
@@ -26,6 +28,42 @@ void OutputBuffer::setAppearance(Appearance appearance) {
   if (appearance == appearance_) return;
   appearance_ = appearance;
   makeFormats();
+  recolour();
+}
+
+void OutputBuffer::recolour() {
+  struct Run {
+    int start = 0;
+    int end = 0;
+    std::size_t kind = 0;
+  };
+  // The runs are collected first: giving one its format may merge it with its neighbour.
+  std::vector<Run> runs;
+  for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
+    for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+      const QTextFragment run = fragment.fragment();
+      const QVariant kind = run.charFormat().property(kindProperty);
+      if (!kind.isValid()) continue;
+      const auto index = static_cast<std::size_t>(kind.toInt());
+      if (index >= formats_.size()) continue;
+      const int start = run.position();
+      const int end = start + run.length();
+      if (!runs.empty() && runs.back().end == start && runs.back().kind == index) {
+        runs.back().end = end;
+      } else {
+        runs.push_back({start, end, index});
+      }
+    }
+  }
+  if (runs.empty()) return;
+  QTextCursor cursor(&document_);
+  cursor.beginEditBlock();
+  for (const Run& run : runs) {
+    cursor.setPosition(run.start);
+    cursor.setPosition(run.end, QTextCursor::KeepAnchor);
+    cursor.setCharFormat(formats_[run.kind]);
+  }
+  cursor.endEditBlock();
 }
 
 void OutputBuffer::makeFormats() {
@@ -34,6 +72,7 @@ void OutputBuffer::makeFormats() {
     QTextCharFormat format;
     format.setFont(logFont(kind));
     format.setForeground(logColor(kind, appearance_));
+    format.setProperty(kindProperty, static_cast<int>(index));
     formats_[index] = format;
   }
   lineEndFormat_ = formats_[static_cast<std::size_t>(LogSegment::Kind::text)];

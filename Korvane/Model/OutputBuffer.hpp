@@ -43,7 +43,7 @@ class OutputBuffer : public QObject {
   qint64 maxCharacters() const { return limits_.maxCharacters; }
   qint64 trimTarget() const { return limits_.trimTarget; }
 
-  // Lines appended from now on take the colours of this appearance; earlier lines keep theirs.
+  // Every line takes the colours of this appearance, the lines already written included.
   Appearance appearance() const { return appearance_; }
   void setAppearance(Appearance appearance);
 
@@ -58,6 +58,7 @@ class OutputBuffer : public QObject {
   void insert(const LogLine& line);
   void trimIfNeeded();
   void makeFormats();
+  void recolour();
 
   OutputLimits limits_;
   QTextDocument document_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -7,10 +8,24 @@
 
 namespace korvane {
 
+// The bytes of a project file as the program reads it: only a regular file, and at most
+// `maxBytes`; a FIFO, a device, a folder or a larger file is never read (reading could wait or
+// grow for ever), it is unreadable.
+struct ProjectBytes {
+  // No real project comes near it; it bounds what a hostile file can cost.
+  static constexpr qint64 maxBytes = qint64{256} * 1024 * 1024;
+
+  enum class Status { read, missing, unreadable };
+  Status status = Status::missing;
+  QByteArray bytes;
+
+  static ProjectBytes read(const QString& path);
+};
+
 // The application's own project file, "project.json" in its data folder: read once at launch,
 // written after every change. A file that exists but does not read as a project is never lost: the
-// first write keeps it beside the project file as "project.unreadable-<date and time>.json", and no
-// later write ever replaces such a copy.
+// first write moves it aside in its folder as "project.unreadable-<date and time>.json" (a rename, so
+// nothing is copied), and no later write ever replaces such a file.
 class ProjectFile {
  public:
   explicit ProjectFile(QString folder);
@@ -19,14 +34,17 @@ class ProjectFile {
 
   // The project in the file, or none when it is missing or does not read as a project.
   std::optional<SimulatorProject> read();
-  // Creates the folder when missing and replaces the file atomically. False when it could not.
-  bool write(const SimulatorProject& project);
+  // Whether the last read found a file that is not a project (the user is told so once).
+  bool holdsUnreadableFile() const { return holdsUnreadableFile_; }
+  // Creates the folder when missing and replaces the file atomically; a dangling link in its place
+  // is replaced by the file. Why it could not, or none when it was written.
+  std::optional<QString> write(const SimulatorProject& project);
 
   // Where the unreadable file was kept, once the first write has kept it.
   const std::optional<QString>& keptCopy() const { return keptCopy_; }
 
  private:
-  bool keepUnreadableFile();
+  std::optional<QString> keepUnreadableFile();
 
   QString folder_;
   bool holdsUnreadableFile_ = false;

@@ -1,5 +1,6 @@
 #include "Korvane/Model/SimulatorModel.hpp"
 
+#include <QDir>
 #include <QStandardPaths>
 #include <QThread>
 #include <cmath>
@@ -11,9 +12,11 @@
 #include "BACnetCore/NumberText.hpp"
 #include "BACnetIP/NetworkInterface.hpp"
 #include "BACnetIP/UDPLink.hpp"
+#include "Korvane/Model/Autosave.hpp"
 #include "Korvane/Model/EngineEventInbox.hpp"
 #include "Korvane/Model/LogLines.hpp"
 #include "Korvane/Model/OutputBuffer.hpp"
+#include "Korvane/Model/ProjectCommands.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {
@@ -25,7 +28,6 @@ using simulator::SimulatorEngine;
 namespace {
 
 constexpr std::chrono::milliseconds simulationInterval{200};
-constexpr std::chrono::milliseconds autosaveDelay{1000};
 
 std::string replacingAll(std::string text, const std::string& from, const std::string& to) {
   if (from.empty()) return text;
@@ -57,9 +59,6 @@ SimulatorModel::SimulatorModel(ModelEnvironment environment, QObject* parent)
   simulationStart_ = std::chrono::system_clock::now();
   simulationTimer_.setInterval(simulationInterval);
   connect(&simulationTimer_, &QTimer::timeout, this, [this] { simulationTick(); });
-  autosaveTimer_.setSingleShot(true);
-  autosaveTimer_.setInterval(autosaveDelay);
-  connect(&autosaveTimer_, &QTimer::timeout, this, [this] { saveNow(); });
 
   // The project: the application's own file, or the example when there is none to read.
   std::optional<SimulatorProject> project;
@@ -67,17 +66,23 @@ SimulatorModel::SimulatorModel(ModelEnvironment environment, QObject* parent)
     projectFile_ = std::make_unique<ProjectFile>(*environment_.dataFolder);
     project = projectFile_->read();
   }
+  autosave_ = std::make_unique<Autosave>(
+      projectFile_.get(), [this] { return currentProject(); },
+      [this](const std::string& line) { logSystemLine(line); });
+  projectCommands_ = std::make_unique<ProjectCommands>(*this);
   if (!project) project = SimulatorProject::example();
   listenAddress_ = project->listenAddress;
   portText_ = korvane::portText(project->port);
   device_ = project->device;
-  objects_ = project->objects;
-  rebuildFirstObjectIndex();
+  list_ = ObjectList(project->objects);
 
   autoscroll_ = settings_->boolean(AppSettings::autoscrollKey, true);
   showTimestamps_ = settings_->boolean(AppSettings::showTimestampsKey, true);
   showRawFrames_ = settings_->boolean(AppSettings::showRawFramesKey, false);
   output_->setAutoscroll(autoscroll_);
+  // The user's own file could not be read: said once; the first save moves it aside.
+  if (projectFile_ && projectFile_->holdsUnreadableFile())
+    logSystemLine(l10n::Project::notAProject(QDir::toNativeSeparators(projectFile_->path()).toStdString()));
 
   // Last: the engine's events, held weakly.
   std::weak_ptr<EngineEventInbox> inbox = inbox_;
@@ -90,6 +95,11 @@ SimulatorModel::~SimulatorModel() {
   // The engine stops its thread before the inbox and the buffer go.
   engine_->setOnEvent({});
   engine_.reset();
+}
+
+void SimulatorModel::setWindowServices(WindowServices* services) {
+  window_ = services;
+  projectCommands_->setWindowServices(services);
 }
 
 void SimulatorModel::requireMainThread() const {
@@ -124,22 +134,19 @@ void SimulatorModel::setDevice(simulator::DeviceConfiguration device) {
 }
 
 void SimulatorModel::setObjects(std::vector<SimulatedObject> objects) {
+  assignList(ObjectList(std::move(objects)));
+}
+
+void SimulatorModel::assignList(ObjectList list) {
   requireMainThread();
-  std::vector<SimulatedObject> previous = std::exchange(objects_, std::move(objects));
-  rebuildFirstObjectIndex();
+  const ObjectList previous = std::exchange(list_, std::move(list));
   emit objectsChanged();
-  objectsDidChange(previous);
+  objectsDidChange(previous.objects());
 }
 
 void SimulatorModel::replaceObject(const SimulatedObject& object) {
-  auto objects = objects_;
-  for (auto& candidate : objects) {
-    if (candidate.id == object.id) {
-      candidate = object;
-      setObjects(std::move(objects));
-      return;
-    }
-  }
+  ObjectList edited = list_;
+  if (edited.replace(object)) assignList(std::move(edited));
 }
 
 void SimulatorModel::setErrorMessage(std::optional<std::string> message) {
@@ -173,8 +180,8 @@ void SimulatorModel::setState(SimulatorState state) {
 
 void SimulatorModel::setStatistics(SimulatorStatistics statistics) {
   statistics_ = statistics;
-  if (batchDepth_ > 0) {
-    statisticsDirty_ = true;
+  if (batch_.isOpen()) {
+    batch_.statisticsChanged();
   } else {
     emit statisticsChanged();
   }
@@ -202,16 +209,14 @@ void SimulatorModel::setStartProblem(std::optional<std::string> problem) {
 
 void SimulatorModel::setLiveEntry(bacnet::ObjectID object, const simulator::ObjectState& state) {
   live_[object] = state;
-  pendingLiveChange_.objects.push_back(object);
-  liveDirty_ = true;
-  if (batchDepth_ == 0) endEventBatch();
+  batch_.liveChanged(object);
+  endUnlessBatched();
 }
 
 void SimulatorModel::clearLive() {
   live_.clear();
-  pendingLiveChange_ = LiveChange{.everything = true, .objects = {}};
-  liveDirty_ = true;
-  if (batchDepth_ == 0) endEventBatch();
+  batch_.liveCleared();
+  endUnlessBatched();
 }
 
 // Run control.
@@ -225,7 +230,7 @@ void SimulatorModel::start() {
   inbox_->discard();
   std::uint16_t bound = 0;
   try {
-    bound = engine_->start(*port, listenAddress_ == ListenAddress::localhost, device_, objects_,
+    bound = engine_->start(*port, listenAddress_ == ListenAddress::localhost, device_, objects(),
                            environment_.version);
   } catch (const bacnet::UDPLinkError& error) {
     setStartProblem(l10n::Notice::portUnavailable(
@@ -235,7 +240,7 @@ void SimulatorModel::start() {
     setStartProblem(l10n::Notice::portUnavailable(portText_, error.what()));
     return;
   }
-  awaitedOutOfService_.clear();
+  outOfService_.started(objects());
   setState(SimulatorState::running);
   setStatistics({});
   setSubscriptions(0);
@@ -262,7 +267,7 @@ void SimulatorModel::stop() {
   simulationTimer_.stop();
   engine_->stop();
   inbox_->discard();
-  awaitedOutOfService_.clear();
+  outOfService_.stopped();
   setState(SimulatorState::stopped);
   clearLive();
   setSubscriptions(0);
@@ -287,31 +292,26 @@ std::string SimulatorModel::deviceDisplayName() const {
 // Engine events.
 
 void SimulatorModel::beginEventBatch() {
-  ++batchDepth_;
+  batch_.begin();
+}
+
+void SimulatorModel::endUnlessBatched() {
+  if (!batch_.isOpen()) endEventBatch();
 }
 
 void SimulatorModel::endEventBatch(Backlog backlog) {
-  if (batchDepth_ > 0) --batchDepth_;
-  if (batchDepth_ > 0) return;
-  if (backlog == Backlog::cleared && framesLeftOut_ > 0) {
-    pendingLines_.push_back(loglines::systemLine(l10n::Log::framesLeftOut(framesLeftOut_),
-                                                 std::chrono::system_clock::now(), timestamps()));
-    framesLeftOut_ = 0;
+  auto ended = batch_.end(backlog);
+  if (!ended) return;
+  if (ended->framesLeftOut > 0) {
+    ended->lines.push_back(loglines::systemLine(l10n::Log::framesLeftOut(ended->framesLeftOut),
+                                                std::chrono::system_clock::now(), timestamps()));
   }
-  if (!pendingLines_.empty()) {
-    output_->append(pendingLines_);
-    pendingLines_.clear();
+  if (!ended->lines.empty()) {
+    output_->append(ended->lines);
     if (outputIsEmpty_) setOutputIsEmpty(false);
   }
-  if (statisticsDirty_) {
-    statisticsDirty_ = false;
-    emit statisticsChanged();
-  }
-  if (liveDirty_) {
-    liveDirty_ = false;
-    LiveChange change = std::exchange(pendingLiveChange_, LiveChange{});
-    emit liveChanged(change);
-  }
+  if (ended->statisticsChanged) emit statisticsChanged();
+  if (ended->liveChange) emit liveChanged(*ended->liveChange);
 }
 
 void SimulatorModel::handleEngineEvent(const SimulatorEngine::Event& event) {
@@ -327,8 +327,8 @@ void SimulatorModel::handleEngineEvent(const SimulatorEngine::Event& event) {
           setLiveEntry(value.object, value.state);
           applyOutOfServiceReport(value.object, value.state.outOfService);
         } else if constexpr (std::is_same_v<Case, SimulatorEngine::Event::Written>) {
-          pendingLines_.push_back(loglines::writtenLine(value.request, value.from,
-                                                        std::chrono::system_clock::now(), timestamps()));
+          batch_.addLine(loglines::writtenLine(value.request, value.from, std::chrono::system_clock::now(),
+                                               timestamps()));
         } else if constexpr (std::is_same_v<Case, SimulatorEngine::Event::Subscriptions>) {
           setSubscriptions(static_cast<std::int64_t>(value.count));
         } else if constexpr (std::is_same_v<Case, SimulatorEngine::Event::Communication>) {
@@ -344,19 +344,14 @@ void SimulatorModel::handleEngineEvent(const SimulatorEngine::Event& event) {
 }
 
 void SimulatorModel::applyOutOfServiceReport(bacnet::ObjectID object, bool outOfService) {
-  const auto first = firstObjectIndex_.find(object.packed());
-  if (first == firstObjectIndex_.end()) return;
-  if (const auto awaited = awaitedOutOfService_.find(object.packed());
-      awaited != awaitedOutOfService_.end()) {
-    // Until the engine reports the flag the user set last, its reports are older than that flag.
-    if (awaited->second == outOfService) awaitedOutOfService_.erase(awaited);
-    return;
-  }
-  if (objects_[first->second].outOfService == outOfService) return;
-  auto objects = objects_;
-  objects[first->second].outOfService = outOfService;
+  const auto first = list_.firstIndex(object);
+  if (!first) return;
+  const auto stored = outOfService_.report(object, outOfService, objects()[*first].outOfService);
+  if (!stored) return;
+  ObjectList edited = list_;
+  edited.setOutOfService(object, *stored);
   applyingReport_ = true;
-  setObjects(std::move(objects));
+  assignList(std::move(edited));
   applyingReport_ = false;
 }
 
@@ -368,9 +363,9 @@ void SimulatorModel::countFrame(const SimulatorEngine::Frame& frame, bacnet::Fra
 void SimulatorModel::logFrame(const SimulatorEngine::Frame& frame) {
   const bacnet::FrameDescription description(frame.bytes);
   countFrame(frame, description.kind);
-  pendingLines_.push_back(loglines::frameLine(frame, description, timestamps()));
-  if (showRawFrames_) pendingLines_.push_back(loglines::rawBytesLine(frame.bytes, timestamps()));
-  if (batchDepth_ == 0) endEventBatch();
+  batch_.addLine(loglines::frameLine(frame, description, timestamps()));
+  if (showRawFrames_) batch_.addLine(loglines::rawBytesLine(frame.bytes, timestamps()));
+  endUnlessBatched();
 }
 
 void SimulatorModel::addLeftOutFrames(const SimulatorStatistics& counted, std::uint64_t frames) {
@@ -380,7 +375,7 @@ void SimulatorModel::addLeftOutFrames(const SimulatorStatistics& counted, std::u
   statistics.responses += counted.responses;
   statistics.errors += counted.errors;
   setStatistics(statistics);
-  framesLeftOut_ += frames;
+  batch_.leaveOutFrames(frames);
 }
 
 double SimulatorModel::simulatedValue(simulator::ObjectKind kind, double generated) {
@@ -392,7 +387,7 @@ void SimulatorModel::simulationTick() {
   const double elapsed =
       std::chrono::duration<double>(std::chrono::system_clock::now() - simulationStart_).count();
   std::map<bacnet::ObjectID, double> values;
-  for (const auto& object : objects_) {
+  for (const auto& object : objects()) {
     if (object.simulation.kind == simulator::Simulation::Kind::none) continue;
     auto value = object.simulation.value(elapsed);
     if (!value) continue;
@@ -404,8 +399,8 @@ void SimulatorModel::simulationTick() {
 // The log.
 
 void SimulatorModel::appendLine(LogLine line) {
-  pendingLines_.push_back(std::move(line));
-  if (batchDepth_ == 0) endEventBatch();
+  batch_.addLine(std::move(line));
+  endUnlessBatched();
 }
 
 void SimulatorModel::logSystemLine(const std::string& text) {

@@ -17,9 +17,12 @@
 #include "BACnetCore/FrameDescription.hpp"
 #include "BACnetCore/ObjectID.hpp"
 #include "Korvane/Model/AppSettings.hpp"
+#include "Korvane/Model/EventBatch.hpp"
 #include "Korvane/Model/LogLines.hpp"
 #include "Korvane/Model/LogSegment.hpp"
 #include "Korvane/Model/ModelTypes.hpp"
+#include "Korvane/Model/ObjectList.hpp"
+#include "Korvane/Model/OutOfServiceSync.hpp"
 #include "Korvane/Model/ProjectFile.hpp"
 #include "Korvane/Model/SimulatorProject.hpp"
 #include "Korvane/Model/WindowServices.hpp"
@@ -33,12 +36,8 @@ namespace korvane {
 
 class OutputBuffer;
 class EngineEventInbox;
-
-// Which entries of `live` changed in one batch of engine events; `everything` after a stop.
-struct LiveChange {
-  bool everything = false;
-  std::vector<bacnet::ObjectID> objects;
-};
+class Autosave;
+class ProjectCommands;
 
 // Where the model keeps its files and settings; the application uses standard(), tests a
 // temporary folder and settings file of their own.
@@ -52,9 +51,13 @@ struct ModelEnvironment {
   static ModelEnvironment standard();
 };
 
-// The application's one observable model. It owns the engine, the log, the simulation timer and
-// the pending autosave, turns Start and Stop into engine calls and the engine's events into live
-// values, counters and log lines, and keeps the project file up to date.
+// The application's one observable model. It owns the engine, the log and the simulation timer,
+// turns Start and Stop into engine calls and the engine's events into live values, counters and log
+// lines, and publishes the project's parts. The rules of editing the list are the ObjectList's, the
+// out-of-service flags between list and engine the OutOfServiceSync's, the application's own file
+// the Autosave's, the window's project commands the ProjectCommands', what the exports hold the
+// Exports', and what one batch of engine events changed the EventBatch's; the model holds them and
+// forwards.
 //
 // Main thread only: every entry point from elsewhere (engine events, timers) checks that it runs
 // there. Every setter of a published property notifies and runs its observer on every assignment.
@@ -71,7 +74,7 @@ class SimulatorModel : public QObject {
   ListenAddress listenAddress() const { return listenAddress_; }
   const std::string& portText() const { return portText_; }
   const simulator::DeviceConfiguration& device() const { return device_; }
-  const std::vector<simulator::SimulatedObject>& objects() const { return objects_; }
+  const std::vector<simulator::SimulatedObject>& objects() const { return list_.objects(); }
   SimulatorState state() const { return state_; }
   bool isRunning() const { return state_ == SimulatorState::running; }
   const std::map<bacnet::ObjectID, simulator::ObjectState>& live() const { return live_; }
@@ -97,7 +100,7 @@ class SimulatorModel : public QObject {
   void setShowRawFrames(bool on);
 
   // The window's panels and questions; without them open/save/export do nothing.
-  void setWindowServices(WindowServices* services) { window_ = services; }
+  void setWindowServices(WindowServices* services);
 
   OutputBuffer& output() { return *output_; }
   AppSettings& settings() { return *settings_; }
@@ -125,7 +128,7 @@ class SimulatorModel : public QObject {
   void logSystemLine(const std::string& text);
   void clearLog();
 
-  // Object list editing.
+  // Object list editing (each edit one assignment of the list).
   simulator::UUID addObject(simulator::ObjectKind kind, std::optional<simulator::UUID> after = std::nullopt);
   void duplicateObjects(const std::vector<simulator::UUID>& ids);
   void deleteObjects(const std::set<simulator::UUID>& ids);
@@ -155,10 +158,6 @@ class SimulatorModel : public QObject {
   // Exports.
   void exportObjectsCSV();
   void saveLog();
-  // The rows of the CSV export, header first, in the current language.
-  std::vector<std::vector<std::string>> objectRows(l10n::Language language = l10n::currentLanguage()) const;
-  static QString proposedCSVName(const std::string& deviceDisplayName);
-  static QString proposedLogName(Date now);
 
  signals:
   void listenAddressChanged();
@@ -184,12 +183,14 @@ class SimulatorModel : public QObject {
   loglines::Timestamps timestamps() const {
     return showTimestamps_ ? loglines::Timestamps::shown : loglines::Timestamps::hidden;
   }
-  enum class Backlog { cleared, remaining };
+  using Backlog = EventBatch::Backlog;
   void beginEventBatch();
   void endEventBatch(Backlog backlog = Backlog::cleared);
   void logFrame(const simulator::SimulatorEngine::Frame& frame);
   void addLeftOutFrames(const SimulatorStatistics& counted, std::uint64_t frames);
   void appendLine(LogLine line);
+  // Outside a batch of engine events, what changed is told at once.
+  void endUnlessBatched();
   void setState(SimulatorState state);
   void setStatistics(SimulatorStatistics statistics);
   void setSubscriptions(std::int64_t count);
@@ -202,16 +203,18 @@ class SimulatorModel : public QObject {
 
   void deviceDidChange(const simulator::DeviceConfiguration& previous);
   void objectsDidChange(const std::vector<simulator::SimulatedObject>& previous);
+  enum class EngineDefinitions { changed, unchanged };
   void raiseDatabaseRevisionIfNeeded(const simulator::DeviceConfiguration& oldDevice,
-                                     const std::vector<simulator::SimulatedObject>& oldObjects);
-  void rebuildFirstObjectIndex();
+                                     const std::vector<simulator::SimulatedObject>& oldObjects,
+                                     EngineDefinitions definitions = EngineDefinitions::changed);
+  void assignList(ObjectList list);
   bool writeProject(const QString& path, const SimulatorProject& project, QString* error) const;
 
   // Published state.
   ListenAddress listenAddress_ = ListenAddress::localhost;
   std::string portText_;
   simulator::DeviceConfiguration device_;
-  std::vector<simulator::SimulatedObject> objects_;
+  ObjectList list_;
   SimulatorState state_ = SimulatorState::stopped;
   std::map<bacnet::ObjectID, simulator::ObjectState> live_;
   std::int64_t subscriptions_ = 0;
@@ -231,26 +234,18 @@ class SimulatorModel : public QObject {
   std::shared_ptr<EngineEventInbox> inbox_;
   std::shared_ptr<simulator::SimulatorEngine> engine_;
   std::unique_ptr<ProjectFile> projectFile_;
+  std::unique_ptr<Autosave> autosave_;
+  std::unique_ptr<ProjectCommands> projectCommands_;
   QTimer simulationTimer_;
-  QTimer autosaveTimer_;
   Date simulationStart_;
   bool raisingRevision_ = false;
   WindowServices* window_ = nullptr;
 
-  // The first object of each identifier, for the out-of-service reports of the engine.
-  std::unordered_map<std::uint32_t, std::size_t> firstObjectIndex_;
-
   // Within one batch of engine events, notifications and log lines wait for its end.
-  int batchDepth_ = 0;
-  bool statisticsDirty_ = false;
-  bool liveDirty_ = false;
-  LiveChange pendingLiveChange_;
-  std::vector<LogLine> pendingLines_;
-  std::uint64_t framesLeftOut_ = 0;
+  EventBatch batch_;
 
-  // Out-of-service flags the model sent to the running engine and has not yet seen it report:
-  // a report that disagrees was made before the engine had them and must not set the flag back.
-  std::unordered_map<std::uint32_t, bool> awaitedOutOfService_;
+  // The out-of-service flags between the stored list and the running engine.
+  OutOfServiceSync outOfService_;
   bool applyingReport_ = false;
 };
 

@@ -1,10 +1,7 @@
-// Editing the object list and the change rule that follows every change of the device or the list.
+// Editing the object list (the rules are the list's own) and the change rule that follows every
+// change of the device or the list.
 
-#include <unordered_set>
-
-#include "BACnetCore/BACnetNames.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
-#include "Localization/L10n.hpp"
 
 namespace korvane {
 
@@ -12,125 +9,56 @@ using simulator::ObjectKind;
 using simulator::SimulatedObject;
 using simulator::UUID;
 
-namespace {
-
-SimulatedObject newObject(ObjectKind kind, std::uint32_t instance) {
-  SimulatedObject object;
-  object.kind = kind;
-  object.instance = instance;
-  object.name = l10n::Table::numbered(
-      bacnet::BACnetNames::objectTypeShortName(simulator::objectType(kind).rawValue), instance);
-  object.value = simulator::isMultiState(kind) ? 1 : 0;
-  object.units = SimulatedObject::noUnits;
-  return object;
-}
-
-std::vector<SimulatedObject>::iterator findObject(std::vector<SimulatedObject>& objects, const UUID& id) {
-  return std::find_if(objects.begin(), objects.end(), [&](const SimulatedObject& o) { return o.id == id; });
-}
-
-}  // namespace
-
-void SimulatorModel::rebuildFirstObjectIndex() {
-  firstObjectIndex_.clear();
-  firstObjectIndex_.reserve(objects_.size());
-  for (std::size_t i = 0; i < objects_.size(); ++i)
-    firstObjectIndex_.try_emplace(objects_[i].objectID().packed(), i);
-}
-
 const SimulatedObject* SimulatorModel::object(const UUID& id) const {
-  const auto found =
-      std::find_if(objects_.begin(), objects_.end(), [&](const SimulatedObject& o) { return o.id == id; });
-  return found == objects_.end() ? nullptr : &*found;
+  return list_.object(id);
 }
 
 std::uint32_t SimulatorModel::nextFreeInstance(ObjectKind kind, std::optional<UUID> leavingOut) const {
-  std::unordered_set<std::uint32_t> used;
-  for (const auto& object : objects_) {
-    if (object.kind == kind && (!leavingOut || object.id != *leavingOut)) used.insert(object.instance);
-  }
-  for (std::uint32_t n = 1; n <= bacnet::ObjectID::maxInstance; ++n) {
-    if (!used.contains(n)) return n;
-  }
-  return 1;
+  return list_.nextFreeInstance(kind, leavingOut);
+}
+
+std::set<UUID> SimulatorModel::conflictingObjectIDs() const {
+  return list_.conflictingObjectIDs();
 }
 
 UUID SimulatorModel::addObject(ObjectKind kind, std::optional<UUID> after) {
   requireMainThread();
-  auto objects = objects_;
-  auto templateObject = after ? findObject(objects, *after) : objects.end();
-  const bool hasTemplate = templateObject != objects.end();
-  const ObjectKind newKind = hasTemplate ? templateObject->kind : kind;
-  SimulatedObject added = newObject(newKind, nextFreeInstance(newKind));
-  if (hasTemplate) {
-    added.units = templateObject->units;
-    if (simulator::isMultiState(newKind)) added.stateTexts = templateObject->stateTexts;
-  }
-  const UUID id = added.id;
-  if (hasTemplate) {
-    objects.insert(templateObject + 1, std::move(added));
-  } else {
-    objects.push_back(std::move(added));
-  }
-  setObjects(std::move(objects));
+  ObjectList edited = list_;
+  const UUID id = edited.add(kind, after);
+  assignList(std::move(edited));
   return id;
 }
 
 void SimulatorModel::duplicateObjects(const std::vector<UUID>& ids) {
   requireMainThread();
+  // One assignment per copy, so each copy takes the next free number after the one before.
   for (const auto& id : ids) {
-    auto objects = objects_;
-    auto original = findObject(objects, id);
-    if (original == objects.end()) continue;
-    SimulatedObject copy = *original;
-    copy.id = UUID::random();
-    copy.instance = nextFreeInstance(copy.kind);
-    objects.insert(original + 1, std::move(copy));
-    setObjects(std::move(objects));
+    ObjectList edited = list_;
+    if (edited.duplicate(id)) assignList(std::move(edited));
   }
 }
 
 void SimulatorModel::deleteObjects(const std::set<UUID>& ids) {
   requireMainThread();
-  auto objects = objects_;
-  std::erase_if(objects, [&](const SimulatedObject& o) { return ids.contains(o.id); });
-  setObjects(std::move(objects));
+  ObjectList edited = list_;
+  edited.remove(ids);
+  assignList(std::move(edited));
 }
 
 void SimulatorModel::changeKind(const UUID& id, ObjectKind kind) {
   requireMainThread();
-  auto objects = objects_;
-  auto found = findObject(objects, id);
-  if (found == objects.end() || found->kind == kind) return;
-  SimulatedObject& changed = *found;
-  // The object keeps its number when no other object of the new kind has it.
-  const bool taken = std::any_of(objects.begin(), objects.end(), [&](const SimulatedObject& other) {
-    return other.id != id && other.kind == kind && other.instance == changed.instance;
-  });
-  if (taken) changed.instance = nextFreeInstance(kind, id);
-  changed.kind = kind;
-  const double value = simulator::isMultiState(kind) ? std::max(1.0, changed.value) : changed.value;
-  changed.value = changed.normalize(value);
-  if (!simulator::isAnalog(kind)) {
-    changed.units = SimulatedObject::noUnits;
-    using Kind = simulator::Simulation::Kind;
-    const Kind simulation = changed.simulation.kind;
-    if (simulation == Kind::counter || simulation == Kind::ramp || simulation == Kind::sine) {
-      changed.simulation = simulator::Simulation{};
-    }
-  }
-  setObjects(std::move(objects));
+  ObjectList edited = list_;
+  if (edited.changeKind(id, kind)) assignList(std::move(edited));
 }
 
 void SimulatorModel::setValue(const UUID& id, double value) {
   requireMainThread();
-  auto objects = objects_;
-  auto found = findObject(objects, id);
-  if (found == objects.end()) return;
-  const double fitted = found->normalize(value);
-  found->value = fitted;
-  const bacnet::ObjectID objectID = found->objectID();
-  setObjects(std::move(objects));
+  ObjectList edited = list_;
+  const auto stored = edited.setValue(id, value);
+  if (!stored) return;
+  const double fitted = *stored;
+  const bacnet::ObjectID objectID = edited.object(id)->objectID();
+  assignList(std::move(edited));
   if (isRunning()) engine_->apply({{objectID, fitted}}, /*fromSimulation=*/false);
 }
 
@@ -145,49 +73,43 @@ std::optional<std::uint8_t> SimulatorModel::livePriority(const SimulatedObject& 
   return found == live_.end() ? std::nullopt : found->second.activePriority;
 }
 
-std::set<UUID> SimulatorModel::conflictingObjectIDs() const {
-  std::set<UUID> conflicting;
-  std::unordered_set<std::uint32_t> seen;
-  for (const auto& object : objects_) {
-    if (!seen.insert(object.objectID().packed()).second) conflicting.insert(object.id);
-  }
-  return conflicting;
-}
-
 // The change rule.
 
 void SimulatorModel::deviceDidChange(const simulator::DeviceConfiguration& previous) {
   if (device_ == previous) return;
   if (raisingRevision_) return;
-  raiseDatabaseRevisionIfNeeded(previous, objects_);
+  raiseDatabaseRevisionIfNeeded(previous, objects());
 }
 
 void SimulatorModel::objectsDidChange(const std::vector<SimulatedObject>& previous) {
-  if (objects_ == previous) return;
+  if (objects() == previous) return;
   if (raisingRevision_) return;
-  if (isRunning() && !applyingReport_) {
-    // The flags the user changed are awaited back from the engine before its reports count again.
-    std::unordered_map<std::uint32_t, bool> before;
-    for (const auto& object : previous) before.try_emplace(object.objectID().packed(), object.outOfService);
-    for (const auto& [packed, index] : firstObjectIndex_) {
-      const auto old = before.find(packed);
-      const bool flag = objects_[index].outOfService;
-      if (old != before.end() && old->second != flag) awaitedOutOfService_[packed] = flag;
-    }
+  if (!isRunning()) {
+    raiseDatabaseRevisionIfNeeded(device_, previous);
+    return;
   }
+  // A flag copied from the engine's report is already the engine's: nothing goes back to it.
+  if (applyingReport_) {
+    raiseDatabaseRevisionIfNeeded(device_, previous, EngineDefinitions::unchanged);
+    return;
+  }
+  const auto writes = outOfService_.userWrites(previous, objects());
   raiseDatabaseRevisionIfNeeded(device_, previous);
+  for (const auto& write : writes) engine_->setOutOfService(write.outOfService, write.object);
 }
 
 void SimulatorModel::raiseDatabaseRevisionIfNeeded(const simulator::DeviceConfiguration& oldDevice,
-                                                   const std::vector<SimulatedObject>& oldObjects) {
-  if (simulator::DeviceConfiguration::objectListChanged(oldDevice, oldObjects, device_, objects_)) {
-    auto raised = device_;
-    ++raised.databaseRevision;  // unsigned: 4294967295 is followed by 0
+                                                   const std::vector<SimulatedObject>& oldObjects,
+                                                   EngineDefinitions definitions) {
+  auto revised = ObjectList::revisedDevice(oldDevice, oldObjects, device_, objects());
+  const bool raised = revised.has_value();
+  if (revised) {
     raisingRevision_ = true;
-    setDevice(std::move(raised));
+    setDevice(std::move(*revised));
     raisingRevision_ = false;
   }
-  if (isRunning()) engine_->update(device_, objects_);
+  if (isRunning() && (raised || definitions == EngineDefinitions::changed))
+    engine_->update(device_, outOfService_.definitions(objects()));
   scheduleAutosave();
 }
 

@@ -1,16 +1,15 @@
-// The project: the application's own file with its autosave, open, save as, new, example and load.
-
-#include <QFile>
-#include <QFileInfo>
+// The project: what the model holds as one, the unchanged example, the loading rule, and the
+// autosave and window commands it hands on.
 
 #include "BACnetCore/BACnetPort.hpp"
-#include "Korvane/Model/AtomicFile.hpp"
+#include "Korvane/Model/Autosave.hpp"
+#include "Korvane/Model/ProjectCommands.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
-#include "Localization/L10n.hpp"
 
 namespace korvane {
 
 namespace {
+
 
 bool equalIgnoringRevision(simulator::DeviceConfiguration a, simulator::DeviceConfiguration b) {
   a.databaseRevision = b.databaseRevision;
@@ -28,10 +27,6 @@ bool equalIgnoringIds(const std::vector<simulator::SimulatedObject>& a,
   return true;
 }
 
-QByteArray utf8(const std::string& text) {
-  return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 }  // namespace
 
 SimulatorProject SimulatorModel::currentProject() const {
@@ -39,7 +34,7 @@ SimulatorProject SimulatorModel::currentProject() const {
   project.listenAddress = listenAddress_;
   project.port = bacnet::BACnetPort::parse(portText_).value_or(SimulatorProject::defaultPort);
   project.device = device_;
-  project.objects = objects_;
+  project.objects = objects();
   return project;
 }
 
@@ -49,88 +44,44 @@ std::optional<QString> SimulatorModel::projectFilePath() const {
 }
 
 void SimulatorModel::scheduleAutosave() {
-  // A newer change replaces the pending save: the file is written once, a second after the last.
-  autosaveTimer_.start();
+  autosave_->schedule();
 }
 
 void SimulatorModel::saveNow() {
   requireMainThread();
-  autosaveTimer_.stop();
-  if (!projectFile_) return;
-  // Failures of the application's own file are not shown; the next change tries again.
-  projectFile_->write(currentProject());
+  autosave_->saveNow();
 }
 
 bool SimulatorModel::isUnchangedExample() const {
   const SimulatorProject example = SimulatorProject::example();
-  return equalIgnoringRevision(device_, example.device) && equalIgnoringIds(objects_, example.objects);
+  return equalIgnoringRevision(device_, example.device) && equalIgnoringIds(objects(), example.objects);
 }
+
+// The window's commands.
 
 bool SimulatorModel::confirmDiscardChanges() {
   requireMainThread();
-  if (objects_.empty() || isUnchangedExample()) return true;
-  if (window_ == nullptr) return false;
-  switch (window_->askToSaveBeforeReplacing()) {
-    case WindowServices::ReplaceAnswer::save:
-      return saveProjectAs();
-    case WindowServices::ReplaceAnswer::dontSave:
-      return true;
-    case WindowServices::ReplaceAnswer::cancel:
-      return false;
-  }
-  return false;
+  return projectCommands_->confirmDiscardChanges();
 }
 
 void SimulatorModel::openProject() {
   requireMainThread();
-  if (!confirmDiscardChanges() || window_ == nullptr) return;
-  const auto path = window_->chooseFileToOpen(WindowServices::FileKind::project);
-  if (!path) return;
-  QFile file(*path);
-  std::optional<SimulatorProject> project;
-  if (file.open(QIODevice::ReadOnly)) {
-    const QByteArray bytes = file.readAll();
-    try {
-      project = SimulatorProject::fromJSONText(
-          std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    } catch (const std::exception&) {
-    }
-  }
-  if (!project) {
-    setErrorMessage(l10n::Project::notAProject(QFileInfo(*path).fileName().toStdString()));
-    return;
-  }
-  load(*project);
+  projectCommands_->openProject();
 }
 
 bool SimulatorModel::saveProjectAs() {
   requireMainThread();
-  if (window_ == nullptr) return false;
-  const auto path =
-      window_->chooseFileToSave(WindowServices::FileKind::project, QStringLiteral("korvane.json"));
-  if (!path) return false;
-  QString error;
-  if (!writeFileAtomically(*path, utf8(currentProject().jsonText()), &error)) {
-    setErrorMessage(l10n::Errors::saveFailed(error.toStdString()));
-    return false;
-  }
-  return true;
+  return projectCommands_->saveProjectAs();
 }
 
 void SimulatorModel::newProject() {
   requireMainThread();
-  if (!confirmDiscardChanges()) return;
-  load(SimulatorProject::empty(listenAddress_,
-                               bacnet::BACnetPort::parse(portText_).value_or(SimulatorProject::defaultPort)));
+  projectCommands_->newProject();
 }
 
 void SimulatorModel::loadExampleProject() {
   requireMainThread();
-  if (!confirmDiscardChanges()) return;
-  SimulatorProject example = SimulatorProject::example();
-  example.listenAddress = listenAddress_;
-  example.port = bacnet::BACnetPort::parse(portText_).value_or(SimulatorProject::defaultPort);
-  load(example);
+  projectCommands_->loadExampleProject();
 }
 
 void SimulatorModel::load(const SimulatorProject& project) {

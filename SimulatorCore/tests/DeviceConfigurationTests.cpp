@@ -140,7 +140,7 @@ TEST(DeviceConfigurationTest, MinimalJSONReadsWithDefaults) {
 }
 
 TEST(DeviceConfigurationTest, JSONRoundTripKeepsTheHashOnly) {
-  DeviceConfiguration original = device(4194303, "Plant ü");
+  DeviceConfiguration original = device(4194302, "Plant ü");
   original.description = "Roof";
   original.location = "Hall 2";
   original.maxAPDU = 206;
@@ -197,7 +197,12 @@ TEST(DeviceConfigurationTest, RefusedReads) {
       {"missing instance", Pointer("/instance"), nullptr},
       {"missing name", Pointer("/name"), nullptr},
       {"negative instance", Pointer("/instance"), -1},
+      {"instance of the wildcard", Pointer("/instance"), 4194303},
+      {"instance beyond the identifier's 22 bits", Pointer("/instance"), 4194304 + 9},
       {"negative maxAPDU", Pointer("/maxAPDU"), -1},
+      {"maxAPDU 0", Pointer("/maxAPDU"), 0},
+      {"maxAPDU shorter than the device's I-Am", Pointer("/maxAPDU"), 13},
+      {"maxAPDU below the smallest a device may accept", Pointer("/maxAPDU"), 49},
       {"maxAPDU beyond 32 bits", Pointer("/maxAPDU"), 4294967296},
       {"maxAPDU far beyond 64 bits", Pointer("/maxAPDU"), 1e30},
       {"maxAPDU not finite", Pointer("/maxAPDU"), std::numeric_limits<double>::infinity()},
@@ -224,8 +229,8 @@ TEST(DeviceConfigurationTest, RefusedReads) {
   EXPECT_THROW(parseJSON("[]").get<DeviceConfiguration>(), JSONReadError);
 }
 
-TEST(DeviceConfigurationTest, MaxAPDUAcceptsTheWholeUnsignedRange) {
-  for (const std::uint32_t value : {0u, 206u, 4294967295u}) {
+TEST(DeviceConfigurationTest, MaxAPDUAcceptsEveryLengthFromTheSmallestADeviceMayAccept) {
+  for (const std::uint32_t value : {50u, 206u, 4294967295u}) {
     const nlohmann::json json = {{"instance", 1}, {"name", "D"}, {"maxAPDU", value}};
     EXPECT_EQ(json.get<DeviceConfiguration>().maxAPDU, value);
   }

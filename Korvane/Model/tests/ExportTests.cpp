@@ -7,6 +7,7 @@
 #include <clocale>
 #include <locale>
 
+#include "Korvane/Model/Exports.hpp"
 #include "Korvane/Model/OutputBuffer.hpp"
 #include "Korvane/Model/tests/ModelFixture.hpp"
 #include "Localization/L10n.hpp"
@@ -37,19 +38,18 @@ std::string readAll(const QString& path) {
 }
 
 TEST(ExportNames, CSVNameReplacesPathCharactersAndFallsBackToTheProduct) {
-  EXPECT_EQ(SimulatorModel::proposedCSVName("AHU/01: roof"), QStringLiteral("AHU-01- roof-objects.csv"));
-  EXPECT_EQ(SimulatorModel::proposedCSVName("a\\b"), QStringLiteral("a-b-objects.csv"));
+  EXPECT_EQ(Exports::proposedCSVName("AHU/01: roof"), QStringLiteral("AHU-01- roof-objects.csv"));
+  EXPECT_EQ(Exports::proposedCSVName("a\\b"), QStringLiteral("a-b-objects.csv"));
   testing::ModelFixture fixture;
   auto& model = fixture.make();
   auto device = model.device();
   device.name.clear();
   model.setDevice(device);
-  EXPECT_EQ(SimulatorModel::proposedCSVName(model.deviceDisplayName()),
-            QStringLiteral("Korvane-objects.csv"));
+  EXPECT_EQ(Exports::proposedCSVName(model.deviceDisplayName()), QStringLiteral("Korvane-objects.csv"));
 }
 
 TEST(ExportNames, LogNameHoldsTheLocalDateAndTimeWithoutColons) {
-  const QString name = SimulatorModel::proposedLogName(std::chrono::system_clock::now());
+  const QString name = Exports::proposedLogName(std::chrono::system_clock::now());
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^korvane-log-\\d{4}-\\d{2}-\\d{2}T\\d{6}\\.txt$"))
                   .match(name)
                   .hasMatch())
@@ -67,13 +67,20 @@ SimulatedObject object(ObjectKind kind, std::uint32_t instance, double value, st
   return o;
 }
 
+// The rows as the model's export makes them: each object with the value the table shows.
+std::vector<std::vector<std::string>> shownRows(SimulatorModel& model,
+                                                l10n::Language language = l10n::currentLanguage()) {
+  return Exports::objectRows(
+      model.objects(), [&](const SimulatedObject& object) { return model.displayValue(object); }, language);
+}
+
 TEST(ObjectsCSV, RowsHoldTypeNumberNameValueUnitAndDescription) {
   testing::ModelFixture fixture;
   auto& model = fixture.make();
   model.setObjects({object(ObjectKind::binaryInput, 1, 1, 62), object(ObjectKind::multiStateValue, 2, 2, 95),
                     object(ObjectKind::analogInput, 3, 21.5, 62),
                     object(ObjectKind::binaryOutput, 4, 0, 95)});
-  const auto rows = model.objectRows();
+  const auto rows = shownRows(model);
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{l10n::Table::type(), l10n::Table::number(),
                                                l10n::Table::name(), l10n::Table::value(), l10n::Table::unit(),
@@ -90,7 +97,7 @@ TEST(ObjectsCSV, RowsHoldTypeNumberNameValueUnitAndDescription) {
 TEST(ObjectsCSV, HeaderFollowsTheLanguage) {
   testing::ModelFixture fixture;
   auto& model = fixture.make();
-  const auto header = model.objectRows(l10n::Language::de).front();
+  const auto header = shownRows(model, l10n::Language::de).front();
   EXPECT_EQ(header[0], l10n::Table::type(l10n::Language::de));
   EXPECT_EQ(header[5], l10n::Table::description(l10n::Language::de));
 }
@@ -108,9 +115,24 @@ TEST(ObjectsCSV, ExportShowsLiveValuesWhileRunningAndStoredOnesWhenStopped) {
   model.handleEngineEvent(SimulatorEngine::Event::State{
       id,
       simulator::ObjectState{.presentValue = 42.25, .activePriority = std::nullopt, .outOfService = false}});
-  EXPECT_EQ(model.objectRows()[1][3], "42.25");
+  SaveTo save;
+  save.path = fixture.folder.filePath(QStringLiteral("objects.csv"));
+  model.setWindowServices(&save);
+  const auto exportedValue = [&] {
+    model.exportObjectsCSV();
+    const std::string text = readAll(save.path);
+    const auto row = text.find("Object 1");
+    return row == std::string::npos ? std::string() : text.substr(row, text.find("\r\n", row) - row);
+  };
+  // The decimal separator follows the user's locale.
+  const auto holdsLiveValue = [](const std::string& row) {
+    return row.find("42.25") != std::string::npos || row.find("42,25") != std::string::npos;
+  };
+  EXPECT_TRUE(holdsLiveValue(exportedValue())) << exportedValue();
   model.stop();
-  EXPECT_EQ(model.objectRows()[1][3], "10");
+  EXPECT_FALSE(holdsLiveValue(exportedValue())) << exportedValue();
+  EXPECT_NE(exportedValue().find("10"), std::string::npos) << exportedValue();
+  model.setWindowServices(nullptr);
 }
 
 TEST(ObjectsCSV, WritesTheFileAndKeepsTheOldOneWhenAWriteFails) {

@@ -2,6 +2,8 @@
 
 #include <QTextBlock>
 #include <QTextCursor>
+#include <algorithm>
+#include <sstream>
 
 #include "Korvane/Model/OutputBuffer.hpp"
 
@@ -55,6 +57,42 @@ TEST(OutputBuffer, EachRunTakesTheLookOfItsKind) {
   EXPECT_EQ(formats[1].format.font().pointSize(), 11);
   EXPECT_EQ(formats[1].format.font().weight(), QFont::Medium);
   EXPECT_FALSE(buffer.document()->isUndoRedoEnabled());
+}
+
+TEST(OutputBuffer, EveryLineFollowsASwitchOfAppearanceOldLinesIncluded) {
+  // One run of every kind; its text names the kind, so each run can be checked for its own colour.
+  LogLine everyKind;
+  for (const Kind kind : {Kind::timestamp, Kind::request, Kind::text, Kind::meta, Kind::response,
+                          Kind::warning, Kind::error, Kind::system}) {
+    std::ostringstream name;
+    name << kind;
+    everyKind.push_back({kind, name.str() + " "});
+  }
+  const auto expectEveryRunIn = [&](OutputBuffer& buffer, Appearance appearance) {
+    int runs = 0;
+    for (QTextBlock block = buffer.document()->begin(); block.isValid(); block = block.next()) {
+      for (const auto& run : block.textFormats()) {
+        const std::string text = block.text().mid(run.start, run.length).toStdString();
+        const auto kind = std::find_if(everyKind.begin(), everyKind.end(),
+                                       [&](const LogSegment& segment) { return segment.text == text; });
+        ASSERT_NE(kind, everyKind.end()) << "one run per segment: \"" << text << "\"";
+        EXPECT_EQ(run.format.foreground().color(), logColor(kind->kind, appearance)) << text;
+        EXPECT_EQ(run.format.font(), logFont(kind->kind)) << text;
+        ++runs;
+      }
+    }
+    EXPECT_EQ(runs, 2 * static_cast<int>(everyKind.size()));
+  };
+
+  OutputBuffer buffer;
+  buffer.setAppearance(Appearance::light);
+  buffer.append(everyKind);
+  buffer.append(std::vector<LogLine>{everyKind, {}});
+  buffer.setAppearance(Appearance::dark);
+  expectEveryRunIn(buffer, Appearance::dark);
+  buffer.setAppearance(Appearance::light);
+  expectEveryRunIn(buffer, Appearance::light);
+  EXPECT_EQ(buffer.plainText().count(QLatin1Char('\n')), 3) << "recolouring changes no text";
 }
 
 TEST(OutputBuffer, OneNotificationPerAppendAndPerBatch) {

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <utility>
 
+#include "Korvane/Model/OutputBuffer.hpp"
+#include "Korvane/Model/ProjectFile.hpp"
 #include "Korvane/Model/SimulatorProject.hpp"
 #include "Korvane/Model/tests/ModelFixture.hpp"
+#include "Localization/L10n.hpp"
 #include "SimulatorCore/JSONReading.hpp"
 
 namespace korvane {
@@ -248,6 +254,116 @@ TEST(ProjectFile, KeepsAnUnreadableFileBeforeTheFirstWriteAndNeverOverwritesTheC
   for (const auto& copy : copies) contents.push_back(readFile(folder.filePath(copy)));
   EXPECT_NE(std::find(contents.begin(), contents.end(), "{ this is not json"), contents.end());
   EXPECT_NE(std::find(contents.begin(), contents.end(), "second broken file"), contents.end());
+}
+
+// What the data folder holds where the project file should be, made by each case.
+struct HostileProjectFile {
+  const char* name;
+  std::function<void(const QString& path)> make;
+};
+
+std::string projectWithObjectInstance(std::uint32_t instance) {
+  SimulatorProject project = SimulatorProject::example();
+  auto json = nlohmann::json::parse(project.jsonText());
+  json["objects"][0]["instance"] = instance;
+  return json.dump();
+}
+
+std::string projectWithDevice(const char* key, std::uint32_t value) {
+  auto json = nlohmann::json::parse(SimulatorProject::example().jsonText());
+  json["device"][key] = value;
+  return json.dump();
+}
+
+// The entry itself (a link is not followed): what it is and which inode, so a kept entry can be
+// told from a copy.
+std::pair<mode_t, ino_t> entry(const QString& path) {
+  struct stat info {};
+  if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return {0, 0};
+  return {info.st_mode & S_IFMT, info.st_ino};
+}
+
+TEST(ProjectFile, WhatCannotBeReadAsAProjectIsToldOnceKeptAsItIsAndReplacedByTheExample) {
+  const HostileProjectFile cases[] = {
+      {"a FIFO",
+       [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }},
+      {"a link to an endless device",
+       [](const QString& path) { ASSERT_TRUE(QFile::link("/dev/zero", path)); }},
+      {"a folder",
+       [](const QString& path) {
+         ASSERT_TRUE(QDir().mkpath(path));
+         writeFile(path + "/inside.txt", "kept");
+       }},
+      {"a file larger than any project",
+       [](const QString& path) {
+         QFile file(path);
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         ASSERT_TRUE(file.resize(ProjectBytes::maxBytes + 1));  // sparse: costs no disk
+       }},
+      {"an object instance beyond the identifier",
+       [](const QString& path) { writeFile(path, projectWithObjectInstance(4194304)); }},
+      {"the wildcard as device instance",
+       [](const QString& path) { writeFile(path, projectWithDevice("instance", 4194303)); }},
+      {"a maxAPDU too short for an I-Am",
+       [](const QString& path) { writeFile(path, projectWithDevice("maxAPDU", 0)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ModelFixture fixture;
+    ASSERT_TRUE(QDir().mkpath(fixture.dataFolder()));
+    c.make(fixture.projectPath());
+    const auto original = entry(fixture.projectPath());
+    auto& model = fixture.make();
+    EXPECT_TRUE(model.isUnchangedExample()) << "the example stands in";
+    const QString told = QString::fromStdString(
+        l10n::Project::notAProject(QDir::toNativeSeparators(fixture.projectPath()).toStdString()));
+    EXPECT_EQ(model.output().plainText().count(told), 1) << model.output().plainText().toStdString();
+
+    model.saveNow();
+    model.saveNow();
+    EXPECT_EQ(model.output().plainText().count(QLatin1Char('\n')), 1) << "told once, saved silently";
+    const auto kept = QDir(fixture.dataFolder())
+                          .entryList({QStringLiteral("project.unreadable-*.json")},
+                                     QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(entry(QDir(fixture.dataFolder()).filePath(kept[0])), original) << "moved aside, not copied";
+    EXPECT_EQ(entry(fixture.projectPath()).first, S_IFREG);
+    EXPECT_EQ(SimulatorProject::fromJSONText(readFile(fixture.projectPath())).device, model.device());
+  }
+}
+
+TEST(ProjectFile, ADanglingLinkIsReplacedByTheSavedFile) {
+  testing::ModelFixture fixture;
+  ASSERT_TRUE(QDir().mkpath(fixture.dataFolder()));
+  ASSERT_TRUE(
+      QFile::link(fixture.folder.filePath(QStringLiteral("gone/project.json")), fixture.projectPath()));
+  auto& model = fixture.make();
+  EXPECT_TRUE(model.isUnchangedExample());
+  EXPECT_TRUE(model.outputIsEmpty()) << "a link to nothing is a missing file, nothing to tell";
+  model.setPortText("47810");
+  model.saveNow();
+  EXPECT_EQ(entry(fixture.projectPath()).first, S_IFREG);
+  EXPECT_EQ(SimulatorProject::fromJSONText(readFile(fixture.projectPath())).port, 47810);
+  EXPECT_TRUE(model.outputIsEmpty());
+}
+
+TEST(ProjectFile, ASaveThatFailsSaysWhyOnceUntilOneSucceeds) {
+  testing::ModelFixture fixture;
+  // The data folder's place is taken by a file, so neither the folder nor the project can be made.
+  writeFile(fixture.dataFolder(), "in the way");
+  auto& model = fixture.make();
+  model.saveNow();
+  model.saveNow();
+  const QStringList lines = model.output().plainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 1);
+  const std::string prefix = l10n::Errors::saveFailed("");
+  EXPECT_TRUE(lines[0].contains(QString::fromStdString(prefix))) << lines[0].toStdString();
+  EXPECT_GT(lines[0].size(), static_cast<qsizetype>(prefix.size()) + 8) << "with the reason";
+
+  QFile::remove(fixture.dataFolder());
+  model.saveNow();
+  EXPECT_TRUE(QFile::exists(fixture.projectPath()));
+  EXPECT_EQ(model.output().plainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 1);
 }
 
 TEST(ProjectFile, WithoutADataFolderNothingIsWritten) {

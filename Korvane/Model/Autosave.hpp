@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QTimer>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "Korvane/Model/ProjectFile.hpp"
+#include "Korvane/Model/SimulatorProject.hpp"
+
+namespace korvane {
+
+// Keeps the application's own project file up to date: written once, a second after the last of a
+// burst of changes, or at once when asked. A failed write is told once, with its reason, until a
+// write succeeds again; the next change tries again. Main thread only.
+class Autosave {
+ public:
+  using CurrentProject = std::function<SimulatorProject()>;
+  using Tell = std::function<void(const std::string& line)>;
+
+  // Without a file nothing is ever written.
+  Autosave(ProjectFile* file, CurrentProject currentProject, Tell tell);
+
+  // A newer change replaces the pending write.
+  void schedule();
+  void saveNow();
+
+ private:
+  ProjectFile* file_;
+  CurrentProject currentProject_;
+  Tell tell_;
+  QTimer timer_;
+  bool failing_ = false;
+};
+
+}  // namespace korvane
