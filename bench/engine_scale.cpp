@@ -68,7 +68,8 @@ struct Application {
       events.fetch_add(1, std::memory_order_relaxed);
       if (const auto* frame = event.as<SimulatorEngine::Frame>()) octets += frame->bytes.size();
     });
-    port = engine->start(0, true, configuration, analogValues(objects), "1.0");
+    port = engine->start(0, SimulatorEngine::Interfaces::loopbackOnly, configuration, analogValues(objects),
+                         "1.0");
     settle();
   }
   ~Application() {
@@ -120,8 +121,8 @@ const std::map<std::size_t, bench::Figures>& readPropertyFigures() {
     std::vector<std::unique_ptr<Application>> applications;
     for (const std::size_t objects : deviceSizes) {
       applications.push_back(std::make_unique<Application>(objects));
-      applications.back()->port =
-          applications.back()->engine->start(0, true, loadConfiguration(), analogValues(objects), "1.0");
+      applications.back()->port = applications.back()->engine->start(
+          0, SimulatorEngine::Interfaces::loopbackOnly, loadConfiguration(), analogValues(objects), "1.0");
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the starts' events settle
     const auto keep = [&](std::size_t key, const bench::Figures& measured) {
@@ -166,7 +167,8 @@ void engineReadProperty(benchmark::State& state) {
 void engineIdleTick(benchmark::State& state) {
   const auto objects = static_cast<std::size_t>(state.range(0));
   Application application(objects);
-  application.engine->start(0, true, loadConfiguration(), analogValues(objects), "1.0");
+  application.engine->start(0, SimulatorEngine::Interfaces::loopbackOnly, loadConfiguration(),
+                            analogValues(objects), "1.0");
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the start's events settle
   double perTick = 0;
   for (auto _ : state) {
@@ -243,7 +245,7 @@ void engineApplyOneValue(benchmark::State& state) {
         application.engine->apply(
             {{ObjectID(ObjectType::analogValue, static_cast<std::uint32_t>(1 + i % objects)),
               1000.0 + static_cast<double>(i)}},
-            true);
+            SimulatorEngine::ValueSource::simulation);
       },
       "apply_us");
   state.counters["events_per_apply"] =
@@ -258,7 +260,8 @@ void readPropertyUnderPasswordFlood(benchmark::State& state) {
   configuration.setPassword("right");
   Application application(10, configuration);
   const auto engine = application.engine;
-  application.port = engine->start(0, true, configuration, analogValues(10), "1.0");
+  application.port =
+      engine->start(0, SimulatorEngine::Interfaces::loopbackOnly, configuration, analogValues(10), "1.0");
   const std::uint16_t port = application.port;
 
   std::atomic<bool> flooding = flood;

@@ -133,7 +133,7 @@ void SimulatorModel::setValue(const UUID& id, double value) {
   found->value = fitted;
   const bacnet::ObjectID objectID = found->objectID();
   setObjects(std::move(objects));
-  if (isRunning()) engine_->apply({{objectID, fitted}}, /*fromSimulation=*/false);
+  if (isRunning()) engine_->apply({{objectID, fitted}}, simulator::SimulatorEngine::ValueSource::user);
 }
 
 double SimulatorModel::displayValue(const SimulatedObject& object) const {

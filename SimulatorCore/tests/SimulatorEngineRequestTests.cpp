@@ -408,7 +408,7 @@ TEST_F(RequestTest, ConfirmedNotificationsCountTheirInvokeIDsAndFollowTheRoute) 
   const NetworkAddress routed{5, {0x2A}};
   EXPECT_EQ(askAPDU(subscribeCOV(1, {1, av3, true, 0}, routed)), hex("20 01 05"));
   for (std::uint8_t expected = 1; expected <= 3; ++expected) {
-    if (expected > 1) engine->apply({{av3, 10.0 * expected}}, false);
+    if (expected > 1) engine->apply({{av3, 10.0 * expected}}, SimulatorEngine::ValueSource::user);
     const auto notification = answer(client);
     EXPECT_TRUE(notification.npdu.expectingReply);
     EXPECT_EQ(notification.npdu.destination, routed);
@@ -437,7 +437,7 @@ TEST_F(RequestTest, NotificationsDueWhileInitiationIsOffAreDropped) {
   EXPECT_EQ(askAPDU(communicationControl(2, Mode::disableInitiation)), hex("20 02 11"));
   // Who-Is is still answered.
   EXPECT_EQ(askAPDU(whoIs()), hex("10 00 C4 02 00 04 D2 22 05 C4 91 03 22 03 E7"));
-  engine->apply({{av3, 30}}, false);
+  engine->apply({{av3, 30}}, SimulatorEngine::ValueSource::user);
   EXPECT_EQ(askAPDU(communicationControl(3, Mode::enable)), hex("20 03 11"));
   // The change made while notifications were off is not sent later.
   const auto settled = settle();
