@@ -189,11 +189,17 @@ struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
     while (!outbox.empty()) {
       std::vector<Event> batch;
       batch.swap(outbox);
+      const std::size_t size = batch.size();
       try {
         callbackExecutor([engine = self, core = weak_from_this(), batch = std::move(batch)] {
           if (engine.expired()) return;
           if (auto alive = core.lock()) alive->deliver(batch);
         });
+      } catch (...) {
+      }
+      try {
+        // The next task's events fit without growing step by step.
+        outbox.reserve(size);
       } catch (...) {
       }
     }
