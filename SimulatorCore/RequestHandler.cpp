@@ -173,8 +173,8 @@ void RequestHandler::answer(const APDU::ConfirmedRequest& request, const ReplyRo
 }
 
 void RequestHandler::send(const APDU& apdu, const ReplyRoute& reply, Date now, Events& out,
-                          bool expectingReply) {
-  const bacnet::NPDU npdu(apdu.encoded(), reply.network, expectingReply);
+                          Expecting expecting) {
+  const bacnet::NPDU npdu(apdu.encoded(), reply.network, expecting == Expecting::reply);
   out.push_back(EngineFrame{
       true, reply.endpoint,
       bacnet::BVLL(bacnet::BVLL::Function::originalUnicastNPDU, std::nullopt, npdu.encoded()).encoded(),
@@ -208,7 +208,7 @@ void RequestHandler::sendNotification(const PendingNotification& pending, Date n
                               .segment = std::nullopt,
                               .segmentedResponseAccepted = false,
                               .max = notificationMax},
-       reply, now, out, true);
+       reply, now, out, Expecting::reply);
 }
 
 void RequestHandler::reportChanges(Date now, Events& out) {

@@ -94,8 +94,9 @@ class RequestHandler {
                                             const bacnet::IPEndpoint& sender, std::string password, Date now);
   void answer(const bacnet::APDU::ConfirmedRequest& request, const ReplyRoute& reply, Octets datagram,
               const bacnet::IPEndpoint& sender, std::optional<bool> passwordAccepted, Date now, Events& out);
+  enum class Expecting { noReply, reply };
   void send(const bacnet::APDU& apdu, const ReplyRoute& reply, Date now, Events& out,
-            bool expectingReply = false);
+            Expecting expecting = Expecting::noReply);
   void sendNotification(const PendingNotification& pending, Date now, Events& out);
   void reportChanges(Date now, Events& out);
 

@@ -57,7 +57,7 @@ std::vector<std::uint32_t> localBroadcasts() {
 }  // namespace
 
 // Everything below `callbackExecutor` is touched only on the queue thread, apart from the
-// inbox under its own lock and the handler under its own.
+// inbox under its own lock and the event handler under its own.
 //
 // The queue thread owns the core until it ends, so work on the queue refers to the core
 // directly. Closures only ask whether the engine still exists and never hold it: one that
