@@ -7,7 +7,6 @@
 #include <asio/io_context.hpp>
 #include <asio/post.hpp>
 #include <asio/steady_timer.hpp>
-#include <atomic>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -16,6 +15,7 @@
 
 #include "BACnetIP/NetworkInterface.hpp"
 #include "BACnetIP/UDPLink.hpp"
+#include "SimulatorCore/EventDelivery.hpp"
 #include "SimulatorCore/PasswordChecker.hpp"
 #include "SimulatorCore/RequestHandler.hpp"
 #include "SimulatorCore/SimulatedDevice.hpp"
@@ -56,8 +56,8 @@ std::vector<std::uint32_t> localBroadcasts() {
 
 }  // namespace
 
-// Everything below `callbackExecutor` is touched only on the queue thread, apart from the
-// inbox under its own lock and the event handler under its own.
+// Everything below `events` is touched only on the queue thread, apart from the inbox under
+// its own lock.
 //
 // The queue thread owns the core until it ends, so work on the queue refers to the core
 // directly. Closures only ask whether the engine still exists and never hold it: one that
@@ -65,18 +65,14 @@ std::vector<std::uint32_t> localBroadcasts() {
 // closure's thread after its owner had gone on, instead of by the owner, who waits there
 // for the queue to finish.
 struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
-  Core(Executor executor, Clock clock) : callbackExecutor(std::move(executor)), clock(std::move(clock)) {}
+  Core(Executor executor, Clock clock) : events(std::move(executor)), clock(std::move(clock)) {}
 
   asio::io_context context{1};
   asio::executor_work_guard<asio::io_context::executor_type> work{context.get_executor()};
   std::thread thread;
   std::weak_ptr<SimulatorEngine> self;  // only asked whether the engine still exists
-  const Executor callbackExecutor;
+  EventDelivery events;
   const Clock clock;
-  std::mutex handlerLock;
-  EventHandler onEvent;  // guarded by handlerLock
-  // Raised by every setOnEvent(), so that a batch copies the handler only when it changed.
-  std::atomic<std::uint64_t> handlerVersion{0};
 
   // Datagrams on their way from the receive thread to the queue: the octets of all of them
   // in one buffer, so that handing one over allocates nothing once the buffers have grown.
@@ -109,8 +105,7 @@ struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
   // Events of the running queue task, handed to the executor in one closure when the task
   // ends, so that an executor which runs them at once never re-enters the engine halfway
   // through a task.
-  std::vector<Event> outbox;
-  bool delivering = false;
+  std::vector<Event>& outbox = events.outbox();
   // Declared after the context: its thread posts verdicts there until it has ended.
   PasswordChecker passwords{maxPasswordChecks};
 
@@ -123,7 +118,7 @@ struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
   auto task(Work&& work) {
     struct Deliver {
       Core& core;
-      ~Deliver() { core.deliverOutbox(); }
+      ~Deliver() { core.events.deliver(); }
     } deliver{*this};
     return work();
   }
@@ -174,55 +169,6 @@ struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
         link->send(frame->bytes, frame->endpoint);
       } catch (...) {
         // A lost answer is the client's to retry.
-      }
-    }
-  }
-
-  // An executor that runs events at once may call back into the engine (even start or
-  // stop) from a handler; the events of that nested work queue up behind the ones being
-  // delivered, so the order stays the order of emission. Such an executor also runs the
-  // handler on this thread, from a destructor: whatever it throws costs that one event,
-  // never the queue or the events behind it.
-  void deliverOutbox() noexcept {
-    if (delivering) return;
-    delivering = true;
-    while (!outbox.empty()) {
-      std::vector<Event> batch;
-      batch.swap(outbox);
-      const std::size_t size = batch.size();
-      try {
-        callbackExecutor([engine = self, core = weak_from_this(), batch = std::move(batch)] {
-          if (engine.expired()) return;
-          if (auto alive = core.lock()) alive->deliver(batch);
-        });
-      } catch (...) {
-      }
-      try {
-        // The next task's events fit without growing step by step.
-        outbox.reserve(size);
-      } catch (...) {
-      }
-    }
-    delivering = false;
-  }
-
-  // Each event goes to the handler set when its turn comes, and a handler that throws
-  // loses only the event it was given.
-  void deliver(const std::vector<Event>& events) {
-    EventHandler handler;
-    std::uint64_t version = 0;
-    bool copied = false;
-    for (const Event& event : events) {
-      if (!copied || handlerVersion.load() != version) {
-        std::lock_guard lock(handlerLock);
-        handler = onEvent;
-        version = handlerVersion.load();
-        copied = true;
-      }
-      if (!handler) continue;
-      try {
-        handler(event);
-      } catch (...) {
       }
     }
   }
@@ -398,6 +344,7 @@ std::shared_ptr<SimulatorEngine> SimulatorEngine::create(Executor callbackExecut
 std::shared_ptr<SimulatorEngine> SimulatorEngine::create(Executor callbackExecutor, Clock clock) {
   auto engine = std::make_shared<SimulatorEngine>(Passkey{}, std::move(callbackExecutor), std::move(clock));
   engine->core_->self = engine;
+  engine->core_->events.setOwner(engine);
   return engine;
 }
 
@@ -432,9 +379,7 @@ SimulatorEngine::~SimulatorEngine() {
 }
 
 void SimulatorEngine::setOnEvent(EventHandler handler) {
-  std::lock_guard lock(core_->handlerLock);
-  core_->onEvent = std::move(handler);
-  ++core_->handlerVersion;
+  core_->events.setHandler(std::move(handler));
 }
 
 template <typename Work>
