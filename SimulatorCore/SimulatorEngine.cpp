@@ -8,13 +8,13 @@
 #include <asio/post.hpp>
 #include <asio/steady_timer.hpp>
 #include <future>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <thread>
 
 #include "BACnetIP/NetworkInterface.hpp"
 #include "BACnetIP/UDPLink.hpp"
+#include "SimulatorCore/DatagramInbox.hpp"
 #include "SimulatorCore/EventDelivery.hpp"
 #include "SimulatorCore/PasswordChecker.hpp"
 #include "SimulatorCore/RequestHandler.hpp"
@@ -24,7 +24,6 @@ namespace simulator {
 namespace {
 
 using namespace std::chrono_literals;
-using bacnet::Bytes;
 using bacnet::IPEndpoint;
 using bacnet::ObjectID;
 using Octets = std::span<const std::uint8_t>;
@@ -34,10 +33,6 @@ constexpr std::uint32_t loopbackAddress = 0x7F000001;
 constexpr auto tickInterval = 1s;
 // How often the timer looks at the machine's interfaces again, in ticks.
 constexpr unsigned interfaceRefreshTicks = 30;
-// Datagrams handed over by the receive thread and not yet handled. Beyond this the engine
-// is flooded and new datagrams are dropped, as a full socket buffer would, so that a flood
-// cannot grow the queue without bound.
-constexpr std::size_t maxBacklog = 4096;
 // Datagrams handled in one queue task; the rest follow in the next, behind the work that
 // was posted meanwhile.
 constexpr std::size_t datagramsPerTask = 64;
@@ -56,8 +51,8 @@ std::vector<std::uint32_t> localBroadcasts() {
 
 }  // namespace
 
-// Everything below `events` is touched only on the queue thread, apart from the inbox under
-// its own lock.
+// Everything below `events` is touched only on the queue thread, apart from the inbox's
+// receiving side.
 //
 // The queue thread owns the core until it ends, so work on the queue refers to the core
 // directly. Closures only ask whether the engine still exists and never hold it: one that
@@ -74,28 +69,7 @@ struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
   EventDelivery events;
   const Clock clock;
 
-  // Datagrams on their way from the receive thread to the queue: the octets of all of them
-  // in one buffer, so that handing one over allocates nothing once the buffers have grown.
-  struct Inbox {
-    struct Datagram {
-      std::size_t offset = 0;
-      std::size_t length = 0;
-      IPEndpoint sender;
-      std::int64_t generation = 0;
-    };
-    Bytes octets;
-    std::vector<Datagram> datagrams;
-
-    void clear() {
-      octets.clear();
-      datagrams.clear();
-    }
-  };
-  std::mutex inboxLock;
-  Inbox inbox;               // guarded by inboxLock: filled by the receive thread
-  bool drainPosted = false;  // guarded by inboxLock: a drain task will look at the inbox
-  Inbox draining;            // the queue's: taken from the inbox, handled from drainPosition on
-  std::size_t drainPosition = 0;
+  DatagramInbox inbox;
 
   std::shared_ptr<bacnet::UDPLink> link;
   std::int64_t generation = 0;
@@ -238,62 +212,27 @@ struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
     };
   }
 
-  // On the receive thread: one wake-up of the queue for everything that arrives while a
-  // drain is already on its way.
   void handOver(std::span<const bacnet::UDPLink::Received> batch, std::int64_t started) {
-    bool post = false;
-    {
-      std::lock_guard guard(inboxLock);
-      try {
-        for (const auto& received : batch) {
-          if (inbox.datagrams.size() >= maxBacklog) break;
-          inbox.datagrams.push_back(
-              {inbox.octets.size(), received.datagram.size(), received.sender, started});
-          inbox.octets.insert(inbox.octets.end(), received.datagram.begin(), received.datagram.end());
-        }
-      } catch (...) {
-        // No room: the rest is dropped as a full socket buffer would drop it. The octets
-        // of a datagram whose record was kept may be missing; that record goes too.
-        if (!inbox.datagrams.empty() &&
-            inbox.datagrams.back().offset + inbox.datagrams.back().length > inbox.octets.size()) {
-          inbox.datagrams.pop_back();
-        }
-      }
-      post = !inbox.datagrams.empty() && !std::exchange(drainPosted, true);
-    }
-    if (post) postDrain();
+    if (inbox.handOver(batch, started)) postDrain();
   }
 
-  // Posting can fail for want of memory; the flag then goes down again, so that the next
-  // hand-over posts, instead of every later one believing a drain is on its way.
+  // Posting can fail for want of memory; the inbox then lets the next hand-over post,
+  // instead of every later one believing a drain is on its way.
   void postDrain() noexcept {
     try {
       postTask([this] { drain(); });
     } catch (...) {
-      std::lock_guard guard(inboxLock);
-      drainPosted = false;
+      inbox.drainNotPosted();
     }
   }
 
   void drain() {
-    if (drainPosition == draining.datagrams.size()) {
-      draining.clear();
-      drainPosition = 0;
-      std::lock_guard guard(inboxLock);
-      std::swap(draining, inbox);
+    for (std::size_t handled = 0; handled < datagramsPerTask; ++handled) {
+      const auto datagram = inbox.next();
+      if (!datagram) break;
+      receive(datagram->octets, datagram->sender, datagram->generation);
     }
-    const std::size_t end = std::min(draining.datagrams.size(), drainPosition + datagramsPerTask);
-    while (drainPosition < end) {
-      const auto& datagram = draining.datagrams[drainPosition++];
-      receive(Octets(draining.octets).subspan(datagram.offset, datagram.length), datagram.sender,
-              datagram.generation);
-    }
-    bool again = drainPosition < draining.datagrams.size();
-    if (!again) {
-      std::lock_guard guard(inboxLock);
-      again = drainPosted = !inbox.datagrams.empty();
-    }
-    if (again) postDrain();
+    if (inbox.drainAgain()) postDrain();
   }
 
   void receive(Octets datagram, const IPEndpoint& sender, std::int64_t started) {
