@@ -110,7 +110,7 @@ struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
 
   // Runs one piece of the handler's work (a datagram, a verdict, an operation with its
   // flush) and sends the datagrams it produced. When it throws, nothing of it is sent or
-  // reported; the device keeps what it had changed, and the next flush reports that.
+  // reported, and the device keeps what it had changed.
   template <typename Work>
   void handle(Work&& work) {
     const std::size_t mark = outbox.size();
