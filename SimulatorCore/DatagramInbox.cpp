@@ -25,14 +25,16 @@ bool DatagramInbox::handOver(std::span<const bacnet::UDPLink::Received> batch,
   return !incoming_.entries.empty() && !std::exchange(drainPosted_, true);
 }
 
+void DatagramInbox::takeArrived() {
+  if (position_ < taken_.entries.size()) return;
+  taken_.octets.clear();
+  taken_.entries.clear();
+  position_ = 0;
+  std::lock_guard guard(lock_);
+  std::swap(taken_, incoming_);
+}
+
 std::optional<DatagramInbox::Datagram> DatagramInbox::next() {
-  if (position_ == taken_.entries.size()) {
-    taken_.octets.clear();
-    taken_.entries.clear();
-    position_ = 0;
-    std::lock_guard guard(lock_);
-    std::swap(taken_, incoming_);
-  }
   if (position_ == taken_.entries.size()) return std::nullopt;
   const auto& entry = taken_.entries[position_++];
   return Datagram{std::span<const std::uint8_t>(taken_.octets).subspan(entry.offset, entry.length),

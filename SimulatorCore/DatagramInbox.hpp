@@ -26,7 +26,7 @@ class DatagramInbox {
   static constexpr std::size_t maxBacklog = 4096;
 
   struct Datagram {
-    std::span<const std::uint8_t> octets;  // valid until the next call of next()
+    std::span<const std::uint8_t> octets;  // valid until the next call of takeArrived()
     bacnet::IPEndpoint sender;
     std::int64_t generation = 0;  // the start the link that read it belongs to
   };
@@ -34,7 +34,11 @@ class DatagramInbox {
   // On the receive thread. True when the caller must post a drain: none is on its way.
   bool handOver(std::span<const bacnet::UDPLink::Received> batch, std::int64_t generation) noexcept;
 
-  // On the queue: the next datagram, none when nothing waits.
+  // On the queue, as a drain begins: once everything taken before has been handled, takes
+  // what has arrived since. What arrives later waits for the next drain, behind the work
+  // posted meanwhile.
+  void takeArrived();
+  // On the queue: the next datagram taken, none when all of them have been handled.
   std::optional<Datagram> next();
   // On the queue, after a drain: true when another drain must be posted. Otherwise the
   // next hand-over posts one.

@@ -227,6 +227,7 @@ struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
   }
 
   void drain() {
+    inbox.takeArrived();
     for (std::size_t handled = 0; handled < datagramsPerTask; ++handled) {
       const auto datagram = inbox.next();
       if (!datagram) break;
