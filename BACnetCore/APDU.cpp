@@ -40,16 +40,27 @@ void appendSegmentServiceData(Bytes& out, const std::optional<Segment>& segment,
   append(out, data);
 }
 
+// An empty buffer with room for a header of `header` octets, the segment fields and the
+// service data, so that an encoding takes one allocation.
+Bytes withRoom(std::size_t header, std::span<const std::uint8_t> data) {
+  Bytes out;
+  out.reserve(header + 2 + data.size());
+  return out;
+}
+
 Bytes encode(const APDU::ConfirmedRequest& p) {
-  Bytes out{
-      static_cast<std::uint8_t>(0x00 | segmentFlags(p.segment) | flag(p.segmentedResponseAccepted, saFlag)),
-      p.max, p.invokeID};
+  Bytes out = withRoom(4, p.data);
+  append(out, std::initializer_list<std::uint8_t>{
+                  static_cast<std::uint8_t>(0x00 | segmentFlags(p.segment) |
+                                            flag(p.segmentedResponseAccepted, saFlag)),
+                  p.max, p.invokeID});
   appendSegmentServiceData(out, p.segment, p.service, p.data);
   return out;
 }
 
 Bytes encode(const APDU::UnconfirmedRequest& p) {
-  Bytes out{0x10, p.service};
+  Bytes out = withRoom(2, p.data);
+  append(out, std::initializer_list<std::uint8_t>{0x10, p.service});
   append(out, p.data);
   return out;
 }
@@ -59,7 +70,9 @@ Bytes encode(const APDU::SimpleACK& p) {
 }
 
 Bytes encode(const APDU::ComplexACK& p) {
-  Bytes out{static_cast<std::uint8_t>(0x30 | segmentFlags(p.segment)), p.invokeID};
+  Bytes out = withRoom(3, p.data);
+  append(out, std::initializer_list<std::uint8_t>{static_cast<std::uint8_t>(0x30 | segmentFlags(p.segment)),
+                                                  p.invokeID});
   appendSegmentServiceData(out, p.segment, p.service, p.data);
   return out;
 }

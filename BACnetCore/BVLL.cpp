@@ -1,5 +1,6 @@
 #include "BACnetCore/BVLL.hpp"
 
+#include <algorithm>
 #include <ostream>
 #include <stdexcept>
 
@@ -36,13 +37,18 @@ bool BVLL::carriesNPDU() const {
 Bytes BVLL::encoded() const {
   const std::size_t length = 4 + (originalSource ? 6 : 0) + payload.size();
   if (length > maxLength) throw std::length_error("BACnet/IP frame of " + decimal(length) + " octets");
-  Bytes frame{type, function, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
-  frame.reserve(length);
+  // Sized at once: one allocation for the whole frame.
+  Bytes frame(length);
+  auto out = frame.begin();
+  for (const std::uint8_t octet :
+       {type, function, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)}) {
+    *out++ = octet;
+  }
   if (originalSource) {
     const auto source = originalSource->bytes();
-    frame.insert(frame.end(), source.begin(), source.end());
+    out = std::copy(source.begin(), source.end(), out);
   }
-  frame.insert(frame.end(), payload.begin(), payload.end());
+  std::copy(payload.begin(), payload.end(), out);
   return frame;
 }
 

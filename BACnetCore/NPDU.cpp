@@ -62,7 +62,14 @@ Bytes NPDU::encoded() const {
   if (destination) control |= destinationPresent;
   if (source) control |= sourcePresent;
   if (expectingReply) control |= expectingReplyBit;
-  Bytes out{version, control};
+  // Room for everything at once: version, control, each address (network, length, MAC),
+  // hop count, message type and the APDU.
+  const auto addressLength = [](const std::optional<NetworkAddress>& address) {
+    return address ? 3 + address->mac.size() : 0;
+  };
+  Bytes out;
+  out.reserve(2 + addressLength(destination) + addressLength(source) + 2 + apdu.size());
+  out.insert(out.end(), {version, control});
   if (destination) appendAddress(out, *destination);
   if (source) appendAddress(out, *source);
   if (destination) out.push_back(hopCount);

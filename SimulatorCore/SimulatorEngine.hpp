@@ -3,21 +3,15 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
-#include <type_traits>
-#include <variant>
 #include <vector>
 
-#include "BACnetCore/Bytes.hpp"
 #include "BACnetCore/DeviceManagement.hpp"
-#include "BACnetCore/IPEndpoint.hpp"
 #include "BACnetCore/ObjectID.hpp"
-#include "BACnetCore/ServiceRecords.hpp"
 #include "SimulatorCore/DeviceConfiguration.hpp"
-#include "SimulatorCore/ObjectState.hpp"
+#include "SimulatorCore/EngineEvent.hpp"
 #include "SimulatorCore/SimulatedObject.hpp"
 
 namespace simulator {
@@ -27,9 +21,13 @@ namespace simulator {
 // confirmed requests, sends due COV notifications and reports every frame it handled or
 // sent and every change of state to the application through the caller's executor.
 //
-// Owned through std::shared_ptr (create()); every closure it hands to another thread or
-// to the executor holds it weakly. start() and stop() run synchronously on the queue; every
-// other operation is posted and returns at once. All arguments are copied.
+// The requests themselves are the RequestHandler's; the engine is the shell around it: the
+// socket, the queue and its thread, the timer, the password checks and the delivery of
+// events. Owned through std::shared_ptr (create()); every closure it hands to another
+// thread or to the executor holds it weakly. start() and stop() run synchronously on the
+// queue; every other operation is posted and returns at once. All arguments are copied.
+// A piece of work that throws (one request, one posted operation, one tick) is lost alone:
+// nothing of it is sent or reported, and the queue and the timer go on.
 class SimulatorEngine : public std::enable_shared_from_this<SimulatorEngine> {
   struct Passkey {
     explicit Passkey() = default;
@@ -45,63 +43,14 @@ class SimulatorEngine : public std::enable_shared_from_this<SimulatorEngine> {
   // The current date, asked on the engine's queue for every date the engine uses.
   using Clock = std::function<Date()>;
 
-  // One datagram received or sent, BVLL header included.
-  struct Frame {
-    bool outgoing = false;
-    bacnet::IPEndpoint endpoint;  // the sender of a received datagram, the destination of a sent one
-    bacnet::Bytes bytes;
-    Date date;
+  using Frame = EngineFrame;
+  using Event = EngineEvent;
 
-    friend bool operator==(const Frame&, const Frame&) = default;
-  };
-
-  struct Event {
-    struct State {
-      bacnet::ObjectID object;
-      ObjectState state;
-      friend bool operator==(const State&, const State&) = default;
-    };
-    struct Written {
-      bacnet::WriteRequest request;
-      bacnet::IPEndpoint from;
-      friend bool operator==(const Written&, const Written&) = default;
-    };
-    struct Subscriptions {
-      std::size_t count = 0;
-      friend bool operator==(const Subscriptions&, const Subscriptions&) = default;
-    };
-    struct Communication {
-      Mode mode = Mode::enable;
-      friend bool operator==(const Communication&, const Communication&) = default;
-    };
-    struct Restarted {
-      bacnet::ReinitializeDevice::State state = bacnet::ReinitializeDevice::State::coldstart;
-      bacnet::IPEndpoint from;
-      friend bool operator==(const Restarted&, const Restarted&) = default;
-    };
-
-    using Variant = std::variant<Frame, State, Written, Subscriptions, Communication, Restarted>;
-
-    Variant value;
-
-    template <typename Case>
-    requires std::is_constructible_v<Variant, Case&&> &&
-        (!std::is_same_v<std::remove_cvref_t<Case>, Event>)Event(Case&& c)
-        : value(std::forward<Case>(c)) {}
-
-    template <typename Case>
-    bool is() const {
-      return std::holds_alternative<Case>(value);
-    }
-    template <typename Case>
-    const Case* as() const& {
-      return std::get_if<Case>(&value);
-    }
-    template <typename Case>
-    const Case* as() const&& = delete;
-
-    friend bool operator==(const Event&, const Event&) = default;
-  };
+  // Where the engine listens: on 127.0.0.1 only, or on every IPv4 interface.
+  enum class Interfaces { loopbackOnly, all };
+  // Who sets a value: the user, or a simulation, which leaves objects out of service alone.
+  enum class ValueSource { user, simulation };
+  enum class ServiceState { inService, outOfService };
 
   using EventHandler = std::function<void(const Event&)>;
 
@@ -122,15 +71,15 @@ class SimulatorEngine : public std::enable_shared_from_this<SimulatorEngine> {
   // interface, builds a fresh device and reports every object's state. Returns the bound
   // port; throws bacnet::UDPLinkError when the socket cannot be opened, leaving the engine
   // stopped with its previous device.
-  std::uint16_t start(std::uint16_t port, bool loopbackOnly, DeviceConfiguration configuration,
+  std::uint16_t start(std::uint16_t port, Interfaces interfaces, DeviceConfiguration configuration,
                       std::vector<SimulatedObject> objects, std::string version);
   // Closes the link and the timer; the device and what was reported stay.
   void stop();
 
   void update(DeviceConfiguration configuration, std::vector<SimulatedObject> objects);
-  // Sets each object's own value; with `fromSimulation`, objects out of service keep theirs.
-  void apply(std::map<bacnet::ObjectID, double> values, bool fromSimulation);
-  void setOutOfService(bool outOfService, bacnet::ObjectID object);
+  // Sets each object's own value; from a simulation, objects out of service keep theirs.
+  void apply(std::map<bacnet::ObjectID, double> values, ValueSource source);
+  void setOutOfService(ServiceState state, bacnet::ObjectID object);
   void resetCommunication();
   void clearPriorities(bacnet::ObjectID object);
 
@@ -144,10 +93,5 @@ class SimulatorEngine : public std::enable_shared_from_this<SimulatorEngine> {
 
   std::shared_ptr<Core> core_;
 };
-
-// One line per event, e.g. "frame in 127.0.0.1:50000 81 0A ...", "state analog-value 1 42 @8",
-// "communication disable". Passwords in frames are masked.
-std::ostream& operator<<(std::ostream& out, const SimulatorEngine::Event& event);
-std::ostream& operator<<(std::ostream& out, const SimulatorEngine::Frame& frame);
 
 }  // namespace simulator

@@ -62,7 +62,8 @@ APDU objectList700(std::uint8_t invokeID) {
 struct RunningEngine {
   RunningEngine() : engine(SimulatorEngine::create(main.executor())) {
     engine->setOnEvent([](const SimulatorEngine::Event&) {});
-    port = engine->start(0, true, configuration(), analogValues(), "1.0");
+    port = engine->start(0, simulator::SimulatorEngine::Interfaces::loopbackOnly, configuration(),
+                         analogValues(), "1.0");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the start's events settle
   }
   ~RunningEngine() { engine->stop(); }

@@ -46,7 +46,8 @@ std::shared_ptr<SimulatorEngine> runningEngine(std::size_t objects, std::uint16_
   simulator::DeviceConfiguration configuration;
   configuration.instance = 1234;
   configuration.name = "Load";
-  port = engine->start(0, true, configuration, analogValues(objects), "1.0");
+  port = engine->start(0, SimulatorEngine::Interfaces::loopbackOnly, configuration, analogValues(objects),
+                       "1.0");
   return engine;
 }
 

@@ -1,8 +1,9 @@
 // The engine at scale, in one run: ReadProperty throughput with 8 requests in flight on
 // devices of 1, 1,000 and 10,000 objects, next to a one-thread UDP echo responder; what one
 // timer tick, one flush with nothing due, one update that changes one object and one applied
-// value cost on 10,000 objects; and the latency of a second client's ReadProperty while
-// 500 wrong passwords a second arrive.
+// value cost on 10,000 objects; the latency of a second client's ReadProperty while 500
+// wrong passwords a second arrive; and how an operator's right password fares while one
+// source sends 5,000 wrong ones a second.
 //
 // Every engine here hands its events to a stand-in for the application's main thread (its
 // own thread, running each closure in order) with a handler that looks at every event.
@@ -11,7 +12,8 @@
 // Counters: rps, p50_us, p99_us; echo_ratio (engine rps / echo rps) and vs_1_object (rps /
 // rps with 1 object); tick_us, flush_us, update_us, apply_us (time on the engine's queue
 // thread, or the caller's wall time over a batch, per operation); under the flood p50_us,
-// p99_us, max_us, answered and lost.
+// p99_us, max_us, answered and lost; for the operator, first_try of attempts and the
+// flood rate reached (flood_per_s).
 
 #include <benchmark/benchmark.h>
 
@@ -68,7 +70,8 @@ struct Application {
       events.fetch_add(1, std::memory_order_relaxed);
       if (const auto* frame = event.as<SimulatorEngine::Frame>()) octets += frame->bytes.size();
     });
-    port = engine->start(0, true, configuration, analogValues(objects), "1.0");
+    port = engine->start(0, SimulatorEngine::Interfaces::loopbackOnly, configuration, analogValues(objects),
+                         "1.0");
     settle();
   }
   ~Application() {
@@ -120,8 +123,8 @@ const std::map<std::size_t, bench::Figures>& readPropertyFigures() {
     std::vector<std::unique_ptr<Application>> applications;
     for (const std::size_t objects : deviceSizes) {
       applications.push_back(std::make_unique<Application>(objects));
-      applications.back()->port =
-          applications.back()->engine->start(0, true, loadConfiguration(), analogValues(objects), "1.0");
+      applications.back()->port = applications.back()->engine->start(
+          0, SimulatorEngine::Interfaces::loopbackOnly, loadConfiguration(), analogValues(objects), "1.0");
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the starts' events settle
     const auto keep = [&](std::size_t key, const bench::Figures& measured) {
@@ -166,7 +169,8 @@ void engineReadProperty(benchmark::State& state) {
 void engineIdleTick(benchmark::State& state) {
   const auto objects = static_cast<std::size_t>(state.range(0));
   Application application(objects);
-  application.engine->start(0, true, loadConfiguration(), analogValues(objects), "1.0");
+  application.engine->start(0, SimulatorEngine::Interfaces::loopbackOnly, loadConfiguration(),
+                            analogValues(objects), "1.0");
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the start's events settle
   double perTick = 0;
   for (auto _ : state) {
@@ -243,7 +247,7 @@ void engineApplyOneValue(benchmark::State& state) {
         application.engine->apply(
             {{ObjectID(ObjectType::analogValue, static_cast<std::uint32_t>(1 + i % objects)),
               1000.0 + static_cast<double>(i)}},
-            true);
+            SimulatorEngine::ValueSource::simulation);
       },
       "apply_us");
   state.counters["events_per_apply"] =
@@ -258,7 +262,8 @@ void readPropertyUnderPasswordFlood(benchmark::State& state) {
   configuration.setPassword("right");
   Application application(10, configuration);
   const auto engine = application.engine;
-  application.port = engine->start(0, true, configuration, analogValues(10), "1.0");
+  application.port =
+      engine->start(0, SimulatorEngine::Interfaces::loopbackOnly, configuration, analogValues(10), "1.0");
   const std::uint16_t port = application.port;
 
   std::atomic<bool> flooding = flood;
@@ -314,6 +319,70 @@ void readPropertyUnderPasswordFlood(benchmark::State& state) {
   }
 }
 
+// An operator's DeviceCommunicationControl with the right password, sent once and never
+// again, while one source sends 5,000 with a wrong password a second: how many of the
+// operator's requests are answered at the first try, and how soon.
+void operatorUnderPasswordFlood(benchmark::State& state) {
+  simulator::DeviceConfiguration configuration = loadConfiguration();
+  configuration.setPassword("right");
+  Application application(10, configuration);
+  // Application settles by stopping the engine; it runs again for the measurement.
+  const std::uint16_t port = application.engine->start(0, SimulatorEngine::Interfaces::loopbackOnly,
+                                                       configuration, analogValues(10), "1.0");
+  const auto request = [](std::uint8_t invokeID, const char* password) {
+    const bacnet::DeviceCommunicationControl control{bacnet::DeviceCommunicationControl::Mode::enable,
+                                                     std::nullopt, std::string(password)};
+    return bacnet::test::requestFrame(
+        bacnet::test::confirmed(invokeID, rawValue(bacnet::ConfirmedService::deviceCommunicationControl),
+                                bacnet::ServiceCodec::encodeDeviceCommunicationControl(control)));
+  };
+
+  std::atomic<bool> flooding = true;
+  std::atomic<std::size_t> flooded = 0;
+  std::thread flooder([&] {
+    const UDPPeer attacker;
+    const Bytes wrong = request(1, "wrong");
+    auto next = Clock::now();
+    while (flooding) {
+      for (int i = 0; i < 5; ++i) attacker.send(wrong, port);  // 5 a millisecond
+      flooded += 5;
+      next += std::chrono::milliseconds(1);
+      std::this_thread::sleep_until(next);
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the flood is under way
+
+  constexpr std::uint8_t attempts = 20;
+  std::size_t firstTry = 0;
+  std::vector<double> latencies;
+  const auto started = Clock::now();
+  for (auto _ : state) {
+    const UDPPeer operatorPeer;
+    for (std::uint8_t id = 0; id < attempts; ++id) {
+      operatorPeer.send(request(id, "right"), port);
+      const auto sent = Clock::now();
+      const auto answer = operatorPeer.receive(std::chrono::milliseconds(2000));
+      if (answer && bench::invokeID(answer->bytes) == id && answer->bytes.size() == 9 &&
+          answer->bytes[6] == 0x20) {
+        ++firstTry;
+        latencies.push_back(std::chrono::duration<double, std::micro>(Clock::now() - sent).count());
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+  flooding = false;
+  flooder.join();
+  std::sort(latencies.begin(), latencies.end());
+  state.counters["attempts"] = attempts;
+  state.counters["first_try"] = static_cast<double>(firstTry);
+  state.counters["flood_per_s"] = static_cast<double>(flooded.load()) / (seconds + 0.5);
+  if (!latencies.empty()) {
+    state.counters["p50_us"] = latencies[latencies.size() / 2];
+    state.counters["max_us"] = latencies.back();
+  }
+}
+
 BENCHMARK(echoReadProperty)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(engineReadProperty)
     ->ArgName("objects")
@@ -348,6 +417,7 @@ BENCHMARK(engineApplyOneValue)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(operatorUnderPasswordFlood)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(readPropertyUnderPasswordFlood)
     ->ArgName("flood")
     ->Arg(0)

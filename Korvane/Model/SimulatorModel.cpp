@@ -230,8 +230,11 @@ void SimulatorModel::start() {
   inbox_->discard();
   std::uint16_t bound = 0;
   try {
-    bound = engine_->start(*port, listenAddress_ == ListenAddress::localhost, device_, objects(),
-                           environment_.version);
+    bound =
+        engine_->start(*port,
+                       listenAddress_ == ListenAddress::localhost ? SimulatorEngine::Interfaces::loopbackOnly
+                                                                  : SimulatorEngine::Interfaces::all,
+                       device_, objects(), environment_.version);
   } catch (const bacnet::UDPLinkError& error) {
     setStartProblem(l10n::Notice::portUnavailable(
         portText_, error.reason().empty() ? error.description() : error.reason()));
@@ -393,7 +396,7 @@ void SimulatorModel::simulationTick() {
     if (!value) continue;
     values[object.objectID()] = simulatedValue(object.kind, *value);
   }
-  if (!values.empty()) engine_->apply(std::move(values), /*fromSimulation=*/true);
+  if (!values.empty()) engine_->apply(std::move(values), SimulatorEngine::ValueSource::simulation);
 }
 
 // The log.

@@ -59,7 +59,7 @@ void SimulatorModel::setValue(const UUID& id, double value) {
   const double fitted = *stored;
   const bacnet::ObjectID objectID = edited.object(id)->objectID();
   assignList(std::move(edited));
-  if (isRunning()) engine_->apply({{objectID, fitted}}, /*fromSimulation=*/false);
+  if (isRunning()) engine_->apply({{objectID, fitted}}, simulator::SimulatorEngine::ValueSource::user);
 }
 
 double SimulatorModel::displayValue(const SimulatedObject& object) const {
@@ -95,7 +95,11 @@ void SimulatorModel::objectsDidChange(const std::vector<SimulatedObject>& previo
   }
   const auto writes = outOfService_.userWrites(previous, objects());
   raiseDatabaseRevisionIfNeeded(device_, previous);
-  for (const auto& write : writes) engine_->setOutOfService(write.outOfService, write.object);
+  using ServiceState = simulator::SimulatorEngine::ServiceState;
+  for (const auto& write : writes) {
+    engine_->setOutOfService(write.outOfService ? ServiceState::outOfService : ServiceState::inService,
+                             write.object);
+  }
 }
 
 void SimulatorModel::raiseDatabaseRevisionIfNeeded(const simulator::DeviceConfiguration& oldDevice,

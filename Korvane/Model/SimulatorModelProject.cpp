@@ -10,7 +10,6 @@ namespace korvane {
 
 namespace {
 
-
 bool equalIgnoringRevision(simulator::DeviceConfiguration a, simulator::DeviceConfiguration b) {
   a.databaseRevision = b.databaseRevision;
   return a == b;

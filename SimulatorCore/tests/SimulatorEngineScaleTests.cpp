@@ -67,7 +67,8 @@ TEST_F(ScaleTest, ReportsExactlyTheChangesEachRequestCausedAndTheTimedOnes) {
   EXPECT_EQ(kinds(settle().events), (std::vector<std::string>{"in", "written", "out", "out", "state"}));
 
   // The application's operations report what they changed, and only that.
-  engine->apply({{id(ObjectKind::analogValue, 9999), 5}, {id(ObjectKind::analogValue, 3), 3}}, false);
+  engine->apply({{id(ObjectKind::analogValue, 9999), 5}, {id(ObjectKind::analogValue, 3), 3}},
+                SimulatorEngine::ValueSource::user);
   EXPECT_EQ(settle().events, std::vector<Event>{stateEvent(id(ObjectKind::analogValue, 9999), 5)});
   auto objects = manyObjects();
   objects[2].outOfService = true;  // analog-value 3

@@ -48,7 +48,8 @@ TEST_F(LifecycleTest, FailedBindLeavesTheEngineStopped) {
   const std::uint16_t running = port;
   const UDPPeer holder;  // binds without port sharing, so the engine cannot bind beside it
   try {
-    engine->start(holder.port(), true, makeConfiguration(), standardObjects(), "2.5");
+    engine->start(holder.port(), SimulatorEngine::Interfaces::loopbackOnly, makeConfiguration(),
+                  standardObjects(), "2.5");
     FAIL() << "start on a taken port succeeded";
   } catch (const bacnet::UDPLinkError& error) {
     EXPECT_EQ(error.kind(), bacnet::UDPLinkError::Kind::bindFailed);
@@ -86,7 +87,8 @@ TEST_F(LifecycleTest, RestartOrStopDropsDatagramsOfTheEarlierStart) {
       hold->held.set_value();
       hold->release.wait_for(patience);
       if (restart) {
-        hold->port = raw->start(0, true, makeConfiguration(), standardObjects(), "2.5");
+        hold->port = raw->start(0, SimulatorEngine::Interfaces::loopbackOnly, makeConfiguration(),
+                                standardObjects(), "2.5");
       } else {
         raw->stop();
       }
@@ -98,7 +100,9 @@ TEST_F(LifecycleTest, RestartOrStopDropsDatagramsOfTheEarlierStart) {
     ASSERT_TRUE(eventually([&] { return bacnet::test::portUse(port).queued == 0; }));
     hold->released.set_value();
     // Queued behind the stale requests, which the stopped engine meets first.
-    if (!restart) hold->port = engine->start(0, true, makeConfiguration(), standardObjects(), "2.5");
+    if (!restart)
+      hold->port = engine->start(0, SimulatorEngine::Interfaces::loopbackOnly, makeConfiguration(),
+                                 standardObjects(), "2.5");
     ASSERT_TRUE(log->waitFor([](const std::vector<Event>& events) {
       return std::ranges::count_if(events, [](const Event& e) { return e.is<Event::State>(); }) == 5;
     }));
@@ -123,22 +127,65 @@ TEST_F(LifecycleTest, TimerFlushesEverySecond) {
   }));
 }
 
+// A piece of work that throws (here the clock, as a lack of memory would midway) is lost
+// alone: the request is dropped, the operation reports nothing, and the queue and the
+// timer go on serving.
+TEST_F(LifecycleTest, WorkThatThrowsCostsOnlyItself) {
+  const auto faults = std::make_shared<std::atomic<int>>(0);
+  engine = SimulatorEngine::create(immediately(), [faults] {
+    if (faults->fetch_sub(1) > 0) throw std::bad_alloc();
+    return std::chrono::system_clock::now();
+  });
+  SetUp();
+  start();
+
+  // A tick may take the fault instead of the request; either way the engine answers on.
+  *faults = 1;
+  client.send(readProperty(1, ai1, 85), port);
+  client.send(readProperty(2, ai1, 85), port);
+  for (bool answered = false; !answered;) {
+    const auto reply = answer(client).apdu;
+    const auto* ack = reply.as<APDU::ComplexACK>();
+    ASSERT_TRUE(ack) << reply;
+    answered = ack->invokeID == 2;
+  }
+  EXPECT_LE(faults->load(), 0);
+
+  *faults = 1;
+  engine->apply({{av3, 50}}, SimulatorEngine::ValueSource::user);
+  // The device kept the value even where the report of it was lost.
+  EXPECT_EQ(askAPDU(readProperty(3, av3, 85)), hex("30 03 0C 0C 00 80 00 03 19 55 3E 44 42 48 00 00 3F"));
+  EXPECT_LE(faults->load(), 0);
+  settle();
+
+  // The next tick throws; a later one notices that the subscription ran out.
+  EXPECT_EQ(askAPDU(subscribeCOV(4, {1, av3, false, 2})), hex("20 04 05"));
+  *faults = 1;
+  EXPECT_TRUE(log->waitFor([](const std::vector<Event>& events) {
+    return std::ranges::count(events, Event(Event::Subscriptions{0})) == 1;
+  }));
+}
+
 TEST_F(LifecycleTest, ApplicationOperationsChangeTheDeviceAndReport) {
   start();
   const auto after = [&](auto operation) {
     operation();
     return settle().events;
   };
-  EXPECT_EQ(after([&] {
-              engine->apply({{ai1, 30}, {id(ObjectKind::analogInput, 99), 5}}, false);
-            }),
-            std::vector<Event>{stateEvent(ai1, 30)});
-  EXPECT_EQ(after([&] { engine->setOutOfService(true, ai1); }),
+  EXPECT_EQ(
+      after([&] {
+        engine->apply({{ai1, 30}, {id(ObjectKind::analogInput, 99), 5}}, SimulatorEngine::ValueSource::user);
+      }),
+      std::vector<Event>{stateEvent(ai1, 30)});
+  EXPECT_EQ(after([&] { engine->setOutOfService(SimulatorEngine::ServiceState::outOfService, ai1); }),
             std::vector<Event>{stateEvent(ai1, 30, std::nullopt, true)});
   // Simulated values leave an object out of service alone; typed ones do not.
-  EXPECT_EQ(after([&] { engine->apply({{ai1, 40}}, true); }), std::vector<Event>{});
   EXPECT_EQ(after([&] {
-              engine->apply({{ai1, 40}}, false);
+              engine->apply({{ai1, 40}}, SimulatorEngine::ValueSource::simulation);
+            }),
+            std::vector<Event>{});
+  EXPECT_EQ(after([&] {
+              engine->apply({{ai1, 40}}, SimulatorEngine::ValueSource::user);
             }),
             std::vector<Event>{stateEvent(ai1, 40, std::nullopt, true)});
 
@@ -165,7 +212,7 @@ TEST_F(LifecycleTest, StoppedEngineKeepsItsDeviceAndSendsNothing) {
   answer(client);
   settle();
   engine->stop();
-  engine->apply({{av3, 50}}, false);
+  engine->apply({{av3, 50}}, SimulatorEngine::ValueSource::user);
   ASSERT_TRUE(log->waitFor([](const std::vector<Event>& events) { return !events.empty(); }));
   // The notification that became due could not be sent, so it is not reported either.
   EXPECT_EQ(log->take(), std::vector<Event>{stateEvent(av3, 50)});
@@ -183,7 +230,8 @@ TEST_F(LifecycleTest, EventsOfAnEngineThatIsGoneAreDropped) {
     pending.push_back(std::move(work));
   });
   engine->setOnEvent([&](const Event& event) { delivered.push_back(event); });
-  engine->start(0, true, makeConfiguration(), standardObjects(), "2.5");  // five state events
+  engine->start(0, SimulatorEngine::Interfaces::loopbackOnly, makeConfiguration(), standardObjects(),
+                "2.5");  // five state events
   engine->stop();
   const auto run = [&] {
     std::lock_guard guard(lock);
@@ -195,7 +243,7 @@ TEST_F(LifecycleTest, EventsOfAnEngineThatIsGoneAreDropped) {
   // In the order of the object list, as the start reports them.
   EXPECT_EQ(delivered.front(), stateEvent(ai1, 21.5));
   EXPECT_EQ(delivered.back(), stateEvent(id(ObjectKind::multiStateValue, 5), 2));
-  engine->apply({{ai1, 1}, {av3, 7}}, false);
+  engine->apply({{ai1, 1}, {av3, 7}}, SimulatorEngine::ValueSource::user);
   // Two state events of one operation, in one closure.
   EXPECT_TRUE(eventually([&] {
     std::lock_guard guard(lock);

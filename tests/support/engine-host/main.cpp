@@ -307,7 +307,8 @@ int main(int argc, char** argv) {
     output.line(std::move(line));
   });
   try {
-    port = engine->start(port, true, std::move(project.device), std::move(project.objects), "1.0");
+    port = engine->start(port, SimulatorEngine::Interfaces::loopbackOnly, std::move(project.device),
+                         std::move(project.objects), "1.0");
   } catch (const bacnet::UDPLinkError& error) {
     std::cerr << "engine-host: " << error.description() << '\n';
     return 69;

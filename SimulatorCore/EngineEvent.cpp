@@ -1,21 +1,22 @@
+#include "SimulatorCore/EngineEvent.hpp"
+
 #include <ostream>
 
 #include "BACnetCore/PasswordMask.hpp"
 #include "BACnetCore/TextUtils.hpp"
-#include "SimulatorCore/SimulatorEngine.hpp"
 
 namespace simulator {
 
-std::ostream& operator<<(std::ostream& out, const SimulatorEngine::Frame& frame) {
+std::ostream& operator<<(std::ostream& out, const EngineFrame& frame) {
   return out << "frame " << (frame.outgoing ? "out " : "in ") << frame.endpoint << ' '
              << bacnet::hexString(bacnet::maskPasswords(frame.bytes));
 }
 
-std::ostream& operator<<(std::ostream& out, const SimulatorEngine::Event& event) {
-  using Event = SimulatorEngine::Event;
+std::ostream& operator<<(std::ostream& out, const EngineEvent& event) {
+  using Event = EngineEvent;
   struct Printer {
     std::ostream& out;
-    void operator()(const SimulatorEngine::Frame& frame) { out << frame; }
+    void operator()(const EngineFrame& frame) { out << frame; }
     void operator()(const Event::State& state) { out << "state " << state.object << ' ' << state.state; }
     void operator()(const Event::Written& written) {
       out << "written " << written.request << " from " << written.from;
