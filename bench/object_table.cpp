@@ -20,8 +20,8 @@
 #include <string>
 
 #include "Korvane/Model/SimulatorModel.hpp"
-#include "Korvane/Views/ObjectTableModel.hpp"
-#include "Korvane/Views/ObjectTableView.hpp"
+#include "Korvane/Views/Table/ObjectTableModel.hpp"
+#include "Korvane/Views/Table/ObjectTableView.hpp"
 #include "tests/support/BACnetPeer.hpp"
 
 namespace {

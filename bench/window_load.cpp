@@ -21,7 +21,7 @@
 
 #include "Korvane/Model/OutputBuffer.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
-#include "Korvane/Views/WindowCoordinator.hpp"
+#include "Korvane/Views/Window/WindowCoordinator.hpp"
 #include "bench/LoadSupport.hpp"
 #include "bench/PacedLoad.hpp"
 

@@ -1,10 +1,11 @@
-# One folder, one library: every .cpp beside the headers goes into the module's
+# One folder, one library: every .cpp beside the headers (or in a subfolder) goes into the module's
 # library, and every .cpp in <Module>/tests/ into one test binary for the module.
 set(KORVANE_MODULE_TARGETS "" CACHE INTERNAL "")
 
 function(korvane_module dir target)
   cmake_parse_arguments(M "QT" "" "PUBLIC_LIBS;PRIVATE_LIBS;DEFINITIONS;TEST_LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.qrc)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.qrc)
+  list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${dir}/(.*/)?tests/")
   if(NOT sources)
     return()
   endif()

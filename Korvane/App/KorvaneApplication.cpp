@@ -6,10 +6,10 @@
 #include "Korvane/App/QuitSignals.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
 #include "Korvane/Model/UpdateChecker.hpp"
-#include "Korvane/Views/CommandActions.hpp"
-#include "Korvane/Views/MainWindow.hpp"
-#include "Korvane/Views/MessageBoxUpdatePresenter.hpp"
-#include "Korvane/Views/WindowCoordinator.hpp"
+#include "Korvane/Views/Window/CommandActions.hpp"
+#include "Korvane/Views/Window/MainWindow.hpp"
+#include "Korvane/Views/Window/MessageBoxUpdatePresenter.hpp"
+#include "Korvane/Views/Window/WindowCoordinator.hpp"
 
 namespace korvane {
 

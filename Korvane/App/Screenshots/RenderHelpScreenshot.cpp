@@ -16,8 +16,8 @@
 #include "BACnetCore/ServiceCodec.hpp"
 #include "Korvane/App/Screenshots/OffscreenRun.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
-#include "Korvane/Views/MainWindow.hpp"
-#include "Korvane/Views/WindowCoordinator.hpp"
+#include "Korvane/Views/Window/MainWindow.hpp"
+#include "Korvane/Views/Window/WindowCoordinator.hpp"
 #include "tests/support/BACnetPeer.hpp"
 
 namespace {

@@ -16,11 +16,11 @@
 
 #include "Korvane/App/Screenshots/OffscreenRun.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
-#include "Korvane/Views/AnchoredPopup.hpp"
-#include "Korvane/Views/CommandActions.hpp"
-#include "Korvane/Views/HeaderBar.hpp"
-#include "Korvane/Views/MainWindow.hpp"
-#include "Korvane/Views/WindowCoordinator.hpp"
+#include "Korvane/Views/Controls/AnchoredPopup.hpp"
+#include "Korvane/Views/Header/HeaderBar.hpp"
+#include "Korvane/Views/Window/CommandActions.hpp"
+#include "Korvane/Views/Window/MainWindow.hpp"
+#include "Korvane/Views/Window/WindowCoordinator.hpp"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "Korvane/Model/QtText.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
 #include "Korvane/Model/tests/FeedServer.hpp"
-#include "Korvane/Views/MainWindow.hpp"
+#include "Korvane/Views/Window/MainWindow.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {

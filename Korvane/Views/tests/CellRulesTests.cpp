@@ -8,11 +8,11 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include "Korvane/Views/BrandColors.hpp"
-#include "Korvane/Views/LiveNumberField.hpp"
-#include "Korvane/Views/SimulationEditor.hpp"
-#include "Korvane/Views/StatesEditor.hpp"
-#include "Korvane/Views/ValueField.hpp"
+#include "Korvane/Views/Controls/LiveNumberField.hpp"
+#include "Korvane/Views/Style/BrandColors.hpp"
+#include "Korvane/Views/Table/SimulationEditor.hpp"
+#include "Korvane/Views/Table/StatesEditor.hpp"
+#include "Korvane/Views/Table/ValueField.hpp"
 #include "Localization/L10n.hpp"
 #include "TableFixture.hpp"
 

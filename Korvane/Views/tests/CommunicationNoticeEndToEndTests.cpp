@@ -6,9 +6,9 @@
 #include <QToolButton>
 
 #include "Korvane/Model/OutputBuffer.hpp"
-#include "Korvane/Views/HeaderBar.hpp"
-#include "Korvane/Views/NoticeBanner.hpp"
-#include "Korvane/Views/NoticeBanners.hpp"
+#include "Korvane/Views/Header/HeaderBar.hpp"
+#include "Korvane/Views/Notices/NoticeBanner.hpp"
+#include "Korvane/Views/Notices/NoticeBanners.hpp"
 #include "Korvane/Views/tests/WindowFixture.hpp"
 #include "Localization/L10n.hpp"
 #include "tests/support/NodeClient.hpp"

@@ -14,14 +14,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "Korvane/Views/BrandColors.hpp"
-#include "Korvane/Views/LiveNumberField.hpp"
-#include "Korvane/Views/PortField.hpp"
-#include "Korvane/Views/StatusDot.hpp"
-#include "Korvane/Views/SymbolIcon.hpp"
-#include "Korvane/Views/TableFitter.hpp"
-#include "Korvane/Views/ThemedButtonStyle.hpp"
-#include "Korvane/Views/ThemedPickerBox.hpp"
+#include "Korvane/Views/Controls/LiveNumberField.hpp"
+#include "Korvane/Views/Header/PortField.hpp"
+#include "Korvane/Views/Header/StatusDot.hpp"
+#include "Korvane/Views/Style/BrandColors.hpp"
+#include "Korvane/Views/Style/SymbolIcon.hpp"
+#include "Korvane/Views/Style/ThemedButtonStyle.hpp"
+#include "Korvane/Views/Style/ThemedPickerBox.hpp"
+#include "Korvane/Views/Table/TableFitter.hpp"
 
 namespace korvane {
 namespace {

@@ -10,9 +10,9 @@
 #include <QTest>
 
 #include "Korvane/Model/tests/ModelFixture.hpp"
-#include "Korvane/Views/DeviceSettingsView.hpp"
-#include "Korvane/Views/LiveNumberField.hpp"
-#include "Korvane/Views/LogOptionsView.hpp"
+#include "Korvane/Views/Controls/LiveNumberField.hpp"
+#include "Korvane/Views/Header/DeviceSettingsView.hpp"
+#include "Korvane/Views/Header/LogOptionsView.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane::testing {

@@ -5,10 +5,10 @@
 #include <QToolButton>
 
 #include "Korvane/Model/OutputBuffer.hpp"
-#include "Korvane/Views/Footer.hpp"
-#include "Korvane/Views/HeadElidedLabel.hpp"
-#include "Korvane/Views/HeaderBar.hpp"
-#include "Korvane/Views/StatusDot.hpp"
+#include "Korvane/Views/Controls/HeadElidedLabel.hpp"
+#include "Korvane/Views/Header/HeaderBar.hpp"
+#include "Korvane/Views/Header/StatusDot.hpp"
+#include "Korvane/Views/Log/Footer.hpp"
 #include "Korvane/Views/tests/WindowFixture.hpp"
 #include "Localization/L10n.hpp"
 #include "tests/support/NodeClient.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Korvane/Views/HelpViewState.hpp"
+#include "Korvane/Views/Help/HelpViewState.hpp"
 
 namespace {
 

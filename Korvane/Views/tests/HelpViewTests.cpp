@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "Assets/Assets.hpp"
-#include "Korvane/Views/HelpTopicView.hpp"
-#include "Korvane/Views/HelpView.hpp"
+#include "Korvane/Views/Help/HelpTopicView.hpp"
+#include "Korvane/Views/Help/HelpView.hpp"
 #include "Localization/L10n.hpp"
 
 namespace {

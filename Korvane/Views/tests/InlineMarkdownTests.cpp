@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Korvane/Views/InlineMarkdown.hpp"
+#include "Korvane/Views/Help/InlineMarkdown.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Korvane/Views/LiveNumberField.hpp"
+#include "Korvane/Views/Controls/LiveNumberField.hpp"
 
 namespace korvane {
 namespace {

@@ -13,9 +13,9 @@
 #include <QTest>
 
 #include "BACnetCore/ValueFormatter.hpp"
-#include "Korvane/Views/BrandColors.hpp"
-#include "Korvane/Views/ObjectTableDelegate.hpp"
-#include "Korvane/Views/ValueField.hpp"
+#include "Korvane/Views/Style/BrandColors.hpp"
+#include "Korvane/Views/Table/ObjectTableDelegate.hpp"
+#include "Korvane/Views/Table/ValueField.hpp"
 #include "Localization/L10n.hpp"
 #include "TableFixture.hpp"
 #include "tests/support/BACnetPeer.hpp"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Korvane/Model/QtText.hpp"
-#include "Korvane/Views/NoticeBanner.hpp"
-#include "Korvane/Views/NoticeBanners.hpp"
+#include "Korvane/Views/Notices/NoticeBanner.hpp"
+#include "Korvane/Views/Notices/NoticeBanners.hpp"
 #include "Korvane/Views/tests/WidgetEvents.hpp"
 #include "Localization/L10n.hpp"
 

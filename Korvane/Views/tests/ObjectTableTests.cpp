@@ -15,9 +15,9 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "Korvane/Views/EmptyTableView.hpp"
-#include "Korvane/Views/ObjectTableDelegate.hpp"
-#include "Korvane/Views/ValueField.hpp"
+#include "Korvane/Views/Table/EmptyTableView.hpp"
+#include "Korvane/Views/Table/ObjectTableDelegate.hpp"
+#include "Korvane/Views/Table/ValueField.hpp"
 #include "Localization/L10n.hpp"
 #include "TableFixture.hpp"
 #include "WidgetEvents.hpp"

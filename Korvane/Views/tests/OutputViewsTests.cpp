@@ -5,10 +5,10 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "Korvane/Views/LogFindBar.hpp"
-#include "Korvane/Views/LogoBackdrop.hpp"
-#include "Korvane/Views/OutputArea.hpp"
-#include "Korvane/Views/OutputTextView.hpp"
+#include "Korvane/Views/Log/LogFindBar.hpp"
+#include "Korvane/Views/Log/OutputArea.hpp"
+#include "Korvane/Views/Log/OutputTextView.hpp"
+#include "Korvane/Views/Window/LogoBackdrop.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {

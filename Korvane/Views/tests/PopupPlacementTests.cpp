@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Korvane/Views/PopupPlacement.hpp"
+#include "Korvane/Views/Controls/PopupPlacement.hpp"
 
 namespace korvane {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "Korvane/Model/QtText.hpp"
-#include "Korvane/Views/PortField.hpp"
-#include "Korvane/Views/StatusDot.hpp"
+#include "Korvane/Views/Header/PortField.hpp"
+#include "Korvane/Views/Header/StatusDot.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Korvane/Model/ObjectCellRules.hpp"
-#include "Korvane/Views/SymbolIcon.hpp"
+#include "Korvane/Views/Style/SymbolIcon.hpp"
 
 namespace korvane {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "Korvane/Views/ColumnFit.hpp"
-#include "Korvane/Views/TableFitter.hpp"
+#include "Korvane/Views/Table/ColumnFit.hpp"
+#include "Korvane/Views/Table/TableFitter.hpp"
 
 namespace korvane {
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "Korvane/Model/SimulatorModel.hpp"
-#include "Korvane/Views/ObjectTableModel.hpp"
-#include "Korvane/Views/ObjectTableView.hpp"
+#include "Korvane/Views/Table/ObjectTableModel.hpp"
+#include "Korvane/Views/Table/ObjectTableView.hpp"
 
 namespace korvane::testing {
 

@@ -16,10 +16,10 @@
 #include <QTableView>
 #include <QTest>
 
-#include "Korvane/Views/BrandColors.hpp"
-#include "Korvane/Views/ObjectTableDelegate.hpp"
-#include "Korvane/Views/SimulationEditor.hpp"
-#include "Korvane/Views/StatesEditor.hpp"
+#include "Korvane/Views/Style/BrandColors.hpp"
+#include "Korvane/Views/Table/ObjectTableDelegate.hpp"
+#include "Korvane/Views/Table/SimulationEditor.hpp"
+#include "Korvane/Views/Table/StatesEditor.hpp"
 #include "TableFixture.hpp"
 #include "tests/support/BACnetPeer.hpp"
 #include "tests/support/NodeClient.hpp"

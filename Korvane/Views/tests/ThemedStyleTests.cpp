@@ -4,10 +4,10 @@
 #include <QPushButton>
 #include <string>
 
-#include "Korvane/Views/BrandColors.hpp"
-#include "Korvane/Views/SymbolIcon.hpp"
-#include "Korvane/Views/ThemedButtonStyle.hpp"
-#include "Korvane/Views/ThemedPickerBox.hpp"
+#include "Korvane/Views/Style/BrandColors.hpp"
+#include "Korvane/Views/Style/SymbolIcon.hpp"
+#include "Korvane/Views/Style/ThemedButtonStyle.hpp"
+#include "Korvane/Views/Style/ThemedPickerBox.hpp"
 
 namespace korvane {
 namespace {

@@ -12,8 +12,8 @@
 #include <cstdlib>
 
 #include "Assets/Assets.hpp"
-#include "Korvane/Views/HelpView.hpp"
-#include "Korvane/Views/NoticeBanners.hpp"
+#include "Korvane/Views/Help/HelpView.hpp"
+#include "Korvane/Views/Notices/NoticeBanners.hpp"
 #include "Korvane/Views/tests/WidgetEvents.hpp"
 #include "Localization/L10n.hpp"
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "Korvane/Model/tests/ModelFixture.hpp"
-#include "Korvane/Views/CommandActions.hpp"
-#include "Korvane/Views/MainWindow.hpp"
-#include "Korvane/Views/WindowCoordinator.hpp"
+#include "Korvane/Views/Window/CommandActions.hpp"
+#include "Korvane/Views/Window/MainWindow.hpp"
+#include "Korvane/Views/Window/WindowCoordinator.hpp"
 
 namespace korvane::testing {
 

@@ -1,0 +1,205 @@
+#include "Korvane/Views/Header/PortField.hpp"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QToolButton>
+
+#include "BACnetCore/BACnetPort.hpp"
+#include "Korvane/Model/QtText.hpp"
+#include "Korvane/Views/Style/BrandColors.hpp"
+#include "Korvane/Views/Style/SymbolIcon.hpp"
+#include "Korvane/Views/Style/ThemedBox.hpp"
+#include "Localization/L10n.hpp"
+
+namespace korvane {
+
+namespace {
+
+constexpr int editWidth = 52;
+constexpr int boxSpacing = 4;
+constexpr int readoutSpacing = 10;  // the header row's spacing
+constexpr QMargins boxMargins(7, 3, 4, 3);
+constexpr double lockedFill = 0.08;
+constexpr double openFill = 0.18;
+constexpr double usableBorder = 0.25;
+const QColor invalidBorder(255, 59, 48, 204);
+
+std::optional<std::uint16_t> parsePort(const QString& text) {
+  return bacnet::BACnetPort::parse(text.toStdString());
+}
+
+QFont monospacedFont(qreal sizeDifference) {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  font.setPointSizeF(QApplication::font().pointSizeF() + sizeDifference);
+  return font;
+}
+
+// Sizes relative to the body text, like the platform's named text styles.
+constexpr qreal calloutSize = -1;
+constexpr qreal captionTwoSize = -3;
+
+}  // namespace
+
+// The rounded box behind the port text and the menu button.
+class PortBox : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+  void setLook(bool locked, bool usable) {
+    locked_ = locked;
+    usable_ = usable;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* /*event*/) override {
+    QPainter painter(this);
+    const QColor white(Qt::white);
+    paintThemedBox(painter, rect(),
+                   {.fill = withOpacity(white, locked_ ? lockedFill : openFill),
+                    .border = locked_ || usable_ ? withOpacity(white, usableBorder) : invalidBorder});
+  }
+
+ private:
+  bool locked_ = false;
+  bool usable_ = false;
+};
+
+PortField::PortField(QWidget* parent) : QWidget(parent) {
+  box_ = new PortBox(this);
+  edit_ = new QLineEdit(box_);
+  edit_->setPlaceholderText(QStringLiteral("BAC1"));
+  edit_->setFrame(false);
+  edit_->setFont(monospacedFont(0));
+  edit_->setFixedWidth(editWidth);
+  edit_->setAttribute(Qt::WA_MacShowFocusRect, false);
+  edit_->setAccessibleName(toQString(l10n::Header::udpPort()));
+
+  menuButton_ = new QToolButton(box_);
+  menuButton_->setAutoRaise(true);
+  menuButton_->setFocusPolicy(Qt::TabFocus);
+  menuButton_->setAccessibleName(toQString(l10n::Header::udpPort()));
+  menu_ = new QMenu(this);
+  buildMenu();
+
+  auto* boxLayout = new QHBoxLayout(box_);
+  boxLayout->setContentsMargins(boxMargins);
+  boxLayout->setSpacing(boxSpacing);
+  boxLayout->addWidget(edit_, 0, Qt::AlignVCenter);
+  boxLayout->addWidget(menuButton_, 0, Qt::AlignVCenter);
+
+  readout_ = new QLabel(this);
+  readout_->setFont(monospacedFont(calloutSize));
+
+  // The box and the readout keep their natural sizes; the header's row takes any extra room.
+  box_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  readout_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(readoutSpacing);
+  layout->addWidget(box_);
+  layout->addWidget(readout_);
+
+  connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    refresh();
+    emit textEdited(text);
+  });
+  connect(menuButton_, &QToolButton::clicked, this,
+          [this] { menu_->popup(menuButton_->mapToGlobal(QPoint(0, menuButton_->height()))); });
+  refresh();
+}
+
+void PortField::buildMenu() {
+  for (std::uint16_t port = bacnet::BACnetPort::range.lowerBound;
+       port <= bacnet::BACnetPort::range.upperBound; ++port) {
+    const QString name = toQString(bacnet::BACnetPort::name(port).value_or(std::string()));
+    // The same in every language: the name, a middle dot and the decimal port.
+    const QString item = name + QStringLiteral("  \u00B7  ") + QString::number(port);
+    connect(menu_->addAction(item), &QAction::triggered, this, [this, name] { choosePort(name); });
+  }
+}
+
+void PortField::choosePort(const QString& name) {
+  edit_->setText(name);
+  refresh();
+  emit textEdited(name);
+}
+
+QWidget* PortField::box() const {
+  return box_;
+}
+
+QString PortField::text() const {
+  return edit_->text();
+}
+
+void PortField::setText(const QString& text) {
+  if (text == edit_->text()) return;
+  edit_->setText(text);
+  refresh();
+}
+
+void PortField::setState(SimulatorState state) {
+  locked_ = state == SimulatorState::running;
+  refresh();
+}
+
+bool PortField::hasUsablePort() const {
+  return parsePort(edit_->text()).has_value();
+}
+
+QString PortField::readout() const {
+  return readout_->isHidden() ? QString() : readout_->text();
+}
+
+QString PortField::helpText() const {
+  if (locked_) return toQString(l10n::Header::stopToChange());
+  return toQString(hasUsablePort() ? l10n::Header::portHelp() : l10n::Header::invalidPort());
+}
+
+void PortField::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) refresh();
+}
+
+void PortField::refresh() {
+  edit_->setEnabled(!locked_);
+  menuButton_->setEnabled(!locked_);
+
+  // The box takes its colours from the header around it: the primary text colour, or the
+  // secondary one (the same, fainter) while locked.
+  const QColor primary = palette().color(QPalette::Active, QPalette::WindowText);
+  QColor secondary = primary;
+  secondary.setAlphaF(secondaryOpacity);
+  const QColor content = locked_ ? secondary : primary;
+  QPalette editPalette = edit_->palette();
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    editPalette.setColor(group, QPalette::Base, Qt::transparent);
+    editPalette.setColor(group, QPalette::Text, content);
+    editPalette.setColor(group, QPalette::PlaceholderText, secondary);
+  }
+  edit_->setPalette(editPalette);
+  const int symbolSide = QFontMetrics(monospacedFont(captionTwoSize)).capHeight() + 4;
+  menuButton_->setIconSize(QSize(symbolSide, symbolSide));
+  menuButton_->setIcon(SymbolIcon::icon(QStringLiteral("chevron.up.chevron.down"), content));
+
+  const std::optional<std::string> alternate = bacnet::BACnetPort::alternateText(edit_->text().toStdString());
+  readout_->setText(alternate ? toQString(*alternate) : QString());
+  readout_->setVisible(alternate.has_value());
+  QPalette readoutPalette = readout_->palette();
+  readoutPalette.setColor(QPalette::WindowText, secondary);
+  readout_->setPalette(readoutPalette);
+
+  box_->setLook(locked_, hasUsablePort());
+  box_->setToolTip(helpText());
+}
+
+}  // namespace korvane

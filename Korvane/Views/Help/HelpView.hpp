@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QSplitter>
+#include <vector>
+
+#include "Korvane/Views/Help/HelpTopicView.hpp"
+#include "Korvane/Views/Help/HelpViewState.hpp"
+#include "Localization/HelpTopic.hpp"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QStackedWidget;
+
+namespace korvane {
+
+// The help window's content: a sidebar with the search field and the list of topics, and the
+// page of the selected topic beside it.
+class HelpView : public QSplitter {
+  Q_OBJECT
+
+ public:
+  explicit HelpView(std::vector<l10n::HelpTopic> topics, HelpPageSettings settings = {},
+                    QWidget* parent = nullptr);
+
+  const HelpViewState& state() const { return state_; }
+
+  // The parts a test or the window reaches for.
+  QLineEdit* searchField() const { return searchField_; }
+  QListWidget* topicList() const { return topicList_; }
+  QLabel* noTopicsLabel() const { return noTopicsLabel_; }
+  // The page on show, or none when no topic is selected.
+  HelpTopicView* currentPage() const { return currentPage_; }
+
+ protected:
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void searchChanged(const QString& text);
+  void rowSelected();
+  void fillList();
+  void showSelectedTopic();
+
+  HelpViewState state_;
+  HelpPageSettings settings_;
+  QLineEdit* searchField_ = nullptr;
+  QListWidget* topicList_ = nullptr;
+  QLabel* noTopicsLabel_ = nullptr;
+  QWidget* detail_ = nullptr;
+  HelpTopicView* currentPage_ = nullptr;
+};
+
+}  // namespace korvane

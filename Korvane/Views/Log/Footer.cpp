@@ -1,0 +1,108 @@
+#include "Korvane/Views/Log/Footer.hpp"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "Korvane/Model/QtText.hpp"
+#include "Korvane/Model/SimulatorModel.hpp"
+#include "Korvane/Views/Controls/AnchoredPopup.hpp"
+#include "Korvane/Views/Controls/HeadElidedLabel.hpp"
+#include "Korvane/Views/Header/LogOptionsView.hpp"
+#include "Korvane/Views/Style/SymbolIcon.hpp"
+#include "Korvane/Views/Style/TextSizes.hpp"
+#include "Korvane/Views/Style/ThemedButtonStyle.hpp"
+#include "Korvane/Views/Window/CommandActions.hpp"
+#include "Localization/L10n.hpp"
+
+namespace korvane {
+
+namespace {
+
+QFont captionFont(const QFont& base, QFontDatabase::SystemFont kind) {
+  QFont font = QFontDatabase::systemFont(kind);
+  font.setPointSizeF(captionPointSize(base));
+  return font;
+}
+
+QIcon footerSymbol(const QString& name) {
+  return SymbolIcon::icon(name, QPalette().color(QPalette::ButtonText));
+}
+
+}  // namespace
+
+Footer::Footer(SimulatorModel& model, CommandActions& actions, QWidget* parent)
+    : QWidget(parent), model_(model) {
+  setObjectName(QStringLiteral("footer"));
+  setAutoFillBackground(true);
+  setBackgroundRole(QPalette::Window);
+  // Small controls throughout the bar.
+  setFont(captionFont(font(), QFontDatabase::GeneralFont));
+
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(12, 6, 12, 6);
+  row->setSpacing(12);
+
+  logOptions_ = new QToolButton(this);
+  logOptions_->setObjectName(QStringLiteral("logOptionsButton"));
+  logOptions_->setIcon(footerSymbol(QStringLiteral("slider.horizontal.3")));
+  ThemedButtonStyle::apply(logOptions_);
+  logOptions_->setToolTip(toQString(l10n::Footer::optionsHelp()));
+  logOptions_->setAccessibleName(toQString(l10n::Footer::logOptions()));
+  row->addWidget(logOptions_);
+  logOptionsPopover_ = new AnchoredPopup(
+      *logOptions_, AnchoredPopup::Side::above, [this] { return new LogOptionsView(model_); }, this);
+
+  // The toggle and the Simulator menu's Show Log are one choice: the button follows the action
+  // and sets it; the action keeps Ctrl+L and the stored value.
+  logToggle_ = new QToolButton(this);
+  logToggle_->setObjectName(QStringLiteral("logToggle"));
+  logToggle_->setCheckable(true);
+  logToggle_->setText(toQString(l10n::Footer::log()));
+  logToggle_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  logToggle_->setIcon(footerSymbol(QStringLiteral("text.alignleft")));
+  ThemedToggleStyle::apply(logToggle_);
+  logToggle_->setToolTip(toQString(l10n::Footer::showLogHelp()));
+  logToggle_->setChecked(actions.showLog.isChecked());
+  connect(logToggle_, &QToolButton::clicked, &actions.showLog, &QAction::setChecked);
+  connect(&actions.showLog, &QAction::toggled, logToggle_, &QToolButton::setChecked);
+  row->addWidget(logToggle_);
+
+  row->addStretch(1);
+
+  counters_ = new HeadElidedLabel(this);
+  counters_->setObjectName(QStringLiteral("counters"));
+  counters_->setFont(captionFont(font(), QFontDatabase::FixedFont));
+  counters_->setForegroundRole(QPalette::PlaceholderText);
+  row->addWidget(counters_, 100);
+
+  save_ = new QPushButton(toQString(l10n::Footer::save()), this);
+  save_->setObjectName(QStringLiteral("saveLogButton"));
+  save_->setToolTip(toQString(l10n::Footer::saveHelp()));
+  ThemedButtonStyle::apply(save_);
+  connect(save_, &QPushButton::clicked, &model_, [this] { model_.saveLog(); });
+  row->addWidget(save_);
+
+  clear_ = new QPushButton(toQString(l10n::Footer::clear()), this);
+  clear_->setObjectName(QStringLiteral("clearLogButton"));
+  clear_->setToolTip(toQString(l10n::Footer::clearHelp()));
+  ThemedButtonStyle::apply(clear_);
+  connect(clear_, &QPushButton::clicked, &model_, [this] { model_.clearLog(); });
+  row->addWidget(clear_);
+
+  connect(&model_, &SimulatorModel::statisticsChanged, this, &Footer::showCounters);
+  connect(&model_, &SimulatorModel::subscriptionsChanged, this, &Footer::showCounters);
+  connect(&model_, &SimulatorModel::outputIsEmptyChanged, this,
+          [this] { save_->setEnabled(!model_.outputIsEmpty()); });
+  save_->setEnabled(!model_.outputIsEmpty());
+  showCounters();
+}
+
+void Footer::showCounters() {
+  const SimulatorStatistics& counted = model_.statistics();
+  counters_->setText(toQString(
+      l10n::Footer::counters(counted.requests, counted.responses, counted.errors, model_.subscriptions())));
+}
+
+}  // namespace korvane

@@ -1,0 +1,38 @@
+#include "Korvane/Views/Style/BrandColors.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace korvane {
+
+namespace {
+
+// The relative luminance and contrast ratio of the web's accessibility guidelines.
+double luminance(const QColor& color) {
+  const auto channel = [](float value) {
+    return value <= 0.04045f ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+  };
+  const QColor rgb = color.toRgb();
+  return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) + 0.0722 * channel(rgb.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+constexpr double readableContrast = 4.5;
+
+}  // namespace
+
+QColor selectedTextColor(const QPalette& palette) {
+  const QColor selection = palette.color(QPalette::Active, QPalette::Highlight);
+  const QColor text = palette.color(QPalette::Active, QPalette::HighlightedText);
+  if (contrast(text, selection) >= readableContrast) return text;
+  const QColor black(Qt::black);
+  const QColor white(Qt::white);
+  return contrast(black, selection) >= contrast(white, selection) ? black : white;
+}
+
+}  // namespace korvane

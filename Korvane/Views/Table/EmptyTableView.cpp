@@ -1,0 +1,61 @@
+#include "Korvane/Views/Table/EmptyTableView.hpp"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "Korvane/Model/SimulatorModel.hpp"
+#include "Korvane/Views/Style/BrandColors.hpp"
+#include "Korvane/Views/Style/SymbolIcon.hpp"
+#include "Korvane/Views/Style/ThemedButtonStyle.hpp"
+#include "Localization/L10n.hpp"
+
+namespace korvane {
+
+EmptyTableView::EmptyTableView(SimulatorModel& model, QWidget* parent)
+    : QWidget(parent),
+      objectButton_(new QPushButton(QString::fromStdString(l10n::Table::object()), this)),
+      loadExampleButton_(new QPushButton(QString::fromStdString(l10n::Table::loadExample()), this)) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setSpacing(10);
+  layout->setAlignment(Qt::AlignCenter);
+
+  auto* symbol = new QLabel(this);
+  const QColor secondary = secondaryTextColor(palette());
+  const QIcon icon = SymbolIcon::icon(QStringLiteral("tablecells"), secondary);
+  if (!icon.isNull()) symbol->setPixmap(icon.pixmap(28, 28));
+  symbol->setAlignment(Qt::AlignCenter);
+  layout->addWidget(symbol);
+
+  auto* title = new QLabel(QString::fromStdString(l10n::Table::empty()), this);
+  QFont headline = title->font();
+  headline.setBold(true);
+  title->setFont(headline);
+  title->setAlignment(Qt::AlignCenter);
+  layout->addWidget(title);
+
+  auto* help = new QLabel(QString::fromStdString(l10n::Table::emptyHelp()), this);
+  help->setWordWrap(true);
+  help->setAlignment(Qt::AlignCenter);
+  // A wrapped label asks for a narrow width of its own; give it the room of its text, up to 380.
+  help->setFixedWidth(std::min(380, help->fontMetrics().horizontalAdvance(help->text()) + 2));
+  help->setForegroundRole(QPalette::PlaceholderText);
+  layout->addWidget(help, 0, Qt::AlignHCenter);
+
+  ThemedButtonStyle::apply(objectButton_);
+  ThemedButtonStyle::apply(loadExampleButton_);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(objectButton_);
+  buttons->addWidget(loadExampleButton_);
+  buttons->addStretch();
+  layout->addLayout(buttons);
+
+  connect(objectButton_, &QPushButton::clicked, this,
+          [&model] { model.addObject(simulator::ObjectKind::analogInput); });
+  connect(loadExampleButton_, &QPushButton::clicked, this, [&model] { model.loadExampleProject(); });
+}
+
+}  // namespace korvane

@@ -1,0 +1,324 @@
+#include "Korvane/Views/Table/ObjectTableDelegate.hpp"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "Korvane/Model/ObjectCellRules.hpp"
+#include "Korvane/Views/Controls/LiveNumberField.hpp"
+#include "Korvane/Views/Controls/PopupPlacement.hpp"
+#include "Korvane/Views/Style/BrandColors.hpp"
+#include "Korvane/Views/Style/SymbolIcon.hpp"
+#include "Korvane/Views/Style/ThemedPickerBox.hpp"
+#include "Korvane/Views/Table/ObjectTableModel.hpp"
+#include "Korvane/Views/Table/SimulationEditor.hpp"
+#include "Korvane/Views/Table/StatesEditor.hpp"
+#include "Korvane/Views/Table/ValueField.hpp"
+
+namespace korvane {
+
+namespace {
+
+CellLook lookOf(const QModelIndex& index) {
+  return static_cast<CellLook>(index.data(lookRole).toInt());
+}
+
+CellAction actionOf(const QModelIndex& index) {
+  return static_cast<CellAction>(index.data(actionRole).toInt());
+}
+
+bool isLocked(const QModelIndex& index) {
+  return index.data(lockedRole).toBool();
+}
+
+// The track of a switch drawn in a cell: at the leading edge, centred vertically.
+QRectF switchTrack(const QRect& cell) {
+  return {cell.left() + 6.0, cell.center().y() - 7.0, 26.0, 14.0};
+}
+
+class TextCellEditor : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+};
+
+// Edits write to the cell they were opened on, wherever its row moves, and to nothing once it is gone.
+void write(const QPersistentModelIndex& index, const QVariant& value, int role = Qt::EditRole) {
+  if (index.isValid()) const_cast<QAbstractItemModel*>(index.model())->setData(index, value, role);
+}
+
+}  // namespace
+
+ObjectTableDelegate::ObjectTableDelegate(QObject* parent)
+    : QStyledItemDelegate(parent), picker_(std::make_unique<ThemedPickerBox>()) {}
+
+ObjectTableDelegate::~ObjectTableDelegate() = default;
+
+void ObjectTableDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+  QStyledItemDelegate::initStyleOption(option, index);
+  if (lookOf(index) == CellLook::markedText) option->decorationPosition = QStyleOptionViewItem::Right;
+  if (option->text.isEmpty()) {
+    option->text = index.data(placeholderRole).toString();
+    if (!option->text.isEmpty()) {
+      option->palette.setColor(QPalette::Text, option->palette.color(QPalette::PlaceholderText));
+    }
+  }
+  // On the selection every text and symbol takes one colour that reads on it: an accent or a faint
+  // text on the selection's colour would not.
+  if (option->state & QStyle::State_Selected) {
+    const QColor selected = selectedTextColor(option->palette);
+    option->palette.setColor(QPalette::HighlightedText, selected);
+    const QString symbol = index.data(symbolNameRole).toString();
+    if (!symbol.isEmpty()) option->icon = SymbolIcon::icon(symbol, selected);
+  }
+}
+
+// The colour of a cell's text as drawn: its own colour, or the selection's text colour.
+QColor ObjectTableDelegate::textColor(const QStyleOptionViewItem& option, const QModelIndex& index) {
+  if (option.state & QStyle::State_Selected) return selectedTextColor(option.palette);
+  const QVariant foreground = index.data(Qt::ForegroundRole);
+  return foreground.canConvert<QColor>() ? foreground.value<QColor>() : option.palette.color(QPalette::Text);
+}
+
+void ObjectTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+  switch (lookOf(index)) {
+    case CellLook::picker:
+      paintPicker(painter, option, index);
+      return;
+    case CellLook::markedText:
+      paintTextWithMark(painter, option, index);
+      return;
+    case CellLook::toggle:
+      paintSwitch(painter, option, index);
+      return;
+    case CellLook::text:
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+  }
+}
+
+// The cell's background (the selection) without its text and symbol.
+void ObjectTableDelegate::paintBackground(QPainter* painter, const QStyleOptionViewItem& option,
+                                          const QModelIndex& index) const {
+  QStyleOptionViewItem background = option;
+  initStyleOption(&background, index);
+  background.text.clear();
+  background.icon = QIcon();
+  const QWidget* widget = option.widget;
+  QStyle* style = widget ? widget->style() : QApplication::style();
+  style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+}
+
+// The No. and Priority cells: the text with its symbol right after it (spacing 4 and 3), as one
+// group, centred in the No. column and leading in the Priority column. In the Priority column the
+// group is the release button.
+ObjectTableDelegate::MarkedText ObjectTableDelegate::markedText(const QStyleOptionViewItem& option,
+                                                                const QModelIndex& index) const {
+  QStyleOptionViewItem item = option;
+  initStyleOption(&item, index);
+  MarkedText layout{.label = item.text, .mark = item.icon, .font = item.font, .text = {}, .markRect = {}};
+  const bool centred = index.data(Qt::TextAlignmentRole).toInt() & Qt::AlignHCenter;
+  const int spacing = centred ? 4 : 3;
+  const int markSide = centred ? 14 : 12;
+  const int textWidth = QFontMetrics(item.font).horizontalAdvance(layout.label);
+  const int groupWidth = textWidth + (layout.mark.isNull() ? 0 : spacing + markSide);
+  const QRect cell = option.rect.adjusted(6, 0, -6, 0);
+  const int left = centred ? cell.left() + std::max(0, (cell.width() - groupWidth) / 2) : cell.left();
+  layout.text = QRect(left, cell.top(), textWidth, cell.height());
+  if (!layout.mark.isNull()) {
+    layout.markRect = QRect(left + textWidth + spacing, cell.center().y() - markSide / 2, markSide, markSide);
+  }
+  return layout;
+}
+
+void ObjectTableDelegate::paintTextWithMark(QPainter* painter, const QStyleOptionViewItem& option,
+                                            const QModelIndex& index) const {
+  paintBackground(painter, option, index);
+  const MarkedText layout = markedText(option, index);
+  painter->save();
+  painter->setFont(layout.font);
+  painter->setPen(textColor(option, index));
+  painter->drawText(layout.text, Qt::AlignLeft | Qt::AlignVCenter, layout.label);
+  if (!layout.mark.isNull()) layout.mark.paint(painter, layout.markRect);
+  painter->restore();
+}
+
+void ObjectTableDelegate::paintPicker(QPainter* painter, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) const {
+  paintBackground(painter, option, index);
+  const QWidget* widget = option.widget;
+  QStyleOptionComboBox combo;
+  combo.initFrom(widget);
+  combo.rect = option.rect.adjusted(4, 3, -4, -3);
+  combo.currentText = index.data().toString();
+  combo.fontMetrics = option.fontMetrics;
+  combo.direction = option.direction;
+  if (isLocked(index)) combo.state &= ~QStyle::State_Enabled;
+  picker_->drawComplexControl(QStyle::CC_ComboBox, &combo, painter, nullptr);
+  picker_->drawControl(QStyle::CE_ComboBoxLabel, &combo, painter, nullptr);
+}
+
+void ObjectTableDelegate::paintSwitch(QPainter* painter, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) const {
+  paintBackground(painter, option, index);
+  const bool on = index.data(Qt::EditRole).toBool();
+  const QString label = index.data().toString();
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing);
+  const QRect cell = option.rect;
+  const QRectF track = switchTrack(cell);
+  // A locked switch keeps its position but is drawn faint, like a disabled control.
+  painter->setOpacity(isLocked(index) ? 0.45 : 1.0);
+  painter->setPen(Qt::NoPen);
+  painter->setBrush(on ? accentColor(option.palette) : option.palette.color(QPalette::Mid));
+  painter->drawRoundedRect(track, 7, 7);
+  painter->setBrush(Qt::white);
+  const qreal knobX = on ? track.right() - 13 : track.left() + 1;
+  painter->drawEllipse(QRectF(knobX, track.top() + 1, 12, 12));
+  painter->setOpacity(1.0);
+  if (!label.isEmpty()) {
+    painter->setPen(textColor(option, index));
+    const QVariant font = index.data(Qt::FontRole);
+    painter->setFont(font.canConvert<QFont>() ? font.value<QFont>() : option.font);
+    painter->drawText(
+        QRect(int(track.right()) + 6, cell.top(), cell.right() - int(track.right()) - 6, cell.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, label);
+  }
+  painter->restore();
+}
+
+// The editor follows the type of the cell's value: a whole number, a value, or a text.
+QWidget* ObjectTableDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                           const QModelIndex& index) const {
+  if (actionOf(index) != CellAction::edit) return nullptr;
+  const QPersistentModelIndex cell(index);
+  const QVariant value = index.data(Qt::EditRole);
+  switch (value.typeId()) {
+    case QMetaType::LongLong: {
+      auto* field = new LiveNumberField(NumberKind::integer, QStringLiteral("1"), parent);
+      field->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+      field->setAlignment(Qt::AlignCenter);
+      field->setFrame(false);
+      connect(field, &LiveNumberField::valueCommitted, field,
+              [cell](double typed) { write(cell, QVariant::fromValue(static_cast<qint64>(typed))); });
+      return field;
+    }
+    case QMetaType::Double:
+      return new ValueField([cell](double number) { write(cell, number); }, parent);
+    default: {
+      auto* field = new TextCellEditor(parent);
+      field->setFrame(false);
+      field->setPlaceholderText(index.data(placeholderRole).toString());
+      connect(field, &QLineEdit::textEdited, field, [cell](const QString& typed) { write(cell, typed); });
+      return field;
+    }
+  }
+}
+
+void ObjectTableDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  if (auto* field = qobject_cast<LiveNumberField*>(editor)) {
+    field->setValue(index.data(Qt::EditRole).toDouble());
+  } else if (auto* value = qobject_cast<ValueField*>(editor)) {
+    value->setLocked(index.data(valueLockRole).value<ValueLock>());
+    value->showValue(index.data(Qt::EditRole).toDouble());
+  } else if (auto* line = dynamic_cast<TextCellEditor*>(editor); line && !line->hasFocus()) {
+    line->setText(index.data(Qt::EditRole).toString());
+  }
+}
+
+void ObjectTableDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                               const QModelIndex&) const {
+  editor->setGeometry(option.rect);
+}
+
+bool ObjectTableDelegate::eventFilter(QObject* editor, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && qobject_cast<ValueField*>(editor) != nullptr) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) return false;
+  }
+  return QStyledItemDelegate::eventFilter(editor, event);
+}
+
+bool ObjectTableDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                                      const QStyleOptionViewItem& option, const QModelIndex& index) {
+  if (event->type() == QEvent::MouseButtonRelease) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    // Only the control acts; a click beside it is left to the table, which selects the row.
+    if (mouse->button() == Qt::LeftButton &&
+        controlRect(option, index).contains(mouse->position().toPoint()) &&
+        click(index, option.rect, const_cast<QWidget*>(option.widget))) {
+      return true;
+    }
+  }
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
+      static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && lookOf(index) == CellLook::toggle &&
+      click(index, option.rect, const_cast<QWidget*>(option.widget))) {
+    return true;
+  }
+  return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+QRect ObjectTableDelegate::controlRect(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  if (lookOf(index) == CellLook::toggle)
+    return switchTrack(option.rect).toAlignedRect().adjusted(-3, -4, 3, 4);
+  if (actionOf(index) == CellAction::release) {
+    const MarkedText layout = markedText(option, index);
+    return layout.text.united(layout.markRect).adjusted(-3, 0, 3, 0);
+  }
+  return option.rect;
+}
+
+bool ObjectTableDelegate::click(const QModelIndex& index, const QRect& cell, QWidget* view) {
+  if (isLocked(index)) return false;
+  switch (actionOf(index)) {
+    case CellAction::menu:
+      showMenu(index, cell, view);
+      return true;
+    case CellAction::toggle:
+      write(index, !index.data(Qt::EditRole).toBool());
+      return true;
+    case CellAction::release:
+      write(index, QVariant());
+      return true;
+    case CellAction::statesEditor:
+      showPopup(new StatesEditor(index, view), cell, view);
+      return true;
+    case CellAction::simulationEditor:
+      showPopup(new SimulationEditor(index, view), cell, view);
+      return true;
+    case CellAction::none:
+    case CellAction::edit:
+      return false;
+  }
+  return false;
+}
+
+// The cell's menu: one checkable entry per choice, the current one checked.
+void ObjectTableDelegate::showMenu(const QModelIndex& index, const QRect& cell, QWidget* view) {
+  auto* menu = new QMenu(view);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  const QPersistentModelIndex target(index);
+  const QStringList labels = index.data(choiceLabelsRole).toStringList();
+  const QVariantList values = index.data(choiceValuesRole).toList();
+  const QVariant current = index.data(Qt::EditRole);
+  for (qsizetype i = 0; i < labels.size() && i < values.size(); ++i) {
+    QAction* action = menu->addAction(labels[i]);
+    action->setCheckable(true);
+    action->setChecked(values[i] == current);
+    connect(action, &QAction::triggered, menu, [target, value = values[i]] { write(target, value); });
+  }
+  menu->popup(view->mapToGlobal(cell.bottomLeft()));
+}
+
+void ObjectTableDelegate::showPopup(QWidget* popup, const QRect& cell, QWidget* view) {
+  popup->adjustSize();
+  placePopup(*popup, QRect(view->mapToGlobal(cell.topLeft()), cell.size()), PopupSide::below);
+  popup->show();
+}
+
+}  // namespace korvane

@@ -1,0 +1,259 @@
+#include "Korvane/Views/Table/ObjectTableView.hpp"
+
+#include <QAction>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "Korvane/Model/SimulatorModel.hpp"
+#include "Korvane/Views/Style/BrandColors.hpp"
+#include "Korvane/Views/Style/SymbolIcon.hpp"
+#include "Korvane/Views/Style/ThemedButtonStyle.hpp"
+#include "Korvane/Views/Table/EmptyTableView.hpp"
+#include "Korvane/Views/Table/ObjectTableDelegate.hpp"
+#include "Korvane/Views/Table/ObjectTableModel.hpp"
+#include "Korvane/Views/Table/TableFitter.hpp"
+#include "Localization/L10n.hpp"
+
+namespace korvane {
+
+namespace {
+
+QString text(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+QToolButton* toolButton(const std::string& title, const QString& symbol, QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setText(text(title));
+  button->setIcon(SymbolIcon::icon(symbol, parent->palette().color(QPalette::ButtonText)));
+  button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  ThemedButtonStyle::apply(button);
+  return button;
+}
+
+}  // namespace
+
+ObjectTableView::ObjectTableView(SimulatorModel& model, QWidget* parent)
+    : QWidget(parent),
+      model_(model),
+      tableModel_(new ObjectTableModel(model, this)),
+      delegate_(new ObjectTableDelegate(this)),
+      table_(new QTableView(this)),
+      emptyView_(nullptr) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(makeToolbar());
+  auto* divider = new QFrame(this);
+  divider->setFrameShape(QFrame::HLine);
+  divider->setFrameShadow(QFrame::Plain);
+  divider->setForegroundRole(QPalette::Mid);
+  layout->addWidget(divider);
+  layout->addWidget(table_, 1);
+  setUpTable();
+  emptyView_ = new EmptyTableView(model, table_);
+
+  connect(&model_, &SimulatorModel::objectsChanged, this, &ObjectTableView::refreshToolbar);
+  connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &ObjectTableView::refreshToolbar);
+  refreshToolbar();
+}
+
+QWidget* ObjectTableView::makeToolbar() {
+  auto* bar = new QWidget(this);
+  bar->setBackgroundRole(QPalette::Window);
+  bar->setAutoFillBackground(true);
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(12, 6, 12, 6);
+  row->setSpacing(8);
+
+  objectButton_ = toolButton(l10n::Table::object(), QStringLiteral("plus"), bar);
+  objectButton_->setToolTip(text(l10n::Table::addHelp()));
+  duplicateButton_ = toolButton(l10n::Table::duplicate(), QStringLiteral("plus.square.on.square"), bar);
+  deleteButton_ = toolButton(l10n::Table::deleteObject(), QStringLiteral("trash"), bar);
+
+  conflictLabel_ = new QWidget(bar);
+  auto* conflictRow = new QHBoxLayout(conflictLabel_);
+  conflictRow->setContentsMargins(0, 0, 0, 0);
+  conflictRow->setSpacing(4);
+  auto* conflictSymbol = new QLabel(conflictLabel_);
+  conflictSymbol->setPixmap(
+      SymbolIcon::icon(QStringLiteral("exclamationmark.triangle.fill"), warningColor()).pixmap(14, 14));
+  auto* conflictText = new QLabel(text(l10n::Table::duplicateObjects()), conflictLabel_);
+  QPalette warning = conflictText->palette();
+  warning.setColor(QPalette::WindowText, warningColor());
+  conflictText->setPalette(warning);
+  conflictRow->addWidget(conflictSymbol);
+  conflictRow->addWidget(conflictText);
+  conflictLabel_->setToolTip(text(l10n::Table::duplicateObjectsHelp()));
+
+  csvButton_ = new QToolButton(bar);
+  csvButton_->setText(text(l10n::Table::csv()));
+  csvButton_->setToolTip(text(l10n::Table::csvHelp()));
+  ThemedButtonStyle::apply(csvButton_);
+
+  projectButton_ = toolButton(l10n::Project::title(), QStringLiteral("folder"), bar);
+  projectButton_->setToolTip(text(l10n::Project::help()));
+  projectButton_->setPopupMode(QToolButton::InstantPopup);
+  auto* menu = new QMenu(projectButton_);
+  menu->addAction(text(l10n::Project::newProject()), this, [this] { model_.newProject(); });
+  menu->addAction(text(l10n::Project::open()), this, [this] { model_.openProject(); });
+  menu->addAction(text(l10n::Project::saveAs()), this, [this] { model_.saveProjectAs(); });
+  menu->addSeparator();
+  menu->addAction(text(l10n::Table::loadExample()), this, [this] { model_.loadExampleProject(); });
+  projectButton_->setMenu(menu);
+
+  for (QWidget* item : {static_cast<QWidget*>(objectButton_), static_cast<QWidget*>(duplicateButton_),
+                        static_cast<QWidget*>(deleteButton_), static_cast<QWidget*>(conflictLabel_)}) {
+    row->addWidget(item);
+  }
+  row->addStretch(1);
+  row->addWidget(csvButton_);
+  row->addWidget(projectButton_);
+
+  connect(objectButton_, &QToolButton::clicked, this, &ObjectTableView::addAfterSelection);
+  connect(duplicateButton_, &QToolButton::clicked, this, &ObjectTableView::duplicateSelection);
+  connect(deleteButton_, &QToolButton::clicked, this, &ObjectTableView::deleteSelection);
+  connect(csvButton_, &QToolButton::clicked, this, [this] { model_.exportObjectsCSV(); });
+  return bar;
+}
+
+void ObjectTableView::setUpTable() {
+  table_->setModel(tableModel_);
+  table_->setItemDelegate(delegate_);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                          QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+  table_->setSortingEnabled(false);
+  table_->setAlternatingRowColors(false);
+  table_->setShowGrid(false);
+  table_->setFrameShape(QFrame::NoFrame);
+  table_->setWordWrap(false);
+  table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  table_->viewport()->setAutoFillBackground(false);
+  table_->verticalHeader()->hide();
+  table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table_->verticalHeader()->setDefaultSectionSize(26);
+  table_->horizontalHeader()->setHighlightSections(false);
+  table_->horizontalHeader()->setSectionsClickable(false);
+  table_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  table_->horizontalHeader()->setStretchLastSection(false);
+  table_->horizontalHeader()->setMinimumSectionSize(objectColumns[1].minimum);
+  for (int column = 0; column < objectColumnCount; ++column) {
+    table_->setColumnWidth(column, objectColumns[static_cast<std::size_t>(column)].ideal);
+  }
+  auto* fitter = new TableFitter(table_);
+  for (int column = 0; column < objectColumnCount; ++column) {
+    const auto& layout = objectColumns[static_cast<std::size_t>(column)];
+    fitter->setColumnLimits(
+        column, {.minimum = double(layout.minimum),
+                 .maximum = layout.maximum > 0 ? double(layout.maximum) : ColumnLimits{}.maximum});
+  }
+  table_->installEventFilter(this);
+
+  // Ctrl+Delete belongs to the table only while it has the focus: in a text field the same keys
+  // delete the next word and never an object.
+  deleteAction_ = new QAction(text(l10n::Table::deleteObject()), table_);
+  deleteAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+  deleteAction_->setShortcutContext(Qt::WidgetShortcut);
+  connect(deleteAction_, &QAction::triggered, this, &ObjectTableView::deleteSelection);
+  table_->addAction(deleteAction_);
+
+  table_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
+    const int row = table_->rowAt(point.y());
+    if (row < 0) return;
+    contextMenu(contextMenuIDs(row))->popup(table_->viewport()->mapToGlobal(point));
+  });
+}
+
+std::set<simulator::UUID> ObjectTableView::selection() const {
+  std::set<simulator::UUID> ids;
+  for (const QModelIndex& index : table_->selectionModel()->selectedRows()) {
+    ids.insert(tableModel_->objectAt(index.row()).id);
+  }
+  return ids;
+}
+
+void ObjectTableView::setSelection(const std::set<simulator::UUID>& ids) {
+  QItemSelection rows;
+  for (const auto& id : ids) {
+    const int row = tableModel_->rowOf(id);
+    if (row >= 0) rows.select(tableModel_->index(row, 0), tableModel_->index(row, objectColumnCount - 1));
+  }
+  table_->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+}
+
+void ObjectTableView::addAfterSelection() {
+  const auto selected = selection();
+  std::optional<simulator::UUID> anchor;
+  if (!selected.empty()) anchor = *selected.begin();
+  const simulator::UUID added = model_.addObject(simulator::ObjectKind::analogInput, anchor);
+  setSelection({added});
+  const int row = tableModel_->rowOf(added);
+  if (row >= 0) table_->scrollTo(tableModel_->index(row, 0));
+}
+
+void ObjectTableView::duplicateSelection() {
+  const auto selected = selection();
+  model_.duplicateObjects({selected.begin(), selected.end()});
+}
+
+void ObjectTableView::deleteSelection() {
+  const auto selected = selection();
+  if (selected.empty()) return;
+  model_.deleteObjects(selected);
+  table_->clearSelection();
+}
+
+std::set<simulator::UUID> ObjectTableView::contextMenuIDs(int row) const {
+  const simulator::UUID clicked = tableModel_->objectAt(row).id;
+  auto selected = selection();
+  if (selected.contains(clicked)) return selected;
+  return {clicked};
+}
+
+QMenu* ObjectTableView::contextMenu(const std::set<simulator::UUID>& ids) {
+  auto* menu = new QMenu(table_);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->addAction(text(l10n::Table::duplicate()), this, [this, ids] {
+    model_.duplicateObjects({ids.begin(), ids.end()});
+  });
+  // Deleted rows leave the selection with their rows; the other selected rows stay selected.
+  menu->addAction(text(l10n::Table::deleteObject()), this, [this, ids] { model_.deleteObjects(ids); });
+  return menu;
+}
+
+void ObjectTableView::refreshToolbar() {
+  const bool selected = table_->selectionModel()->hasSelection();
+  duplicateButton_->setEnabled(selected);
+  deleteButton_->setEnabled(selected);
+  csvButton_->setEnabled(!model_.objects().empty());
+  conflictLabel_->setVisible(tableModel_->hasConflicts());
+  if (emptyView_) {
+    emptyView_->setVisible(model_.objects().empty());
+    placeEmptyView();
+  }
+}
+
+bool ObjectTableView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == table_ && event->type() == QEvent::Resize) placeEmptyView();
+  return QWidget::eventFilter(watched, event);
+}
+
+void ObjectTableView::placeEmptyView() {
+  if (!emptyView_) return;
+  const QSize size = emptyView_->sizeHint().boundedTo(table_->size());
+  emptyView_->setGeometry(
+      QRect(QPoint((table_->width() - size.width()) / 2, (table_->height() - size.height()) / 2), size));
+}
+
+}  // namespace korvane

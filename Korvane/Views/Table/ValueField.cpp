@@ -1,0 +1,88 @@
+#include "Korvane/Views/Table/ValueField.hpp"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QKeyEvent>
+
+#include "Korvane/Views/Style/BrandColors.hpp"
+#include "Localization/L10n.hpp"
+
+namespace korvane {
+
+ValueField::ValueField(std::function<void(double)> onSet, QWidget* parent)
+    : QLineEdit(parent), onSet_(std::move(onSet)) {
+  setPlaceholderText(QStringLiteral("0"));
+  setFrame(false);
+  QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  setFont(mono);
+  updateLook();
+}
+
+void ValueField::showValue(double value) {
+  value_ = value;
+  if (!hasFocus()) setText(QString::fromStdString(ObjectCellRules::valueText(value)));
+}
+
+void ValueField::setLocked(ValueLock lock) {
+  lock_ = lock;
+  setReadOnly(lock.locked());
+  updateLook();
+}
+
+void ValueField::commitText() {
+  if (lock_.locked()) return;
+  const auto number = ObjectCellRules::parseNumber(text().toStdString());
+  if (!number) {
+    setInvalid(true);
+    return;
+  }
+  setInvalid(false);
+  onSet_(*number);
+  setText(QString::fromStdString(ObjectCellRules::valueText(*number)));
+}
+
+void ValueField::commitOnFocusLoss() {
+  const QString shown = QString::fromStdString(ObjectCellRules::valueText(value_));
+  if (!lock_.locked() && text() != shown) {
+    if (const auto number = ObjectCellRules::parseNumber(text().toStdString())) onSet_(*number);
+  }
+  setInvalid(false);
+  setText(QString::fromStdString(ObjectCellRules::valueText(value_)));
+}
+
+void ValueField::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  commitOnFocusLoss();
+}
+
+void ValueField::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    commitText();
+    event->accept();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+void ValueField::setInvalid(bool invalid) {
+  invalid_ = invalid;
+  updateLook();
+}
+
+void ValueField::updateLook() {
+  QPalette look = palette();
+  const QColor color = invalid_         ? QColor(Qt::red)
+                       : lock_.locked() ? accentColor(look)
+                                        : QApplication::palette().color(QPalette::Text);
+  look.setColor(QPalette::Text, color);
+  setPalette(look);
+  if (invalid_) {
+    setToolTip(QString::fromStdString(l10n::Table::invalidNumber()));
+  } else if (lock_.simulated) {
+    setToolTip(QString::fromStdString(l10n::Table::simulatedValueHelp()));
+  } else {
+    setToolTip(QString::fromStdString(l10n::Table::valueHelp()));
+  }
+}
+
+}  // namespace korvane
