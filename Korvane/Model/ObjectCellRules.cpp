@@ -29,8 +29,12 @@ static_assert(layoutsFollowTheColumns());
 
 namespace {
 
-constexpr std::array<std::uint32_t, 23> offeredUnits{95, 62, 64, 63, 98, 29, 53, 54, 55,  5,  124, 3,
-                                                     2,  47, 48, 19, 27, 96, 37, 87, 135, 74, 104};
+// The first offer is "no units".
+// clang-format off
+constexpr std::array<std::uint32_t, 23> offeredUnits{SimulatedObject::noUnits,
+    62, 64, 63, 98, 29, 53, 54, 55, 5, 124, 3,
+    2, 47, 48, 19, 27, 96, 37, 87, 135, 74, 104};
+// clang-format on
 constexpr std::size_t maxStates = 64;
 
 bool isTrimmedSpace(char32_t c) {

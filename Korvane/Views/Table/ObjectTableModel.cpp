@@ -6,6 +6,7 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "Korvane/Model/QtText.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
 #include "Korvane/Views/Style/BrandColors.hpp"
 #include "Korvane/Views/Style/SymbolIcon.hpp"
@@ -25,14 +26,10 @@ std::size_t UUIDHash::operator()(const simulator::UUID& id) const noexcept {
 
 namespace {
 
-QString text(const std::string& s) {
-  return QString::fromStdString(s);
-}
-
 QStringList textList(const std::vector<std::string>& texts) {
   QStringList list;
   list.reserve(static_cast<qsizetype>(texts.size()));
-  for (const auto& t : texts) list << text(t);
+  for (const auto& t : texts) list << toQString(t);
   return list;
 }
 
@@ -86,7 +83,7 @@ int ObjectTableModel::columnCount(const QModelIndex& parent) const {
 QVariant ObjectTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= objectColumnCount)
     return {};
-  return text(objectColumns[static_cast<std::size_t>(section)].title(l10n::currentLanguage()));
+  return toQString(objectColumns[static_cast<std::size_t>(section)].title(l10n::currentLanguage()));
 }
 
 QHash<int, QByteArray> ObjectTableModel::roleNames() const {
@@ -139,24 +136,24 @@ QVariant ObjectTableModel::data(const QModelIndex& index, int role) const {
   const ObjectCell& cell = cellAt(index);
   switch (role) {
     case Qt::DisplayRole:
-      return text(cell.text);
+      return toQString(cell.text);
     case Qt::EditRole:
       return editValue(object, column);
     case Qt::ToolTipRole:
-      return cell.tooltip.empty() ? QVariant() : QVariant(text(cell.tooltip));
+      return cell.tooltip.empty() ? QVariant() : QVariant(toQString(cell.tooltip));
     case Qt::ForegroundRole:
       return colorOf(cell.tone);
     case Qt::DecorationRole:
       if (cell.symbol.empty()) return {};
-      return SymbolIcon::icon(text(cell.symbol), toneColor(cell.symbolTone, QApplication::palette()));
+      return SymbolIcon::icon(toQString(cell.symbol), toneColor(cell.symbolTone, QApplication::palette()));
     case Qt::FontRole:
       return cell.monospaced ? QVariant(QFontDatabase::systemFont(QFontDatabase::FixedFont)) : QVariant();
     case Qt::TextAlignmentRole:
       return cell.centred ? int(Qt::AlignCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
     case symbolNameRole:
-      return cell.symbol.empty() ? QVariant() : QVariant(text(cell.symbol));
+      return cell.symbol.empty() ? QVariant() : QVariant(toQString(cell.symbol));
     case placeholderRole:
-      return cell.placeholder.empty() ? QVariant() : QVariant(text(cell.placeholder));
+      return cell.placeholder.empty() ? QVariant() : QVariant(toQString(cell.placeholder));
     case lockedRole:
       return cell.locked;
     case valueLockRole:
@@ -174,7 +171,7 @@ QVariant ObjectTableModel::data(const QModelIndex& index, int role) const {
       QStringList labels;
       QVariantList values;
       for (const auto& choice : ObjectCellRules::choices(column, object)) {
-        labels << text(choice.label);
+        labels << toQString(choice.label);
         values << QVariant::fromValue<qint64>(choice.value);
       }
       return role == choiceLabelsRole ? QVariant(labels) : QVariant(values);
@@ -196,7 +193,7 @@ QVariant ObjectTableModel::editValue(const SimulatedObject& object, ObjectColumn
     case ObjectColumn::number:
       return QVariant::fromValue<qint64>(object.instance);
     case ObjectColumn::name:
-      return text(object.name);
+      return toQString(object.name);
     case ObjectColumn::value: {
       const double value = model_.displayValue(object);
       if (simulator::isAnalog(object.kind)) return value;
@@ -217,7 +214,7 @@ QVariant ObjectTableModel::editValue(const SimulatedObject& object, ObjectColumn
     case ObjectColumn::outOfService:
       return object.outOfService;
     case ObjectColumn::description:
-      return text(object.description);
+      return toQString(object.description);
   }
   return {};
 }

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Korvane/Model/QtText.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
 #include "Korvane/Views/Style/BrandColors.hpp"
 #include "Korvane/Views/Style/SymbolIcon.hpp"
@@ -25,13 +26,9 @@ namespace korvane {
 
 namespace {
 
-QString text(const std::string& s) {
-  return QString::fromStdString(s);
-}
-
 QToolButton* toolButton(const std::string& title, const QString& symbol, QWidget* parent) {
   auto* button = new QToolButton(parent);
-  button->setText(text(title));
+  button->setText(toQString(title));
   button->setIcon(SymbolIcon::icon(symbol, parent->palette().color(QPalette::ButtonText)));
   button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   ThemedButtonStyle::apply(button);
@@ -75,7 +72,7 @@ QWidget* ObjectTableView::makeToolbar() {
   row->setSpacing(8);
 
   objectButton_ = toolButton(l10n::Table::object(), QStringLiteral("plus"), bar);
-  objectButton_->setToolTip(text(l10n::Table::addHelp()));
+  objectButton_->setToolTip(toQString(l10n::Table::addHelp()));
   duplicateButton_ = toolButton(l10n::Table::duplicate(), QStringLiteral("plus.square.on.square"), bar);
   deleteButton_ = toolButton(l10n::Table::deleteObject(), QStringLiteral("trash"), bar);
 
@@ -86,28 +83,28 @@ QWidget* ObjectTableView::makeToolbar() {
   auto* conflictSymbol = new QLabel(conflictLabel_);
   conflictSymbol->setPixmap(
       SymbolIcon::icon(QStringLiteral("exclamationmark.triangle.fill"), warningColor()).pixmap(14, 14));
-  auto* conflictText = new QLabel(text(l10n::Table::duplicateObjects()), conflictLabel_);
+  auto* conflictText = new QLabel(toQString(l10n::Table::duplicateObjects()), conflictLabel_);
   QPalette warning = conflictText->palette();
   warning.setColor(QPalette::WindowText, warningColor());
   conflictText->setPalette(warning);
   conflictRow->addWidget(conflictSymbol);
   conflictRow->addWidget(conflictText);
-  conflictLabel_->setToolTip(text(l10n::Table::duplicateObjectsHelp()));
+  conflictLabel_->setToolTip(toQString(l10n::Table::duplicateObjectsHelp()));
 
   csvButton_ = new QToolButton(bar);
-  csvButton_->setText(text(l10n::Table::csv()));
-  csvButton_->setToolTip(text(l10n::Table::csvHelp()));
+  csvButton_->setText(toQString(l10n::Table::csv()));
+  csvButton_->setToolTip(toQString(l10n::Table::csvHelp()));
   ThemedButtonStyle::apply(csvButton_);
 
   projectButton_ = toolButton(l10n::Project::title(), QStringLiteral("folder"), bar);
-  projectButton_->setToolTip(text(l10n::Project::help()));
+  projectButton_->setToolTip(toQString(l10n::Project::help()));
   projectButton_->setPopupMode(QToolButton::InstantPopup);
   auto* menu = new QMenu(projectButton_);
-  menu->addAction(text(l10n::Project::newProject()), this, [this] { model_.newProject(); });
-  menu->addAction(text(l10n::Project::open()), this, [this] { model_.openProject(); });
-  menu->addAction(text(l10n::Project::saveAs()), this, [this] { model_.saveProjectAs(); });
+  menu->addAction(toQString(l10n::Project::newProject()), this, [this] { model_.newProject(); });
+  menu->addAction(toQString(l10n::Project::open()), this, [this] { model_.openProject(); });
+  menu->addAction(toQString(l10n::Project::saveAs()), this, [this] { model_.saveProjectAs(); });
   menu->addSeparator();
-  menu->addAction(text(l10n::Table::loadExample()), this, [this] { model_.loadExampleProject(); });
+  menu->addAction(toQString(l10n::Table::loadExample()), this, [this] { model_.loadExampleProject(); });
   projectButton_->setMenu(menu);
 
   for (QWidget* item : {static_cast<QWidget*>(objectButton_), static_cast<QWidget*>(duplicateButton_),
@@ -161,7 +158,7 @@ void ObjectTableView::setUpTable() {
 
   // Ctrl+Delete belongs to the table only while it has the focus: in a text field the same keys
   // delete the next word and never an object.
-  deleteAction_ = new QAction(text(l10n::Table::deleteObject()), table_);
+  deleteAction_ = new QAction(toQString(l10n::Table::deleteObject()), table_);
   deleteAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
   deleteAction_->setShortcutContext(Qt::WidgetShortcut);
   connect(deleteAction_, &QAction::triggered, this, &ObjectTableView::deleteSelection);
@@ -224,11 +221,11 @@ std::set<simulator::UUID> ObjectTableView::contextMenuIDs(int row) const {
 QMenu* ObjectTableView::contextMenu(const std::set<simulator::UUID>& ids) {
   auto* menu = new QMenu(table_);
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->addAction(text(l10n::Table::duplicate()), this, [this, ids] {
+  menu->addAction(toQString(l10n::Table::duplicate()), this, [this, ids] {
     model_.duplicateObjects({ids.begin(), ids.end()});
   });
   // Deleted rows leave the selection with their rows; the other selected rows stay selected.
-  menu->addAction(text(l10n::Table::deleteObject()), this, [this, ids] { model_.deleteObjects(ids); });
+  menu->addAction(toQString(l10n::Table::deleteObject()), this, [this, ids] { model_.deleteObjects(ids); });
   return menu;
 }
 
