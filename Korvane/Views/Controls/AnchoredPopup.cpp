@@ -56,7 +56,6 @@ void AnchoredPopup::open() {
   auto* frame = new PopupFrame(anchor_.window(), [this] {
     if (QApplication::mouseButtons() != Qt::NoButton) closedAt_.start();
     frame_ = nullptr;
-    emit openChanged(false);
   });
   auto* layout = new QVBoxLayout(frame);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -65,7 +64,6 @@ void AnchoredPopup::open() {
   frame->adjustSize();
   place();
   frame->show();
-  emit openChanged(true);
 }
 
 void AnchoredPopup::close() {

@@ -31,9 +31,6 @@ class AnchoredPopup : public QObject {
   // The open popup's frame, or null.
   QFrame* frame() const { return frame_; }
 
- signals:
-  void openChanged(bool open);
-
  private:
   void toggle();
   void place();

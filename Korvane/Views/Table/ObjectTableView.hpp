@@ -48,7 +48,6 @@ class ObjectTableView : public QWidget {
   QToolButton* deleteButton() const { return deleteButton_; }
   QWidget* conflictLabel() const { return conflictLabel_; }
   QToolButton* csvButton() const { return csvButton_; }
-  QToolButton* projectButton() const { return projectButton_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
