@@ -5,6 +5,7 @@
 
 #include "BACnetCore/BACnetNames.hpp"
 #include "BACnetCore/PasswordMask.hpp"
+#include "BACnetCore/TextUtils.hpp"
 #include "BACnetCore/ValueFormatter.hpp"
 
 namespace korvane::loglines {
@@ -79,15 +80,9 @@ LogLine frameLine(const simulator::SimulatorEngine::Frame& frame, const bacnet::
 }
 
 LogLine rawBytesLine(std::span<const std::uint8_t> datagram, Timestamps timestamps) {
-  static constexpr std::string_view digits = "0123456789ABCDEF";
   const bacnet::Bytes masked = bacnet::maskPasswords(datagram);
   std::string text(timestamps == Timestamps::shown ? rawIndentWithTimestamp : rawIndentWithoutTimestamp, ' ');
-  text.reserve(text.size() + masked.size() * 3);
-  for (std::size_t i = 0; i < masked.size(); ++i) {
-    if (i > 0) text += ' ';
-    text += digits[masked[i] >> 4];
-    text += digits[masked[i] & 0x0F];
-  }
+  text += bacnet::hexString(masked);
   return {LogSegment{Kind::meta, std::move(text)}};
 }
 
