@@ -91,7 +91,6 @@ std::optional<QString> ProjectFile::keepUnreadableFile() {
   int renamed = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
   if (renamed != 0 && errno == EINVAL) renamed = ::rename(from.constData(), to.constData());
   if (renamed != 0) return systemError();
-  keptCopy_ = copy;
   return std::nullopt;
 }
 

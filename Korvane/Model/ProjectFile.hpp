@@ -40,15 +40,11 @@ class ProjectFile {
   // is replaced by the file. Why it could not, or none when it was written.
   std::optional<QString> write(const SimulatorProject& project);
 
-  // Where the unreadable file was kept, once the first write has kept it.
-  const std::optional<QString>& keptCopy() const { return keptCopy_; }
-
  private:
   std::optional<QString> keepUnreadableFile();
 
   QString folder_;
   bool holdsUnreadableFile_ = false;
-  std::optional<QString> keptCopy_;
 };
 
 }  // namespace korvane

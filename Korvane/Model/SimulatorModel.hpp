@@ -144,7 +144,6 @@ class SimulatorModel : public QObject {
 
   // The project.
   SimulatorProject currentProject() const;
-  std::optional<QString> projectFilePath() const;
   void scheduleAutosave();
   void saveNow();
   void openProject();
@@ -208,7 +207,6 @@ class SimulatorModel : public QObject {
                                      const std::vector<simulator::SimulatedObject>& oldObjects,
                                      EngineDefinitions definitions = EngineDefinitions::changed);
   void assignList(ObjectList list);
-  bool writeProject(const QString& path, const SimulatorProject& project, QString* error) const;
 
   // Published state.
   ListenAddress listenAddress_ = ListenAddress::localhost;

@@ -37,11 +37,6 @@ SimulatorProject SimulatorModel::currentProject() const {
   return project;
 }
 
-std::optional<QString> SimulatorModel::projectFilePath() const {
-  if (!projectFile_) return std::nullopt;
-  return projectFile_->path();
-}
-
 void SimulatorModel::scheduleAutosave() {
   autosave_->schedule();
 }

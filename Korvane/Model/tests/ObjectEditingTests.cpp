@@ -20,6 +20,7 @@ class ObjectEditing : public ::testing::Test {
     m.setObjects(std::move(objects));
     return m;
   }
+  QString projectPath() const { return fixture_.projectPath(); }
 
  private:
   testing::ModelFixture fixture_;
@@ -76,8 +77,7 @@ TEST_F(ObjectEditing, DeletingNothingSchedulesNoSave) {
   auto& m = model();
   QCoreApplication::processEvents();
   m.deleteObjects({});
-  EXPECT_FALSE(
-      testing::spinUntil([&] { return m.projectFilePath() && QFile::exists(*m.projectFilePath()); }, 1500));
+  EXPECT_FALSE(testing::spinUntil([&] { return QFile::exists(projectPath()); }, 1500));
 }
 
 TEST_F(ObjectEditing, LoadingTakesTheLargerRevisionPlusOne) {

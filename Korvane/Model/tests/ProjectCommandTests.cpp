@@ -144,7 +144,6 @@ TEST_F(ProjectCommands, OpenWhileRunningStopsFirstAndNeverMakesTheFileTheAutosav
   ASSERT_TRUE(testing::spinUntil([&] { return QFileInfo::exists(autosavePath()); }, 5000));
   ASSERT_TRUE(testing::spinUntil(
       [&] { return objectNames(projectIn(autosavePath()).objects).at(0) == "Edited after opening"; }, 5000));
-  EXPECT_EQ(model->projectFilePath(), autosavePath());
   EXPECT_EQ(readFile(otherPath), opened);
 }
 
@@ -177,7 +176,9 @@ TEST_F(ProjectCommands, SaveAsWritesTheCurrentProjectWhereTheUserChose) {
       EXPECT_EQ(readFile(*c.chosen), before);
     }
     EXPECT_EQ(model->errorMessage().has_value(), c.failureShown) << errorMessage();
-    EXPECT_EQ(model->projectFilePath(), autosavePath()) << "saving elsewhere changes no autosave target";
+    QFile::remove(autosavePath());
+    model->saveNow();
+    EXPECT_TRUE(QFileInfo::exists(autosavePath())) << "saving elsewhere changes no autosave target";
   }
 }
 

@@ -372,7 +372,6 @@ TEST(ProjectFile, WithoutADataFolderNothingIsWritten) {
   environment.settings = AppSettings::inFile(fixture.folder.filePath(QStringLiteral("settings.ini")));
   SimulatorModel model(std::move(environment));
   EXPECT_TRUE(model.isUnchangedExample());
-  EXPECT_FALSE(model.projectFilePath());
   model.saveNow();
   EXPECT_FALSE(QDir(fixture.dataFolder()).exists());
 }
