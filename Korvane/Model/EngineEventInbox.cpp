@@ -46,7 +46,7 @@ void EngineEventInbox::postDelivery() {
   QMetaObject::invokeMethod(
       QCoreApplication::instance(),
       [weak] {
-        if (auto inbox = weak.lock()) inbox->deliver(Delivery::inSlices);
+        if (auto inbox = weak.lock()) inbox->deliver();
       },
       Qt::QueuedConnection);
 }
@@ -59,11 +59,7 @@ void EngineEventInbox::discard() {
   leftOutFrames_ = 0;
 }
 
-void EngineEventInbox::deliverAll() {
-  deliver(Delivery::everything);
-}
-
-void EngineEventInbox::deliver(Delivery delivery) {
+void EngineEventInbox::deliver() {
   const auto started = std::chrono::steady_clock::now();
   SimulatorModel* model = model_.data();
   std::vector<simulator::SimulatorEngine::Event> taken;
@@ -94,7 +90,7 @@ void EngineEventInbox::deliver(Delivery delivery) {
     if (leftOutFrames > 0) model->addLeftOutFrames(leftOut, leftOutFrames);
     model->endEventBatch(more ? SimulatorModel::Backlog::remaining : SimulatorModel::Backlog::cleared);
     taken.clear();
-    if (more && delivery == Delivery::inSlices && std::chrono::steady_clock::now() - started >= sliceBudget) {
+    if (more && std::chrono::steady_clock::now() - started >= sliceBudget) {
       // The rest waits for the next slice; the delivery stays scheduled.
       postDelivery();
       return;

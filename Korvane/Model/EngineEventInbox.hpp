@@ -30,15 +30,11 @@ class EngineEventInbox : public std::enable_shared_from_this<EngineEventInbox> {
   void push(const simulator::SimulatorEngine::Event& event);
   // Main thread: forgets what waits (at start and stop, whose events the model would ignore).
   void discard();
-  // Main thread: delivers what waits now, all of it (tests; the application is served in slices).
-  void deliverAll();
 
  private:
-  enum class Delivery { inSlices, everything };
-
   void scheduleDelivery();
   void postDelivery();
-  void deliver(Delivery delivery);
+  void deliver();
 
   std::mutex mutex_;
   std::deque<simulator::SimulatorEngine::Event> events_;

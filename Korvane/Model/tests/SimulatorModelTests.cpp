@@ -179,15 +179,26 @@ TEST_F(RunningModel, ReportsThatPredateTheUsersLatestFlagNeverSetItBack) {
 }
 
 TEST_F(RunningModel, AFloodIsCountedExactlyAndSummedUpInOneLine) {
+  // Objects without simulation, whose first values have arrived: no report of the engine's ends a
+  // batch between the flood's slices, as none would between the slices of one inbox.
+  model().stop();
+  auto objects = model().objects();
+  for (auto& object : objects) object.simulation.kind = simulator::Simulation::Kind::none;
+  model().setObjects(objects);
+  model().start();
+  ASSERT_EQ(model().state(), SimulatorState::running) << model().startProblem().value_or("");
+  ASSERT_TRUE(testing::spinUntil([&] { return model().live().size() == model().objects().size(); }));
   model().clearLog();
   auto inbox = std::make_shared<EngineEventInbox>(&model());
   const std::size_t frames = EngineEventInbox::maxWaitingFrames + 5000;
   for (std::size_t i = 0; i < frames; ++i)
     inbox->push(frame(i % 2 == 1, i % 2 == 0 ? readRequest : errorReply));
-  inbox->deliverAll();
-  EXPECT_EQ(model().statistics(), (SimulatorStatistics{.requests = static_cast<std::int64_t>(frames / 2),
-                                                       .responses = 0,
-                                                       .errors = static_cast<std::int64_t>(frames / 2)}));
+  const SimulatorStatistics all{.requests = static_cast<std::int64_t>(frames / 2),
+                                .responses = 0,
+                                .errors = static_cast<std::int64_t>(frames / 2)};
+  // Delivered in slices, as the application is served: the last slice brings the totals.
+  testing::spinUntil([&] { return model().statistics() == all; }, 10000);
+  EXPECT_EQ(model().statistics(), all);
   const auto lines = logLines(model());
   EXPECT_EQ(static_cast<std::size_t>(lines.size()), EngineEventInbox::maxWaitingFrames + 1);
   EXPECT_TRUE(lines.last().contains(QString::fromStdString(l10n::Log::framesLeftOut(5000))))
