@@ -29,7 +29,6 @@ using bacnet::ObjectID;
 using Octets = std::span<const std::uint8_t>;
 using AwaitingPassword = RequestHandler::AwaitingPassword;
 
-constexpr std::uint32_t loopbackAddress = 0x7F000001;
 constexpr auto tickInterval = 1s;
 // How often the timer looks at the machine's interfaces again, in ticks.
 constexpr unsigned interfaceRefreshTicks = 30;
@@ -157,8 +156,9 @@ struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
                       std::vector<SimulatedObject> objects, std::string version) {
     shutDown();
     ++generation;
-    link = bacnet::UDPLink::openBatched(port, interfaces == Interfaces::loopbackOnly ? loopbackAddress : 0,
-                                        receiveHandler(generation));
+    link = bacnet::UDPLink::openBatched(
+        port, interfaces == Interfaces::loopbackOnly ? IPEndpoint::loopbackAddress : 0,
+        receiveHandler(generation));
     handler.setLocalBroadcasts(localBroadcasts());
     SimulatedDevice device(std::move(configuration), std::move(objects));
     device.setVersion(std::move(version));

@@ -24,7 +24,6 @@ namespace {
 
 using simulator::DeviceConfiguration;
 
-constexpr std::uint32_t highestInstance = 4'194'302;  // 4194303 is the wildcard, never a device's own
 constexpr int instanceFieldWidth = 110;
 
 // The first `count` characters as the user sees them (grapheme clusters), not UTF-16 units.
@@ -49,7 +48,7 @@ QFont monospacedBodyFont() {
 // A typed instance number brought into the range a device may take.
 std::uint32_t clampedInstance(double typed) {
   if (std::isnan(typed) || typed <= 0) return 0;
-  if (typed >= highestInstance) return highestInstance;
+  if (typed >= DeviceConfiguration::highestInstance) return DeviceConfiguration::highestInstance;
   return static_cast<std::uint32_t>(std::llround(typed));
 }
 
