@@ -5,7 +5,7 @@
 
 namespace l10n {
 
-std::string_view rawValue(Language language) {
+std::string_view twoLetterCode(Language language) {
   switch (language) {
     case Language::en:
       return "en";
@@ -21,9 +21,9 @@ std::string_view rawValue(Language language) {
   return "en";
 }
 
-std::optional<Language> languageFromRawValue(std::string_view code) {
+std::optional<Language> languageFromTwoLetterCode(std::string_view code) {
   for (Language language : allLanguages) {
-    if (rawValue(language) == code) return language;
+    if (twoLetterCode(language) == code) return language;
   }
   return std::nullopt;
 }
@@ -43,7 +43,7 @@ std::string languageCode(std::string_view identifier) {
 
 Language preferredLanguage(std::span<const std::string> preferredLanguages) {
   for (const std::string& identifier : preferredLanguages) {
-    if (auto language = languageFromRawValue(languageCode(identifier))) return *language;
+    if (auto language = languageFromTwoLetterCode(languageCode(identifier))) return *language;
   }
   return Language::en;
 }
@@ -92,7 +92,7 @@ Language currentLanguage() {
 }
 
 std::ostream& operator<<(std::ostream& out, Language language) {
-  return out << rawValue(language);
+  return out << twoLetterCode(language);
 }
 
 }  // namespace l10n

@@ -39,10 +39,10 @@ struct Translations {
 };
 
 // The two-letter code: "en", "nl", "de", "fr" or "es".
-std::string_view rawValue(Language language);
+std::string_view twoLetterCode(Language language);
 
 // Exactly one of the five codes, case-sensitive and untrimmed; anything else gives none.
-std::optional<Language> languageFromRawValue(std::string_view code);
+std::optional<Language> languageFromTwoLetterCode(std::string_view code);
 
 // The language code of one locale identifier or language tag ("de-CH", "zh-Hans-CN", "de_DE.UTF-8"):
 // the first subtag in lower case, or the empty text when the identifier has no language subtag.

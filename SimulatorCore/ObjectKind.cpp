@@ -30,13 +30,13 @@ std::size_t index(ObjectKind kind) {
 
 }  // namespace
 
-std::string_view rawValue(ObjectKind kind) {
+std::string_view jsonName(ObjectKind kind) {
   return kindInfo[index(kind)].name;
 }
 
-std::optional<ObjectKind> objectKindFromRawValue(std::string_view text) {
+std::optional<ObjectKind> objectKindFromJSONName(std::string_view text) {
   for (const ObjectKind kind : allObjectKinds) {
-    if (rawValue(kind) == text) return kind;
+    if (jsonName(kind) == text) return kind;
   }
   return std::nullopt;
 }
@@ -61,7 +61,7 @@ bool isCommandable(ObjectKind kind) {
 }
 
 std::ostream& operator<<(std::ostream& out, ObjectKind kind) {
-  return out << rawValue(kind);
+  return out << jsonName(kind);
 }
 
 }  // namespace simulator

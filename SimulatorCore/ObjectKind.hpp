@@ -29,9 +29,9 @@ inline constexpr std::array<ObjectKind, 9> allObjectKinds{
 };
 
 // The case name, which is also the JSON text.
-std::string_view rawValue(ObjectKind kind);
+std::string_view jsonName(ObjectKind kind);
 // Exactly one of the case names (case-sensitive), else none.
-std::optional<ObjectKind> objectKindFromRawValue(std::string_view text);
+std::optional<ObjectKind> objectKindFromJSONName(std::string_view text);
 
 bacnet::ObjectType objectType(ObjectKind kind);
 bool isAnalog(ObjectKind kind);

@@ -51,7 +51,7 @@ std::ostream& operator<<(std::ostream& out, const SimulatedObject& object) {
 }
 
 void to_json(nlohmann::json& json, const SimulatedObject& object) {
-  json = {{"id", object.id.uuidString()},        {"kind", rawValue(object.kind)},
+  json = {{"id", object.id.uuidString()},        {"kind", jsonName(object.kind)},
           {"instance", object.instance},         {"name", object.name},
           {"value", finiteOrZero(object.value)}, {"units", object.units},
           {"description", object.description},   {"stateTexts", object.stateTexts},
@@ -64,7 +64,7 @@ void from_json(const nlohmann::json& json, SimulatedObject& object) {
   read::object(json, "object");
   const auto id = UUID::fromString(read::field(json, "id", read::string));
   if (!id) read::fail("id", "expected a UUID");
-  const auto kind = objectKindFromRawValue(read::field(json, "kind", read::string));
+  const auto kind = objectKindFromJSONName(read::field(json, "kind", read::string));
   if (!kind) read::fail("kind", "unknown object kind");
   object = SimulatedObject{
       *id,

@@ -225,10 +225,10 @@ TEST(HelpScreenshot, TruncatedFileDoesNotDecode) {
 // ---- the screenshots compiled into the program ------------------------------------------------
 
 std::optional<QImage> shippedFile(const std::string& name, l10n::Language language) {
-  QFile file(
-      QDir(assets::defaultResourceRoot())
-          .filePath(QStringLiteral("HelpScreenshots/%1-%2.heic")
-                        .arg(QString::fromStdString(name), QString::fromUtf8(l10n::rawValue(language)))));
+  QFile file(QDir(assets::defaultResourceRoot())
+                 .filePath(QStringLiteral("HelpScreenshots/%1-%2.heic")
+                               .arg(QString::fromStdString(name),
+                                    QString::fromUtf8(l10n::twoLetterCode(language)))));
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   return assets::decodeHEIC(file.readAll());
 }
@@ -251,11 +251,11 @@ TEST(ShippedHelpScreenshots, EveryNamedScreenshotIsThereInEveryLanguage) {
       for (const l10n::HelpBlock& block : topic.blocks) {
         const auto* screenshot = std::get_if<l10n::HelpBlock::Screenshot>(&block.content);
         if (!screenshot) continue;
-        SCOPED_TRACE(screenshot->name + "-" + std::string(l10n::rawValue(language)));
+        SCOPED_TRACE(screenshot->name + "-" + std::string(l10n::twoLetterCode(language)));
         const auto own = shippedFile(screenshot->name, language);
         ASSERT_TRUE(own.has_value());
         EXPECT_EQ(own->size(), english->size());
-        EXPECT_TRUE(assets::helpScreenshot(screenshot->name, l10n::rawValue(language)).has_value());
+        EXPECT_TRUE(assets::helpScreenshot(screenshot->name, l10n::twoLetterCode(language)).has_value());
       }
     }
   }

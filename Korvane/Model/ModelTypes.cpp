@@ -4,18 +4,18 @@
 
 namespace korvane {
 
-std::string_view rawValue(ListenAddress address) {
+std::string_view storedName(ListenAddress address) {
   return address == ListenAddress::localhost ? "localhost" : "anyInterface";
 }
 
-std::optional<ListenAddress> listenAddressFromRaw(std::string_view raw) {
-  if (raw == "localhost") return ListenAddress::localhost;
-  if (raw == "anyInterface") return ListenAddress::anyInterface;
+std::optional<ListenAddress> listenAddressFromStoredName(std::string_view name) {
+  if (name == "localhost") return ListenAddress::localhost;
+  if (name == "anyInterface") return ListenAddress::anyInterface;
   return std::nullopt;
 }
 
 std::ostream& operator<<(std::ostream& out, ListenAddress address) {
-  return out << rawValue(address);
+  return out << storedName(address);
 }
 
 std::ostream& operator<<(std::ostream& out, SimulatorState state) {

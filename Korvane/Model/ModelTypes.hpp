@@ -15,8 +15,8 @@ namespace korvane {
 enum class ListenAddress { localhost, anyInterface };
 
 // The JSON and settings form: "localhost" or "anyInterface".
-std::string_view rawValue(ListenAddress address);
-std::optional<ListenAddress> listenAddressFromRaw(std::string_view raw);
+std::string_view storedName(ListenAddress address);
+std::optional<ListenAddress> listenAddressFromStoredName(std::string_view name);
 
 enum class SimulatorState { stopped, running };
 

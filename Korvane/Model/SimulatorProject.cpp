@@ -100,7 +100,7 @@ std::uint16_t readPort(const nlohmann::json& value, std::string_view key) {
 }
 
 ListenAddress readListenAddress(const nlohmann::json& value, std::string_view key) {
-  const auto address = listenAddressFromRaw(simulator::jsonread::string(value, key));
+  const auto address = listenAddressFromStoredName(simulator::jsonread::string(value, key));
   if (!address) simulator::jsonread::fail(key, "expected \"localhost\" or \"anyInterface\"");
   return *address;
 }
@@ -127,7 +127,7 @@ SimulatorProject SimulatorProject::empty(ListenAddress listenAddress, std::uint1
 std::string SimulatorProject::jsonText() const {
   // nlohmann's object type keeps its keys sorted, so every level is written in name order.
   nlohmann::json json;
-  json["listenAddress"] = std::string(rawValue(listenAddress));
+  json["listenAddress"] = std::string(storedName(listenAddress));
   json["port"] = port;
   json["device"] = device;
   json["objects"] = objects;

@@ -14,7 +14,7 @@ using l10n::Language;
 
 TEST(Language, CodesInOrderAndExactRawValues) {
   std::vector<std::string> codes;
-  for (Language language : l10n::allLanguages) codes.emplace_back(l10n::rawValue(language));
+  for (Language language : l10n::allLanguages) codes.emplace_back(l10n::twoLetterCode(language));
   EXPECT_EQ(codes, (std::vector<std::string>{"en", "nl", "de", "fr", "es"}));
 
   const struct {
@@ -26,7 +26,7 @@ TEST(Language, CodesInOrderAndExactRawValues) {
       {" es", std::nullopt}, {"es ", std::nullopt}, {"pt", std::nullopt},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(l10n::languageFromRawValue(c.text), c.expected) << '"' << c.text << '"';
+    EXPECT_EQ(l10n::languageFromTwoLetterCode(c.text), c.expected) << '"' << c.text << '"';
 }
 
 TEST(Language, ChoiceFromPreferredLanguages) {

@@ -36,7 +36,7 @@ inline SimulatedObject makeObject(ObjectKind kind, std::uint32_t instance, doubl
   SimulatedObject object;
   object.kind = kind;
   object.instance = instance;
-  object.name = std::string(rawValue(kind)) + " " + std::to_string(instance);
+  object.name = std::string(jsonName(kind)) + " " + std::to_string(instance);
   object.value = value;
   object.stateTexts = std::move(stateTexts);
   return object;

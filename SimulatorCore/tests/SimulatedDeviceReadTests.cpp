@@ -92,7 +92,7 @@ Values propertyListValue(const std::vector<std::uint32_t>& list) {
 
 TEST_F(ReadTest, PropertyListsOfEveryKindAndTheDevice) {
   for (const KindCase& c : kindCases) {
-    SCOPED_TRACE(rawValue(c.kind));
+    SCOPED_TRACE(jsonName(c.kind));
     const auto list = device.propertyList(id(c.kind, c.instance));
     ASSERT_TRUE(list);
     EXPECT_EQ(numbers(*list), c.properties);
@@ -111,7 +111,7 @@ TEST_F(ReadTest, PropertiesEveryKindShares) {
   const std::uint16_t types[] = {0, 1, 2, 3, 4, 5, 13, 14, 19};
   for (std::size_t k = 0; k < std::size(kindCases); ++k) {
     const KindCase& c = kindCases[k];
-    SCOPED_TRACE(rawValue(c.kind));
+    SCOPED_TRACE(jsonName(c.kind));
     const ObjectID object = id(types[k], c.instance);
     const bool outOfService = c.kind == ObjectKind::analogValue;
     EXPECT_EQ(read(object, 75), ReadResult(Values{BACnetValue::makeObjectID(object)}));

@@ -40,18 +40,18 @@ TEST(ObjectKindTest, TypesClassesAndTexts) {
       {ObjectKind::multiStateValue, 19, false, false, true, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(rawValue(c.kind));
+    SCOPED_TRACE(jsonName(c.kind));
     EXPECT_EQ(objectType(c.kind).rawValue, c.type);
     EXPECT_EQ(isAnalog(c.kind), c.analog);
     EXPECT_EQ(isBinary(c.kind), c.binary);
     EXPECT_EQ(isMultiState(c.kind), c.multiState);
     EXPECT_EQ(isInput(c.kind), c.input);
     EXPECT_EQ(isCommandable(c.kind), !c.input);
-    EXPECT_EQ(objectKindFromRawValue(rawValue(c.kind)), c.kind);
+    EXPECT_EQ(objectKindFromJSONName(jsonName(c.kind)), c.kind);
   }
-  EXPECT_EQ(rawValue(ObjectKind::multiStateValue), "multiStateValue");
-  EXPECT_EQ(objectKindFromRawValue("analoginput"), std::nullopt);
-  EXPECT_EQ(objectKindFromRawValue("AnalogInput"), std::nullopt);
+  EXPECT_EQ(jsonName(ObjectKind::multiStateValue), "multiStateValue");
+  EXPECT_EQ(objectKindFromJSONName("analoginput"), std::nullopt);
+  EXPECT_EQ(objectKindFromJSONName("AnalogInput"), std::nullopt);
 }
 
 TEST(SimulatedObjectTest, FittingAndBACnetValues) {

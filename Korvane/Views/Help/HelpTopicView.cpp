@@ -256,8 +256,8 @@ class PageBuilder {
   }
 
   void add(const l10n::HelpBlock::Screenshot& screenshot) {
-    auto image =
-        assets::helpScreenshot(screenshot.name, l10n::rawValue(settings_.language), settings_.resourceRoot);
+    auto image = assets::helpScreenshot(screenshot.name, l10n::twoLetterCode(settings_.language),
+                                        settings_.resourceRoot);
     if (!image) return;
     auto* block = new QWidget(page_);
     block->setObjectName(QStringLiteral("helpScreenshot"));

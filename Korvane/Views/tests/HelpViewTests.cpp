@@ -211,7 +211,7 @@ TEST(HelpTopicView, ScreenshotPresentOnlyInEnglishShowsInEveryLanguage) {
 
   HelpTopic topic{"t", "Shot", "cpu", {HelpBlock::screenshot("shot", "The caption")}};
   for (const auto language : l10n::allLanguages) {
-    SCOPED_TRACE(std::string(l10n::rawValue(language)));
+    SCOPED_TRACE(std::string(l10n::twoLetterCode(language)));
     HelpTopicView page(topic, {language, root.path()});
     const auto image = page.findChild<QWidget*>(QStringLiteral("helpScreenshotImage"));
     ASSERT_NE(image, nullptr);

@@ -68,7 +68,7 @@ class ViewSnapshots : public ::testing::Test {
 // program; scripts/screenshots runs this once per language it shows.
 TEST_F(ViewSnapshots, HelpWindow) {
   const Language language = l10n::currentLanguage();
-  const QString code = QString::fromUtf8(l10n::rawValue(language));
+  const QString code = QString::fromUtf8(l10n::twoLetterCode(language));
   struct Shot {
     int topic;
     bool dark;
@@ -105,7 +105,7 @@ TEST_F(ViewSnapshots, Notices) {
     inputs.communication = bacnet::DeviceCommunicationControl::Mode::disableInitiation;
     notices->setInputs(inputs);
     save(area, QStringLiteral("notices-%1-%2")
-                   .arg(QString::fromUtf8(l10n::rawValue(l10n::currentLanguage())),
+                   .arg(QString::fromUtf8(l10n::twoLetterCode(l10n::currentLanguage())),
                         dark ? QStringLiteral("dark") : QStringLiteral("light")));
   }
 }
