@@ -71,7 +71,7 @@ void AnchoredPopup::close() {
 }
 
 void AnchoredPopup::place() {
-  placePopup(*frame_, QRect(anchor_.mapToGlobal(QPoint(0, 0)), anchor_.size()), side_);
+  keepPopupPlaced(*frame_, QRect(anchor_.mapToGlobal(QPoint(0, 0)), anchor_.size()), side_);
 }
 
 }  // namespace korvane

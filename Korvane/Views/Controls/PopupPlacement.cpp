@@ -1,5 +1,6 @@
 #include "Korvane/Views/Controls/PopupPlacement.hpp"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -11,6 +12,35 @@ namespace {
 
 // The space between a popup and its anchor.
 constexpr int gap = 4;
+
+QRect availableAround(const QRect& anchor, const QWidget& popup) {
+  const QScreen* screen = QGuiApplication::screenAt(anchor.center());
+  if (screen == nullptr) screen = popup.screen();
+  return screen ? screen->availableGeometry() : QRect();
+}
+
+// Moves its popup back to its place whenever the popup's size changes; moving changes no size,
+// so the rule runs once per change.
+class PlacementKeeper : public QObject {
+ public:
+  PlacementKeeper(QWidget& popup, const QRect& anchor, PopupSide preferred)
+      : QObject(&popup), anchor_(anchor), preferred_(preferred) {
+    popup.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize) {
+      auto& popup = static_cast<QWidget&>(*watched);
+      popup.move(popupPosition(anchor_, popup.size(), preferred_, availableAround(anchor_, popup)));
+    }
+    return false;
+  }
+
+ private:
+  QRect anchor_;
+  PopupSide preferred_;
+};
 
 }  // namespace
 
@@ -34,10 +64,12 @@ QPoint popupPosition(const QRect& anchor, QSize popup, PopupSide preferred, cons
 
 void placePopup(QWidget& popup, const QRect& anchor, PopupSide preferred) {
   const QSize size = popup.sizeHint().expandedTo(popup.minimumSize());
-  const QScreen* screen = QGuiApplication::screenAt(anchor.center());
-  if (screen == nullptr) screen = popup.screen();
-  const QRect available = screen ? screen->availableGeometry() : QRect();
-  popup.setGeometry(QRect(popupPosition(anchor, size, preferred, available), size));
+  popup.setGeometry(QRect(popupPosition(anchor, size, preferred, availableAround(anchor, popup)), size));
+}
+
+void keepPopupPlaced(QWidget& popup, const QRect& anchor, PopupSide preferred) {
+  placePopup(popup, anchor, preferred);
+  new PlacementKeeper(popup, anchor, preferred);
 }
 
 }  // namespace korvane

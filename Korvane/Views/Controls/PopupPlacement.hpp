@@ -21,4 +21,8 @@ QPoint popupPosition(const QRect& anchor, QSize popup, PopupSide preferred, cons
 // holds the anchor; moves the widget there.
 void placePopup(QWidget& popup, const QRect& anchor, PopupSide preferred);
 
+// Places the popup by the same rule now and again each time its size changes while it lives (a
+// form that shows more fields for another choice grows), so no part of it leaves the screen.
+void keepPopupPlaced(QWidget& popup, const QRect& anchor, PopupSide preferred);
+
 }  // namespace korvane

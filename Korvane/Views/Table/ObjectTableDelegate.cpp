@@ -244,6 +244,18 @@ bool ObjectTableDelegate::eventFilter(QObject* editor, QEvent* event) {
   return QStyledItemDelegate::eventFilter(editor, event);
 }
 
+namespace {
+
+// Item rectangles are in the viewport's coordinates (below the header), not the view's: menus
+// and popups are placed from there.
+QWidget* cellArea(const QStyleOptionViewItem& option) {
+  auto* widget = const_cast<QWidget*>(option.widget);
+  if (auto* itemView = qobject_cast<QAbstractItemView*>(widget)) return itemView->viewport();
+  return widget;
+}
+
+}  // namespace
+
 bool ObjectTableDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
                                       const QStyleOptionViewItem& option, const QModelIndex& index) {
   if (event->type() == QEvent::MouseButtonRelease) {
@@ -251,13 +263,13 @@ bool ObjectTableDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
     // Only the control acts; a click beside it is left to the table, which selects the row.
     if (mouse->button() == Qt::LeftButton &&
         controlRect(option, index).contains(mouse->position().toPoint()) &&
-        click(index, option.rect, const_cast<QWidget*>(option.widget))) {
+        click(index, option.rect, cellArea(option))) {
       return true;
     }
   }
   if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
       static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && lookOf(index) == CellLook::toggle &&
-      click(index, option.rect, const_cast<QWidget*>(option.widget))) {
+      click(index, option.rect, cellArea(option))) {
     return true;
   }
   return QStyledItemDelegate::editorEvent(event, model, option, index);
@@ -317,7 +329,7 @@ void ObjectTableDelegate::showMenu(const QModelIndex& index, const QRect& cell, 
 
 void ObjectTableDelegate::showPopup(QWidget* popup, const QRect& cell, QWidget* view) {
   popup->adjustSize();
-  placePopup(*popup, QRect(view->mapToGlobal(cell.topLeft()), cell.size()), PopupSide::below);
+  keepPopupPlaced(*popup, QRect(view->mapToGlobal(cell.topLeft()), cell.size()), PopupSide::below);
   popup->show();
 }
 

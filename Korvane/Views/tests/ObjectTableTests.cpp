@@ -268,6 +268,24 @@ TEST_F(ObjectTable, OnlyTheSwitchItselfTogglesAndSpaceTogglesTheFocusedCell) {
   }
 }
 
+// A click on a menu cell or a popup cell opens it beside the cell, never over it: the cell's
+// rectangle is taken where the table paints it, in the viewport below the header.
+TEST_F(ObjectTable, MenusAndPopupsOpenBesideTheCellTheyCameFrom) {
+  objects[1].kind = ObjectKind::analogOutput;
+  objects[1].units = 62;
+  publish();
+  for (const ObjectColumn column : {ObjectColumn::unit, ObjectColumn::simulation}) {
+    SCOPED_TRACE(static_cast<int>(column));
+    const QRect rect = table().visualRect(cell(*view, 1, column));
+    QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, rect.center());
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    const QRect onScreen(table().viewport()->mapToGlobal(rect.topLeft()), rect.size());
+    EXPECT_GE(popup->geometry().top(), onScreen.bottom()) << "covers the cell";
+    popup->close();
+  }
+}
+
 TEST_F(ObjectTable, AnEmptyNameShowsItsPlaceholderInTheCell) {
   objects[0].name.clear();
   publish();

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFrame>
+#include <QScreen>
+
 #include "Korvane/Views/Controls/PopupPlacement.hpp"
 
 namespace korvane {
@@ -55,6 +59,23 @@ INSTANTIATE_TEST_SUITE_P(
                   {0, 30, 1000, 770},
                   {300, 34}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A form that shows more fields after a choice (the simulation editor for another kind) grows
+// while open: it moves by the rule again, so the new fields stay on the screen.
+TEST(PopupPlacement, AnOpenPopupThatGrowsStaysOnTheScreenBesideItsAnchor) {
+  const QRect available = QApplication::primaryScreen()->availableGeometry();
+  const QRect anchor(available.center().x() - 50, available.bottom() - 60, 100, 22);
+  QFrame popup(nullptr, Qt::Popup);
+  popup.setFixedSize(200, 30);
+  keepPopupPlaced(popup, anchor, PopupSide::below);
+  popup.show();
+  EXPECT_TRUE(available.contains(popup.geometry()));
+
+  popup.setFixedSize(200, 160);
+  QApplication::processEvents();
+  EXPECT_TRUE(available.contains(popup.geometry())) << "the grown popup leaves the screen";
+  EXPECT_FALSE(popup.geometry().intersects(anchor)) << "the grown popup covers its anchor";
+}
 
 }  // namespace
 }  // namespace korvane
