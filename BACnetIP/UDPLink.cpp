@@ -9,7 +9,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <ostream>
+#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -46,6 +48,29 @@ void setOption(int descriptor, int option) {
   int on = 1;
   // A missing option only matters at a restart on the same port; the bind says so then.
   (void)::setsockopt(descriptor, SOL_SOCKET, option, &on, sizeof on);
+}
+
+// The ports this process's links hold, one entry per open socket: the reuse options are meant
+// for a restart, while the previous link's socket is still open, and for nobody else.
+std::mutex heldPortsLock;
+std::multiset<std::uint16_t> heldPorts;  // guarded by heldPortsLock
+
+void releasePort(std::uint16_t port) {
+  std::lock_guard guard(heldPortsLock);
+  const auto held = heldPorts.find(port);
+  if (held != heldPorts.end()) heldPorts.erase(held);
+}
+
+// Another program holding the port with the reuse options too (a second copy of this one)
+// would otherwise share it, and the system would split the clients' requests between the two.
+// A socket without the options cannot bind a port that any other socket holds.
+void refuseIfAnotherProgramHolds(std::uint16_t port, const sockaddr_in& local) {
+  const int probe = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
+  if (probe < 0) throw UDPLinkError::socketFailed(systemErrorText(errno));
+  const bool bound = ::bind(probe, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0;
+  const int error = errno;
+  ::close(probe);
+  if (!bound && error == EADDRINUSE) throw UDPLinkError::bindFailed(port, systemErrorText(error));
 }
 
 }  // namespace
@@ -115,7 +140,16 @@ std::shared_ptr<UDPLink> UDPLink::openBatched(std::uint16_t port, std::uint32_t 
   // No SO_BROADCAST: the device answers and notifies single addresses only, so the
   // system refuses any send to a broadcast address that a request might name.
 
-  sockaddr_in local = socketAddress(address, port);
+  const sockaddr_in local = socketAddress(address, port);
+  std::unique_lock heldGuard(heldPortsLock);
+  if (port != 0 && !heldPorts.contains(port)) {
+    try {
+      refuseIfAnotherProgramHolds(port, local);
+    } catch (...) {
+      ::close(descriptor);
+      throw;
+    }
+  }
   if (::bind(descriptor, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
     std::string reason = systemErrorText(errno);
     ::close(descriptor);
@@ -130,11 +164,16 @@ std::shared_ptr<UDPLink> UDPLink::openBatched(std::uint16_t port, std::uint32_t 
     ::close(descriptor);
     throw UDPLinkError::bindFailed(port, std::move(reason));
   }
+  const std::uint16_t boundPort = ntohs(bound.sin_port);
+  heldPorts.insert(boundPort);
+  heldGuard.unlock();
 
-  auto link = std::make_shared<UDPLink>(Passkey{}, ntohs(bound.sin_port), descriptor);
+  auto link = std::make_shared<UDPLink>(Passkey{}, boundPort, descriptor);
   try {
-    std::thread(receiveLoop, std::weak_ptr<UDPLink>(link), descriptor, std::move(onReceive)).detach();
+    std::thread(receiveLoop, std::weak_ptr<UDPLink>(link), descriptor, boundPort, std::move(onReceive))
+        .detach();
   } catch (const std::system_error& error) {
+    releasePort(boundPort);
     ::close(descriptor);
     throw UDPLinkError::socketFailed(systemErrorText(error.code().value()));
   }
@@ -174,7 +213,8 @@ void UDPLink::send(std::span<const std::uint8_t> datagram, const IPEndpoint& to)
   }
 }
 
-void UDPLink::receiveLoop(std::weak_ptr<UDPLink> weakLink, int descriptor, BatchHandler onReceive) {
+void UDPLink::receiveLoop(std::weak_ptr<UDPLink> weakLink, int descriptor, std::uint16_t port,
+                          BatchHandler onReceive) {
   pthread_setname_np(pthread_self(), threadName);
 
   // The owner may drop the link at any time: hold it only long enough to read the flag.
@@ -234,6 +274,7 @@ void UDPLink::receiveLoop(std::weak_ptr<UDPLink> weakLink, int descriptor, Batch
     if (auto link = weakLink.lock()) link->close();
   }
   ::close(descriptor);
+  releasePort(port);
 }
 
 }  // namespace bacnet

@@ -121,7 +121,8 @@ class UDPLink {
 
  private:
   bool isClosed() const;
-  static void receiveLoop(std::weak_ptr<UDPLink> link, int descriptor, BatchHandler onReceive);
+  static void receiveLoop(std::weak_ptr<UDPLink> link, int descriptor, std::uint16_t port,
+                          BatchHandler onReceive);
 
   const std::uint16_t port_;
   const int descriptor_;

@@ -125,12 +125,18 @@ std::optional<RequestHandler::PasswordWait> RequestHandler::receive(Octets datag
 }
 
 // One check per source at a time, so that a source flooding wrong passwords holds one of
-// the checker's places and leaves the others to everybody else.
+// the checker's places and leaves the others to everybody else; and a few per address, so
+// that a flooder sending from many ports of one host cannot take every place either.
 std::optional<RequestHandler::PasswordWait> RequestHandler::awaitPassword(
     const APDU::ConfirmedRequest& request, const ReplyRoute& reply, Octets datagram, const IPEndpoint& sender,
     std::string password, Date now) {
+  const auto stillPending = [&](const auto& entry) { return now - entry.second.since < lostCheckAge; };
   const auto pending = pendingChecks_.find(sender);
-  if (pending != pendingChecks_.end() && now - pending->second.since < lostCheckAge) return std::nullopt;
+  if (pending != pendingChecks_.end() && stillPending(*pending)) return std::nullopt;
+  const auto sameHost = std::count_if(pendingChecks_.begin(), pendingChecks_.end(), [&](const auto& entry) {
+    return entry.first.address == sender.address && stillPending(entry);
+  });
+  if (static_cast<std::size_t>(sameHost) >= maxChecksPerHost) return std::nullopt;
   const std::uint64_t ticket = ++nextTicket_;
   pendingChecks_[sender] = PendingCheck{ticket, now};
   return PasswordWait{AwaitingPassword{ticket, request, reply, Bytes(datagram.begin(), datagram.end()),

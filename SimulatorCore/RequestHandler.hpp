@@ -34,9 +34,12 @@ struct ReplyRoute {
 // A device-management request whose password takes a key derivation to check is not
 // answered at once: the handler gives the caller a PasswordWait, the caller derives the
 // key where it does not hold anything up and hands the verdict back. Each source has at
-// most one such check pending; its further password requests are dropped meanwhile.
+// most one such check pending, and each address at most `maxChecksPerHost`; further
+// password requests from there are dropped meanwhile.
 class RequestHandler {
  public:
+  static constexpr std::size_t maxChecksPerHost = 2;
+
   using Date = std::chrono::system_clock::time_point;
   using Mode = bacnet::DeviceCommunicationControl::Mode;
   using Events = std::vector<EngineEvent>;

@@ -38,6 +38,8 @@ constexpr std::size_t datagramsPerTask = 64;
 // Password checks that wait or run at once; a device-management request that finds them
 // all taken is dropped, and its client asks again.
 constexpr std::size_t maxPasswordChecks = 4;
+static_assert(RequestHandler::maxChecksPerHost < maxPasswordChecks,
+              "one host must leave places to the others");
 // Linux allows 15 characters in a thread name.
 constexpr const char* queueThreadName = "Korvane engine";
 

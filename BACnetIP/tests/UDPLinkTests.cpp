@@ -268,6 +268,28 @@ TEST(UDPLink, TwoLinksBindTheSamePort) {
   EXPECT_EQ(b->port(), a->port());
 }
 
+// Another program's device on the port, whose socket has the reuse options too (a second
+// copy of this program): sharing the port would split the clients' requests between the two
+// devices without a word, so the port counts as in use. Only this program's own links share.
+TEST(UDPLink, APortAnotherProgramHoldsWithTheReuseOptionsIsInUse) {
+  const int other = ::socket(AF_INET, SOCK_DGRAM, 0);
+  const int on = 1;
+  ASSERT_EQ(::setsockopt(other, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on), 0);
+  ASSERT_EQ(::setsockopt(other, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on), 0);
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_addr.s_addr = htonl(loopback);
+  ASSERT_EQ(::bind(other, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
+  socklen_t length = sizeof local;
+  ::getsockname(other, reinterpret_cast<sockaddr*>(&local), &length);
+  const std::uint16_t port = ntohs(local.sin_port);
+  Inbox inbox;
+
+  EXPECT_EQ(openError(port, inbox), UDPLinkError::bindFailed(port, std::strerror(EADDRINUSE)));
+  ::close(other);
+  EXPECT_EQ(UDPLink::open(port, loopback, inbox.handler())->port(), port) << "free again";
+}
+
 TEST(UDPLink, PortsChosenBySystemAreNeverShared) {
   // Enough links that a port handed out twice would show up (the system picks at random).
   Inbox inbox;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "BACnetCore/TextUtils.hpp"
 #include "SimulatorCore/RequestHandler.hpp"
 #include "SimulatorCore/tests/RequestFrames.hpp"
@@ -454,6 +456,34 @@ TEST_F(RequestHandlerTest, EachSourceHasAtMostOnePasswordCheckPending) {
   // An abandoned check of an earlier request does not free the one now pending.
   handler.passwordAbandoned(again->awaiting);
   EXPECT_FALSE(askWithPassword(7, "wrong", flooder));
+}
+
+TEST_F(RequestHandlerTest, AHostSendingFromManyPortsCannotTakeEveryPasswordCheck) {
+  auto configuration = makeConfiguration();
+  configuration.setPassword("right");
+  restart(configuration);
+  const auto ask = [&](std::uint8_t invokeID, const char* password, const IPEndpoint& from) {
+    const auto events = receive(communicationControl(invokeID, Mode::enable, password), from);
+    EXPECT_TRUE(events.empty());
+    return std::exchange(wait, std::nullopt);
+  };
+  std::vector<RequestHandler::PasswordWait> flooding;
+  for (std::uint16_t port = 40000; port < 40008; ++port) {
+    if (auto check = ask(static_cast<std::uint8_t>(port), "wrong", IPEndpoint{0x0A000005, port}))
+      flooding.push_back(std::move(*check));
+  }
+  EXPECT_EQ(flooding.size(), RequestHandler::maxChecksPerHost);
+  // The places the host could not take are left to other hosts.
+  const auto operatorCheck = ask(9, "right", IPEndpoint{0x0A000006, 47808});
+  ASSERT_TRUE(operatorCheck);
+  RequestHandler::Events events;
+  EXPECT_FALSE(handler.passwordChecked(operatorCheck->awaiting, true, t0, events));
+  EXPECT_EQ(sentAPDU(events, IPEndpoint{0x0A000006, 47808}), hex("20 09 11"));
+  // A verdict frees its place for the host's next port.
+  events.clear();
+  EXPECT_FALSE(handler.passwordChecked(flooding.front().awaiting, false, t0, events));
+  EXPECT_TRUE(ask(10, "wrong", IPEndpoint{0x0A000005, 40100}));
+  EXPECT_FALSE(ask(11, "wrong", IPEndpoint{0x0A000005, 40101}));
 }
 
 }  // namespace
