@@ -13,7 +13,6 @@
 #include "BACnetIP/UDPLink.hpp"
 #include "Korvane/Model/Autosave.hpp"
 #include "Korvane/Model/EngineEventInbox.hpp"
-#include "Korvane/Model/OutputBuffer.hpp"
 #include "Korvane/Model/ProjectCommands.hpp"
 #include "Localization/L10n.hpp"
 
