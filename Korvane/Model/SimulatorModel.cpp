@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QThread>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,8 +13,6 @@
 #include "BACnetIP/UDPLink.hpp"
 #include "Korvane/Model/Autosave.hpp"
 #include "Korvane/Model/EngineEventInbox.hpp"
-#include "Korvane/Model/LogLines.hpp"
-#include "Korvane/Model/OutputBuffer.hpp"
 #include "Korvane/Model/ProjectCommands.hpp"
 #include "Localization/L10n.hpp"
 
@@ -26,8 +23,6 @@ using simulator::SimulatedObject;
 using simulator::SimulatorEngine;
 
 namespace {
-
-constexpr std::chrono::milliseconds simulationInterval{200};
 
 std::string replacingAll(std::string text, const std::string& from, const std::string& to) {
   if (from.empty()) return text;
@@ -48,17 +43,17 @@ ModelEnvironment ModelEnvironment::standard() {
 }
 
 SimulatorModel::SimulatorModel(ModelEnvironment environment, QObject* parent)
-    : QObject(parent), environment_(std::move(environment)) {
+    : QObject(parent),
+      environment_(std::move(environment)),
+      log_(std::make_unique<TrafficLog>(batch_)),
+      clock_(*this, [this] { simulationTick(); }) {
   // Published state starts at its initial values (member initialisers); then the plain members.
   settings_ = environment_.settings ? environment_.settings : AppSettings::standard();
-  output_ = std::make_unique<OutputBuffer>();
   inbox_ = std::make_shared<EngineEventInbox>(this);
   // Events are handed to the inbox on the engine's own thread, in its order; the inbox brings them
   // to the main thread.
   engine_ = SimulatorEngine::create([](std::function<void()> work) { work(); });
-  simulationStart_ = std::chrono::system_clock::now();
-  simulationTimer_.setInterval(simulationInterval);
-  connect(&simulationTimer_, &QTimer::timeout, this, [this] { simulationTick(); });
+  connect(log_.get(), &TrafficLog::isEmptyChanged, this, &SimulatorModel::outputIsEmptyChanged);
 
   // The project: the application's own file, or the example when there is none to read.
   std::optional<SimulatorProject> project;
@@ -76,10 +71,9 @@ SimulatorModel::SimulatorModel(ModelEnvironment environment, QObject* parent)
   device_ = project->device;
   list_ = ObjectList(project->objects);
 
-  autoscroll_ = settings_->boolean(AppSettings::autoscrollKey, true);
-  showTimestamps_ = settings_->boolean(AppSettings::showTimestampsKey, true);
-  showRawFrames_ = settings_->boolean(AppSettings::showRawFramesKey, false);
-  output_->setAutoscroll(autoscroll_);
+  log_->setAutoscroll(settings_->boolean(AppSettings::autoscrollKey, true));
+  log_->setShowTimestamps(settings_->boolean(AppSettings::showTimestampsKey, true));
+  log_->setShowRawFrames(settings_->boolean(AppSettings::showRawFramesKey, false));
   // The user's own file could not be read: said once; the first save moves it aside.
   if (projectFile_ && projectFile_->holdsUnreadableFile())
     logSystemLine(l10n::Project::notAProject(QDir::toNativeSeparators(projectFile_->path()).toStdString()));
@@ -155,20 +149,19 @@ void SimulatorModel::setErrorMessage(std::optional<std::string> message) {
 }
 
 void SimulatorModel::setAutoscroll(bool on) {
-  autoscroll_ = on;
+  log_->setAutoscroll(on);
   emit autoscrollChanged();
   settings_->setBoolean(AppSettings::autoscrollKey, on);
-  output_->setAutoscroll(on);
 }
 
 void SimulatorModel::setShowTimestamps(bool on) {
-  showTimestamps_ = on;
+  log_->setShowTimestamps(on);
   emit showTimestampsChanged();
   settings_->setBoolean(AppSettings::showTimestampsKey, on);
 }
 
 void SimulatorModel::setShowRawFrames(bool on) {
-  showRawFrames_ = on;
+  log_->setShowRawFrames(on);
   emit showRawFramesChanged();
   settings_->setBoolean(AppSettings::showRawFramesKey, on);
 }
@@ -195,11 +188,6 @@ void SimulatorModel::setSubscriptions(std::int64_t count) {
 void SimulatorModel::setCommunication(DeviceCommunicationControl::Mode mode) {
   communication_ = mode;
   emit communicationChanged();
-}
-
-void SimulatorModel::setOutputIsEmpty(bool empty) {
-  outputIsEmpty_ = empty;
-  emit outputIsEmptyChanged();
 }
 
 void SimulatorModel::setStartProblem(std::optional<std::string> problem) {
@@ -250,8 +238,7 @@ void SimulatorModel::start() {
   const std::string address =
       replacingAll(listenEndpointText(), ":" + bacnet::decimal(*port), ":" + bacnet::decimal(bound));
   logSystemLine(l10n::Log::started(device_.instance, address));
-  simulationStart_ = std::chrono::system_clock::now();
-  simulationTimer_.start();
+  clock_.start();
   simulationTick();
 }
 
@@ -267,7 +254,7 @@ void SimulatorModel::resetCommunication() {
 void SimulatorModel::stop() {
   requireMainThread();
   if (!isRunning()) return;
-  simulationTimer_.stop();
+  clock_.stop();
   engine_->stop();
   inbox_->discard();
   outOfService_.stopped();
@@ -305,14 +292,7 @@ void SimulatorModel::endUnlessBatched() {
 void SimulatorModel::endEventBatch(Backlog backlog) {
   auto ended = batch_.end(backlog);
   if (!ended) return;
-  if (ended->framesLeftOut > 0) {
-    ended->lines.push_back(loglines::systemLine(l10n::Log::framesLeftOut(ended->framesLeftOut),
-                                                std::chrono::system_clock::now(), timestamps()));
-  }
-  if (!ended->lines.empty()) {
-    output_->append(ended->lines);
-    if (outputIsEmpty_) setOutputIsEmpty(false);
-  }
+  log_->write(*ended);
   if (ended->statisticsChanged) emit statisticsChanged();
   if (ended->liveChange) emit liveChanged(*ended->liveChange);
 }
@@ -330,8 +310,7 @@ void SimulatorModel::handleEngineEvent(const SimulatorEngine::Event& event) {
           setLiveEntry(value.object, value.state);
           applyOutOfServiceReport(value.object, value.state.outOfService);
         } else if constexpr (std::is_same_v<Case, SimulatorEngine::Event::Written>) {
-          batch_.addLine(loglines::writtenLine(value.request, value.from, std::chrono::system_clock::now(),
-                                               timestamps()));
+          log_->addWritten(value.request, value.from);
         } else if constexpr (std::is_same_v<Case, SimulatorEngine::Event::Subscriptions>) {
           setSubscriptions(static_cast<std::int64_t>(value.count));
         } else if constexpr (std::is_same_v<Case, SimulatorEngine::Event::Communication>) {
@@ -366,8 +345,7 @@ void SimulatorModel::countFrame(const SimulatorEngine::Frame& frame, bacnet::Fra
 void SimulatorModel::logFrame(const SimulatorEngine::Frame& frame) {
   const bacnet::FrameDescription description(frame.bytes);
   countFrame(frame, description.kind);
-  batch_.addLine(loglines::frameLine(frame, description, timestamps()));
-  if (showRawFrames_) batch_.addLine(loglines::rawBytesLine(frame.bytes, timestamps()));
+  log_->addFrame(frame, description);
   endUnlessBatched();
 }
 
@@ -381,39 +359,22 @@ void SimulatorModel::addLeftOutFrames(const SimulatorStatistics& counted, std::u
   batch_.leaveOutFrames(frames);
 }
 
-double SimulatorModel::simulatedValue(simulator::ObjectKind kind, double generated) {
-  return simulator::isAnalog(kind) ? std::round(generated * 100) / 100 : generated;
-}
-
 void SimulatorModel::simulationTick() {
   requireMainThread();
-  const double elapsed =
-      std::chrono::duration<double>(std::chrono::system_clock::now() - simulationStart_).count();
-  std::map<bacnet::ObjectID, double> values;
-  for (const auto& object : objects()) {
-    if (object.simulation.kind == simulator::Simulation::Kind::none) continue;
-    auto value = object.simulation.value(elapsed);
-    if (!value) continue;
-    values[object.objectID()] = simulatedValue(object.kind, *value);
-  }
+  auto values = clock_.values(objects());
   if (!values.empty()) engine_->apply(std::move(values), SimulatorEngine::ValueSource::simulation);
 }
 
 // The log.
 
-void SimulatorModel::appendLine(LogLine line) {
-  batch_.addLine(std::move(line));
-  endUnlessBatched();
-}
-
 void SimulatorModel::logSystemLine(const std::string& text) {
-  appendLine(loglines::systemLine(text, std::chrono::system_clock::now(), timestamps()));
+  log_->addSystemLine(text);
+  endUnlessBatched();
 }
 
 void SimulatorModel::clearLog() {
   requireMainThread();
-  output_->clear();
-  setOutputIsEmpty(true);
+  log_->clear();
   setStatistics({});
 }
 

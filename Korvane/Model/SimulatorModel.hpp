@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -18,13 +17,13 @@
 #include "BACnetCore/ObjectID.hpp"
 #include "Korvane/Model/AppSettings.hpp"
 #include "Korvane/Model/EventBatch.hpp"
-#include "Korvane/Model/LogLines.hpp"
-#include "Korvane/Model/LogSegment.hpp"
 #include "Korvane/Model/ModelTypes.hpp"
 #include "Korvane/Model/ObjectList.hpp"
 #include "Korvane/Model/OutOfServiceSync.hpp"
 #include "Korvane/Model/ProjectFile.hpp"
+#include "Korvane/Model/SimulationClock.hpp"
 #include "Korvane/Model/SimulatorProject.hpp"
+#include "Korvane/Model/TrafficLog.hpp"
 #include "Korvane/Model/WindowServices.hpp"
 #include "Localization/Language.hpp"
 #include "SimulatorCore/DeviceConfiguration.hpp"
@@ -51,13 +50,13 @@ struct ModelEnvironment {
   static ModelEnvironment standard();
 };
 
-// The application's one observable model. It owns the engine, the log and the simulation timer,
-// turns Start and Stop into engine calls and the engine's events into live values, counters and log
-// lines, and publishes the project's parts. The rules of editing the list are the ObjectList's, the
-// out-of-service flags between list and engine the OutOfServiceSync's, the application's own file
-// the Autosave's, the window's project commands the ProjectCommands', what the exports hold the
-// Exports', and what one batch of engine events changed the EventBatch's; the model holds them and
-// forwards.
+// The application's one observable model. It owns the engine, turns Start and Stop into engine
+// calls and the engine's events into live values and counters, and publishes the project's parts.
+// The rules of editing the list are the ObjectList's, the out-of-service flags between list and
+// engine the OutOfServiceSync's, the log's lines the TrafficLog's, the simulations' timing the
+// SimulationClock's, the application's own file the Autosave's, the window's project commands the
+// ProjectCommands', what the exports hold the Exports', and what one batch of engine events changed
+// the EventBatch's; the model holds them and forwards.
 //
 // Main thread only: every entry point from elsewhere (engine events, timers) checks that it runs
 // there. Every setter of a published property notifies and runs its observer on every assignment.
@@ -65,8 +64,6 @@ class SimulatorModel : public QObject {
   Q_OBJECT
 
  public:
-  using Date = std::chrono::system_clock::time_point;
-
   explicit SimulatorModel(ModelEnvironment environment, QObject* parent = nullptr);
   ~SimulatorModel() override;
 
@@ -81,12 +78,12 @@ class SimulatorModel : public QObject {
   std::int64_t subscriptions() const { return subscriptions_; }
   bacnet::DeviceCommunicationControl::Mode communication() const { return communication_; }
   const SimulatorStatistics& statistics() const { return statistics_; }
-  bool outputIsEmpty() const { return outputIsEmpty_; }
+  bool outputIsEmpty() const { return log_->isEmpty(); }
   const std::optional<std::string>& startProblem() const { return startProblem_; }
   const std::optional<std::string>& errorMessage() const { return errorMessage_; }
-  bool autoscroll() const { return autoscroll_; }
-  bool showTimestamps() const { return showTimestamps_; }
-  bool showRawFrames() const { return showRawFrames_; }
+  bool autoscroll() const { return log_->autoscroll(); }
+  bool showTimestamps() const { return log_->showTimestamps(); }
+  bool showRawFrames() const { return log_->showRawFrames(); }
 
   void setListenAddress(ListenAddress address);
   void setPortText(std::string text);
@@ -102,7 +99,7 @@ class SimulatorModel : public QObject {
   // The window's panels and questions; without them open/save/export do nothing.
   void setWindowServices(WindowServices* services);
 
-  OutputBuffer& output() { return *output_; }
+  OutputBuffer& output() { return log_->output(); }
   AppSettings& settings() { return *settings_; }
   // The running device's own operations that views ask for. Releasing empties every command
   // priority of the object (nothing while stopped); the views follow the engine's report.
@@ -119,10 +116,6 @@ class SimulatorModel : public QObject {
   // Engine events; normally reached through the engine's executor.
   void handleEngineEvent(const simulator::SimulatorEngine::Event& event);
   void simulationTick();
-  // A generated number as the tick sends it: analog values to two decimals, halves away from zero;
-  // binary and multi-state numbers as they are (the engine fits them to the kind).
-  static double simulatedValue(simulator::ObjectKind kind, double generated);
-  void countFrame(const simulator::SimulatorEngine::Frame& frame, bacnet::FrameDescription::Kind kind);
 
   // The log.
   void logSystemLine(const std::string& text);
@@ -179,22 +172,18 @@ class SimulatorModel : public QObject {
   friend class EngineEventInbox;
 
   void requireMainThread() const;
-  loglines::Timestamps timestamps() const {
-    return showTimestamps_ ? loglines::Timestamps::shown : loglines::Timestamps::hidden;
-  }
   using Backlog = EventBatch::Backlog;
   void beginEventBatch();
   void endEventBatch(Backlog backlog = Backlog::cleared);
   void logFrame(const simulator::SimulatorEngine::Frame& frame);
+  void countFrame(const simulator::SimulatorEngine::Frame& frame, bacnet::FrameDescription::Kind kind);
   void addLeftOutFrames(const SimulatorStatistics& counted, std::uint64_t frames);
-  void appendLine(LogLine line);
   // Outside a batch of engine events, what changed is told at once.
   void endUnlessBatched();
   void setState(SimulatorState state);
   void setStatistics(SimulatorStatistics statistics);
   void setSubscriptions(std::int64_t count);
   void setCommunication(bacnet::DeviceCommunicationControl::Mode mode);
-  void setOutputIsEmpty(bool empty);
   void setStartProblem(std::optional<std::string> problem);
   void setLiveEntry(bacnet::ObjectID object, const simulator::ObjectState& state);
   void clearLive();
@@ -218,29 +207,24 @@ class SimulatorModel : public QObject {
   std::int64_t subscriptions_ = 0;
   bacnet::DeviceCommunicationControl::Mode communication_ = bacnet::DeviceCommunicationControl::Mode::enable;
   SimulatorStatistics statistics_;
-  bool outputIsEmpty_ = true;
   std::optional<std::string> startProblem_;
   std::optional<std::string> errorMessage_;
-  bool autoscroll_ = true;
-  bool showTimestamps_ = true;
-  bool showRawFrames_ = false;
 
   // Plain members.
   ModelEnvironment environment_;
   std::shared_ptr<AppSettings> settings_;
-  std::unique_ptr<OutputBuffer> output_;
   std::shared_ptr<EngineEventInbox> inbox_;
   std::shared_ptr<simulator::SimulatorEngine> engine_;
   std::unique_ptr<ProjectFile> projectFile_;
   std::unique_ptr<Autosave> autosave_;
   std::unique_ptr<ProjectCommands> projectCommands_;
-  QTimer simulationTimer_;
-  Date simulationStart_;
   bool raisingRevision_ = false;
   WindowServices* window_ = nullptr;
 
   // Within one batch of engine events, notifications and log lines wait for its end.
   EventBatch batch_;
+  std::unique_ptr<TrafficLog> log_;
+  SimulationClock clock_;
 
   // The out-of-service flags between the stored list and the running engine.
   OutOfServiceSync outOfService_;

@@ -2,7 +2,6 @@
 
 #include "Korvane/Model/AtomicFile.hpp"
 #include "Korvane/Model/Exports.hpp"
-#include "Korvane/Model/OutputBuffer.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
 #include "Localization/L10n.hpp"
 
@@ -30,10 +29,7 @@ void SimulatorModel::saveLog() {
   const auto path = window_->chooseFileToSave(WindowServices::FileKind::plainText,
                                               Exports::proposedLogName(std::chrono::system_clock::now()));
   if (!path) return;
-  QString error;
-  if (!writeFileAtomically(*path, output_->plainText().toUtf8(), &error)) {
-    setErrorMessage(l10n::Errors::saveFailed(error.toStdString()));
-  }
+  if (auto error = log_->saveTo(*path)) setErrorMessage(l10n::Errors::saveFailed(error->toStdString()));
 }
 
 }  // namespace korvane

@@ -16,7 +16,6 @@
 namespace korvane {
 namespace {
 
-using simulator::ObjectKind;
 using simulator::SimulatorEngine;
 
 using bacnet::test::freePort;
@@ -203,21 +202,6 @@ TEST_F(RunningModel, AFloodIsCountedExactlyAndSummedUpInOneLine) {
   EXPECT_EQ(static_cast<std::size_t>(lines.size()), EngineEventInbox::maxWaitingFrames + 1);
   EXPECT_TRUE(lines.last().contains(QString::fromStdString(l10n::Log::framesLeftOut(5000))))
       << lines.last().toStdString();
-}
-
-TEST(SimulatorModelTick, RoundsAnalogValuesToHundredthsHalvesAwayFromZero) {
-  struct Case {
-    ObjectKind kind;
-    double generated;
-    double sent;
-  };
-  const Case cases[] = {
-      {ObjectKind::analogInput, 18.4567, 18.46}, {ObjectKind::analogValue, 0.125, 0.13},
-      {ObjectKind::analogOutput, -0.125, -0.13}, {ObjectKind::binaryInput, 0.7, 0.7},
-      {ObjectKind::multiStateValue, 2.4, 2.4},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(SimulatorModel::simulatedValue(c.kind, c.generated), c.sent) << c.generated;
 }
 
 TEST(SimulatorModelEndpoint, AlwaysWritesThePort) {

@@ -1,0 +1,72 @@
+#include "Korvane/Model/TrafficLog.hpp"
+
+#include <chrono>
+
+#include "Korvane/Model/AtomicFile.hpp"
+#include "Korvane/Model/OutputBuffer.hpp"
+#include "Localization/L10n.hpp"
+
+namespace korvane {
+
+TrafficLog::TrafficLog(EventBatch& batch, QObject* parent)
+    : QObject(parent), batch_(batch), output_(std::make_unique<OutputBuffer>()) {}
+
+TrafficLog::~TrafficLog() = default;
+
+bool TrafficLog::autoscroll() const {
+  return output_->autoscroll();
+}
+
+void TrafficLog::setShowTimestamps(bool on) {
+  timestamps_ = on ? loglines::Timestamps::shown : loglines::Timestamps::hidden;
+}
+
+void TrafficLog::setShowRawFrames(bool on) {
+  showRawFrames_ = on;
+}
+
+void TrafficLog::setAutoscroll(bool on) {
+  output_->setAutoscroll(on);
+}
+
+void TrafficLog::addFrame(const simulator::SimulatorEngine::Frame& frame,
+                          const bacnet::FrameDescription& description) {
+  batch_.addLine(loglines::frameLine(frame, description, timestamps_));
+  if (showRawFrames_) batch_.addLine(loglines::rawBytesLine(frame.bytes, timestamps_));
+}
+
+void TrafficLog::addWritten(const bacnet::WriteRequest& request, const bacnet::IPEndpoint& from) {
+  batch_.addLine(loglines::writtenLine(request, from, std::chrono::system_clock::now(), timestamps_));
+}
+
+void TrafficLog::addSystemLine(const std::string& text) {
+  batch_.addLine(loglines::systemLine(text, std::chrono::system_clock::now(), timestamps_));
+}
+
+void TrafficLog::write(EventBatch::Ended& ended) {
+  if (ended.framesLeftOut > 0) {
+    ended.lines.push_back(loglines::systemLine(l10n::Log::framesLeftOut(ended.framesLeftOut),
+                                               std::chrono::system_clock::now(), timestamps_));
+  }
+  if (ended.lines.empty()) return;
+  output_->append(ended.lines);
+  if (empty_) setEmpty(false);
+}
+
+void TrafficLog::clear() {
+  output_->clear();
+  setEmpty(true);
+}
+
+std::optional<QString> TrafficLog::saveTo(const QString& path) const {
+  QString error;
+  if (writeFileAtomically(path, output_->plainText().toUtf8(), &error)) return std::nullopt;
+  return error;
+}
+
+void TrafficLog::setEmpty(bool empty) {
+  empty_ = empty;
+  emit isEmptyChanged();
+}
+
+}  // namespace korvane

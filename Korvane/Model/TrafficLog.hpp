@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "BACnetCore/FrameDescription.hpp"
+#include "BACnetCore/IPEndpoint.hpp"
+#include "BACnetCore/ServiceRecords.hpp"
+#include "Korvane/Model/EventBatch.hpp"
+#include "Korvane/Model/LogLines.hpp"
+#include "SimulatorCore/SimulatorEngine.hpp"
+
+namespace korvane {
+
+class OutputBuffer;
+
+// The traffic log: turns the engine's frames and writes and the program's own lines into log lines
+// with the current options (timestamps, raw octets), gathers them in the batch of engine events that
+// is open, and writes them to its buffer when that batch ends, followed by one line summing up the
+// frames whose lines were left out. Ending the batch is the owner's: it also holds what else changed.
+// No widgets; main thread only.
+class TrafficLog : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TrafficLog(EventBatch& batch, QObject* parent = nullptr);
+  ~TrafficLog() override;
+
+  OutputBuffer& output() { return *output_; }
+  // Nothing written since the start or the last clear.
+  bool isEmpty() const { return empty_; }
+
+  bool showTimestamps() const { return timestamps_ == loglines::Timestamps::shown; }
+  bool showRawFrames() const { return showRawFrames_; }
+  bool autoscroll() const;
+  void setShowTimestamps(bool on);
+  void setShowRawFrames(bool on);
+  void setAutoscroll(bool on);
+
+  // Each adds its lines to the batch.
+  void addFrame(const simulator::SimulatorEngine::Frame& frame, const bacnet::FrameDescription& description);
+  void addWritten(const bacnet::WriteRequest& request, const bacnet::IPEndpoint& from);
+  void addSystemLine(const std::string& text);
+
+  // Writes what an ended batch gathered: its lines, then the summary of the frames left out.
+  void write(EventBatch::Ended& ended);
+  // Empties the buffer; says so even when it was empty already.
+  void clear();
+  // Writes the log as text to `path` in one step; gives the reason when that failed.
+  std::optional<QString> saveTo(const QString& path) const;
+
+ signals:
+  void isEmptyChanged();
+
+ private:
+  void setEmpty(bool empty);
+
+  EventBatch& batch_;
+  std::unique_ptr<OutputBuffer> output_;
+  bool empty_ = true;
+  loglines::Timestamps timestamps_ = loglines::Timestamps::shown;
+  bool showRawFrames_ = false;
+};
+
+}  // namespace korvane
