@@ -96,8 +96,9 @@ TEST_F(LifecycleTest, RestartOrStopDropsDatagramsOfTheEarlierStart) {
     client.send(first, port);
     ASSERT_EQ(hold->held.get_future().wait_for(patience), std::future_status::ready);
     for (const auto& request : stale) client.send(request, port);
-    // Once the old link has read the second request, it has handed the first one over.
-    ASSERT_TRUE(eventually([&] { return bacnet::test::portUse(port).queued == 0; }));
+    // The stale requests wait in the old link's socket: the queue, held by the handler,
+    // reads nothing meanwhile.
+    ASSERT_TRUE(eventually([&] { return bacnet::test::portUse(port).queued > 0; }));
     hold->released.set_value();
     // Queued behind the stale requests, which the stopped engine meets first.
     if (!restart)
