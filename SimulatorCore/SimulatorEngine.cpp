@@ -55,13 +55,12 @@ std::vector<std::uint32_t> localBroadcasts() {
 // did could end up with the last reference, and the engine would then be torn down on the
 // closure's thread after its owner had gone on, instead of by the owner, who waits there
 // for the queue to finish.
-struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
+struct SimulatorEngine::Core {
   Core(Executor executor, Clock clock) : events(std::move(executor)), clock(std::move(clock)) {}
 
   asio::io_context context{1};
   asio::executor_work_guard<asio::io_context::executor_type> work{context.get_executor()};
   std::thread thread;
-  std::weak_ptr<SimulatorEngine> self;  // only asked whether the engine still exists
   EventDelivery events;
   const Clock clock;
 
@@ -217,8 +216,10 @@ struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
     try {
       readable->async_wait(asio::posix::descriptor_base::wait_read,
                            [this, started = generation](const asio::error_code& error) {
+                             // A wait of an earlier start, cancelled: the current one is armed.
+                             if (started != generation) return;
                              readScheduled = false;
-                             if (error || started != generation || !link) return;
+                             if (error || !link) return;
                              readDatagrams(started);
                            });
       readScheduled = true;
@@ -248,8 +249,9 @@ struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
     }
     try {
       postTask([this, started] {
+        if (started != generation) return;
         readScheduled = false;
-        if (started == generation && link) readDatagrams(started);
+        if (link) readDatagrams(started);
       });
       readScheduled = true;
     } catch (...) {
@@ -303,7 +305,6 @@ std::shared_ptr<SimulatorEngine> SimulatorEngine::create(Executor callbackExecut
 
 std::shared_ptr<SimulatorEngine> SimulatorEngine::create(Executor callbackExecutor, Clock clock) {
   auto engine = std::make_shared<SimulatorEngine>(Passkey{}, std::move(callbackExecutor), std::move(clock));
-  engine->core_->self = engine;
   engine->core_->events.setOwner(engine);
   return engine;
 }
