@@ -56,14 +56,16 @@ std::ostream& operator<<(std::ostream& os, const UDPLinkError& error);
 // One IPv4 UDP socket with a receive thread that hands every datagram, with its
 // sender, to a handler: one at a time, or every datagram that one read of the
 // socket brought in, as a batch. The owner holds the link through std::shared_ptr; the
-// thread holds only a weak reference, so dropping the last owner closes it.
+// thread holds only a weak reference, so dropping the last owner closes it. An owner
+// with a thread of its own may instead read the socket itself (openForOwnerReads).
 // The socket never asks for broadcast permission: nothing the link sends can go
 // to a broadcast address, whatever address a caller names.
 //
 // Once close() has returned (or the link is gone), no datagram read from the
 // socket is handed to the handler any more; a handler call that had already
 // begun may still be running. The socket itself is closed by the receive
-// thread within one poll period, never by close().
+// thread within one poll period, never by close(); without a receive thread, by the
+// link's destruction.
 class UDPLink {
   struct Passkey {
     explicit Passkey() = default;
