@@ -11,6 +11,7 @@
 #include <future>
 #include <optional>
 #include <span>
+#include <system_error>
 #include <thread>
 
 #include "BACnetIP/NetworkInterface.hpp"
@@ -162,7 +163,13 @@ struct SimulatorEngine::Core {
     ++generation;
     link = bacnet::UDPLink::openForOwnerReads(port,
                                               interfaces == Interfaces::loopbackOnly ? loopbackAddress : 0);
-    readable.emplace(context, link->descriptor());
+    try {
+      readable.emplace(context, link->descriptor());
+    } catch (const std::system_error& error) {
+      // The queue cannot watch the socket: the start fails as one whose socket failed.
+      link.reset();
+      throw bacnet::UDPLinkError::socketFailed(error.code().message());
+    }
     handler.setLocalBroadcasts(localBroadcasts());
     SimulatedDevice device(std::move(configuration), std::move(objects));
     device.setVersion(std::move(version));
