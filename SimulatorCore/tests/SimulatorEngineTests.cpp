@@ -61,10 +61,10 @@ TEST_F(LifecycleTest, FailedBindLeavesTheEngineStopped) {
   EXPECT_TRUE(ask(readProperty(1, makeConfiguration().objectID(), 77)).apdu.is<APDU::ComplexACK>());
 }
 
-// A datagram that the old link handed over just before a restart or a stop must not be
-// handled afterwards. The engine's queue is held inside an event handler while the old
-// link reads two requests; the handler then restarts the engine, or stops it and the test
-// starts it again. The new run takes a port of its own: a socket that takes over a port
+// A datagram that reached the old link just before a restart or a stop must not be
+// handled afterwards. The engine's queue is held inside an event handler while two more
+// requests reach the old link's socket; the handler then restarts the engine, or stops it
+// and the test starts it again. The new run takes a port of its own: a socket that takes over a port
 // from one that is closing may miss the first datagrams sent to it.
 TEST_F(LifecycleTest, RestartOrStopDropsDatagramsOfTheEarlierStart) {
   for (const bool restart : {true, false}) {
