@@ -75,6 +75,51 @@ void refuseIfAnotherProgramHolds(std::uint16_t port, const sockaddr_in& local) {
 
 }  // namespace
 
+// The buffers of one reader of the socket: maxBatch slots of receiveBufferSize, reused by
+// every read, so that reading allocates nothing.
+struct UDPLink::Reader {
+  Reader() : buffer(maxBatch * receiveBufferSize), messages(maxBatch), slots(maxBatch), senders(maxBatch) {
+    for (std::size_t i = 0; i < maxBatch; ++i) {
+      slots[i] = {buffer.data() + i * receiveBufferSize, receiveBufferSize};
+      messages[i].msg_hdr.msg_name = &senders[i];
+      messages[i].msg_hdr.msg_iov = &slots[i];
+      messages[i].msg_hdr.msg_iovlen = 1;
+    }
+    batch.reserve(maxBatch);
+  }
+
+  // Takes what waits in the socket without waiting, at most maxBatch datagrams, into
+  // `batch`; returns how many the socket gave (empty ones included), 0 on an error.
+  std::size_t read(int descriptor) {
+    batch.clear();
+    for (mmsghdr& message : messages) message.msg_hdr.msg_namelen = sizeof(sockaddr_in);
+    const int count =
+        ::recvmmsg(descriptor, messages.data(), static_cast<unsigned>(maxBatch), MSG_DONTWAIT, nullptr);
+    if (count <= 0) return 0;
+    for (int i = 0; i < count; ++i) {
+      // A longer datagram arrives cut to its slot; an empty one is not handed on.
+      const std::size_t length = messages[i].msg_len;
+      if (length == 0) continue;
+      batch.push_back({{buffer.data() + static_cast<std::size_t>(i) * receiveBufferSize, length},
+                       IPEndpoint{ntohl(senders[i].sin_addr.s_addr), ntohs(senders[i].sin_port)}});
+    }
+    return static_cast<std::size_t>(count);
+  }
+
+  Bytes buffer;
+  std::vector<mmsghdr> messages;
+  std::vector<iovec> slots;
+  std::vector<sockaddr_in> senders;
+  std::vector<Received> batch;
+};
+
+std::size_t UDPLink::receive(const BatchHandler& onReceive) {
+  if (!reader_ || isClosed()) return 0;
+  const std::size_t count = reader_->read(descriptor_);
+  if (!reader_->batch.empty()) onReceive(reader_->batch);
+  return count;
+}
+
 UDPLinkError::UDPLinkError(Kind kind, std::uint16_t port, std::string reason)
     : kind_(kind), port_(port), reason_(std::move(reason)) {
   switch (kind_) {
@@ -121,8 +166,8 @@ std::shared_ptr<UDPLink> UDPLink::open(std::uint16_t port, std::uint32_t address
   });
 }
 
-std::shared_ptr<UDPLink> UDPLink::openBatched(std::uint16_t port, std::uint32_t address,
-                                              BatchHandler onReceive) {
+// Opens and binds the socket; returns it with the port the system bound it to.
+std::pair<int, std::uint16_t> UDPLink::openSocket(std::uint16_t port, std::uint32_t address) {
   // Close-on-exec, so that a program the application starts never inherits the port.
   int descriptor = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
   if (descriptor < 0) throw UDPLinkError::socketFailed(systemErrorText(errno));
@@ -166,8 +211,12 @@ std::shared_ptr<UDPLink> UDPLink::openBatched(std::uint16_t port, std::uint32_t 
   }
   const std::uint16_t boundPort = ntohs(bound.sin_port);
   heldPorts.insert(boundPort);
-  heldGuard.unlock();
+  return {descriptor, boundPort};
+}
 
+std::shared_ptr<UDPLink> UDPLink::openBatched(std::uint16_t port, std::uint32_t address,
+                                              BatchHandler onReceive) {
+  const auto [descriptor, boundPort] = openSocket(port, address);
   auto link = std::make_shared<UDPLink>(Passkey{}, boundPort, descriptor);
   try {
     std::thread(receiveLoop, std::weak_ptr<UDPLink>(link), descriptor, boundPort, std::move(onReceive))
@@ -180,10 +229,28 @@ std::shared_ptr<UDPLink> UDPLink::openBatched(std::uint16_t port, std::uint32_t 
   return link;
 }
 
+std::shared_ptr<UDPLink> UDPLink::openForOwnerReads(std::uint16_t port, std::uint32_t address) {
+  const auto [descriptor, boundPort] = openSocket(port, address);
+  try {
+    auto link = std::make_shared<UDPLink>(Passkey{}, boundPort, descriptor);
+    link->reader_ = std::make_unique<Reader>();
+    return link;
+  } catch (...) {
+    releasePort(boundPort);
+    ::close(descriptor);
+    throw;
+  }
+}
+
 UDPLink::UDPLink(Passkey, std::uint16_t port, int descriptor) : port_(port), descriptor_(descriptor) {}
 
 UDPLink::~UDPLink() {
   close();
+  // Without a receive thread nobody else reads or sends through the descriptor any more.
+  if (reader_) {
+    ::close(descriptor_);
+    releasePort(port_);
+  }
 }
 
 void UDPLink::close() noexcept {
@@ -223,19 +290,7 @@ void UDPLink::receiveLoop(std::weak_ptr<UDPLink> weakLink, int descriptor, std::
     return link && !link->isClosed();
   };
 
-  // One buffer for every read of the thread's life: maxBatch slots of receiveBufferSize.
-  Bytes buffer(maxBatch * receiveBufferSize);
-  std::vector<mmsghdr> messages(maxBatch);
-  std::vector<iovec> slots(maxBatch);
-  std::vector<sockaddr_in> senders(maxBatch);
-  for (std::size_t i = 0; i < maxBatch; ++i) {
-    slots[i] = {buffer.data() + i * receiveBufferSize, receiveBufferSize};
-    messages[i].msg_hdr.msg_name = &senders[i];
-    messages[i].msg_hdr.msg_iov = &slots[i];
-    messages[i].msg_hdr.msg_iovlen = 1;
-  }
-  std::vector<Received> batch;
-  batch.reserve(maxBatch);
+  Reader reader;
   bool pollFailed = false;
   bool more = false;  // the last read filled every slot: more may be waiting
   while (isOpen()) {
@@ -250,22 +305,12 @@ void UDPLink::receiveLoop(std::weak_ptr<UDPLink> weakLink, int descriptor, std::
       if (ready == 0 || (readable.revents & POLLIN) == 0) continue;
     }
 
-    for (mmsghdr& message : messages) message.msg_hdr.msg_namelen = sizeof(sockaddr_in);
-    const int count =
-        ::recvmmsg(descriptor, messages.data(), static_cast<unsigned>(maxBatch), MSG_DONTWAIT, nullptr);
-    more = count == static_cast<int>(maxBatch);
-    if (count <= 0) continue;
+    const std::size_t count = reader.read(descriptor);
+    more = count == maxBatch;
+    if (count == 0) continue;
     // The flag may have been set while these datagrams were on their way in.
     if (!isOpen()) break;
-    batch.clear();
-    for (int i = 0; i < count; ++i) {
-      // A longer datagram arrives cut to its slot; an empty one is not handed on.
-      const std::size_t length = messages[i].msg_len;
-      if (length == 0) continue;
-      batch.push_back({{buffer.data() + static_cast<std::size_t>(i) * receiveBufferSize, length},
-                       IPEndpoint{ntohl(senders[i].sin_addr.s_addr), ntohs(senders[i].sin_port)}});
-    }
-    if (!batch.empty()) onReceive(batch);
+    if (!reader.batch.empty()) onReceive(reader.batch);
   }
 
   // A link whose thread gave up must not send through a descriptor that is

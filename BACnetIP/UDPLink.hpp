@@ -10,6 +10,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "BACnetCore/Bytes.hpp"
 #include "BACnetCore/IPEndpoint.hpp"
@@ -55,14 +56,16 @@ std::ostream& operator<<(std::ostream& os, const UDPLinkError& error);
 // One IPv4 UDP socket with a receive thread that hands every datagram, with its
 // sender, to a handler: one at a time, or every datagram that one read of the
 // socket brought in, as a batch. The owner holds the link through std::shared_ptr; the
-// thread holds only a weak reference, so dropping the last owner closes it.
+// thread holds only a weak reference, so dropping the last owner closes it. An owner
+// with a thread of its own may instead read the socket itself (openForOwnerReads).
 // The socket never asks for broadcast permission: nothing the link sends can go
 // to a broadcast address, whatever address a caller names.
 //
 // Once close() has returned (or the link is gone), no datagram read from the
 // socket is handed to the handler any more; a handler call that had already
 // begun may still be running. The socket itself is closed by the receive
-// thread within one poll period, never by close().
+// thread within one poll period, never by close(); without a receive thread, by the
+// link's destruction.
 class UDPLink {
   struct Passkey {
     explicit Passkey() = default;
@@ -103,6 +106,12 @@ class UDPLink {
   static std::shared_ptr<UDPLink> openBatched(std::uint16_t port, std::uint32_t address,
                                               BatchHandler onReceive);
 
+  // Opens and binds like openBatched, but starts no receive thread: the owner waits until
+  // descriptor() is readable, on a thread of its own, and then calls receive(). This saves
+  // the hop from a receive thread to the owner's queue on every datagram. The socket is
+  // closed when the link goes.
+  static std::shared_ptr<UDPLink> openForOwnerReads(std::uint16_t port, std::uint32_t address);
+
   UDPLink(Passkey, std::uint16_t port, int descriptor);
   ~UDPLink();
   UDPLink(const UDPLink&) = delete;
@@ -119,7 +128,17 @@ class UDPLink {
   // Marks the link closed and returns at once.
   void close() noexcept;
 
+  // A link opened for its owner's reads: hands what waits in the socket, at most maxBatch
+  // datagrams, to `onReceive` at once (not called when none or only empty ones came) and
+  // returns without waiting. The result counts the datagrams taken from the socket, so
+  // maxBatch means more may wait. Does nothing once closed, and on a link with a receive
+  // thread. Not to be called from two threads at once.
+  std::size_t receive(const BatchHandler& onReceive);
+
  private:
+  struct Reader;
+
+  static std::pair<int, std::uint16_t> openSocket(std::uint16_t port, std::uint32_t address);
   bool isClosed() const;
   static void receiveLoop(std::weak_ptr<UDPLink> link, int descriptor, std::uint16_t port,
                           BatchHandler onReceive);
@@ -132,6 +151,8 @@ class UDPLink {
   // Set once, under `lock_`; read without it by the receive thread, which only needs to
   // know whether to go on: once it reads true, no send runs or can start any more.
   std::atomic<bool> closed_ = false;
+  // Only on a link opened for its owner's reads.
+  std::unique_ptr<Reader> reader_;
 };
 
 }  // namespace bacnet

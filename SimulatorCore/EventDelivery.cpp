@@ -23,7 +23,7 @@ void EventDelivery::deliver() noexcept {
     batch.swap(outbox_);
     const std::size_t size = batch.size();
     try {
-      executor_([owner = owner_, slot = slot_, batch = std::move(batch)] {
+      executor_([owner = owner_, slot = slot_, batch = std::move(batch)]() mutable {
         if (!owner.expired()) slot->call(batch);
       });
     } catch (...) {
@@ -39,11 +39,11 @@ void EventDelivery::deliver() noexcept {
 
 // Each event goes to the handler set when its turn comes, and a handler that throws loses
 // only the event it was given.
-void EventDelivery::Slot::call(const std::vector<EngineEvent>& events) {
+void EventDelivery::Slot::call(std::vector<EngineEvent>& events) {
   Handler current;
   std::uint64_t seen = 0;
   bool copied = false;
-  for (const EngineEvent& event : events) {
+  for (EngineEvent& event : events) {
     if (!copied || version.load() != seen) {
       std::lock_guard guard(lock);
       current = handler;
@@ -52,7 +52,7 @@ void EventDelivery::Slot::call(const std::vector<EngineEvent>& events) {
     }
     if (!current) continue;
     try {
-      current(event);
+      current(std::move(event));
     } catch (...) {
     }
   }

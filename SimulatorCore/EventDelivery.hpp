@@ -19,7 +19,8 @@ class EventDelivery {
  public:
   // Runs the closures it is given one after the other, in the order given.
   using Executor = std::function<void(std::function<void()>)>;
-  using Handler = std::function<void(const EngineEvent&)>;
+  // Each event is the handler's to keep: it is handed over, not copied.
+  using Handler = std::function<void(EngineEvent&&)>;
 
   explicit EventDelivery(Executor executor);
 
@@ -41,7 +42,7 @@ class EventDelivery {
     // Raised by every change, so that a batch copies the handler only when it changed.
     std::atomic<std::uint64_t> version{0};
 
-    void call(const std::vector<EngineEvent>& events);
+    void call(std::vector<EngineEvent>& events);
   };
 
   const Executor executor_;

@@ -5,16 +5,17 @@
 #include <algorithm>
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
+#include <asio/posix/stream_descriptor.hpp>
 #include <asio/post.hpp>
 #include <asio/steady_timer.hpp>
 #include <future>
 #include <optional>
 #include <span>
+#include <system_error>
 #include <thread>
 
 #include "BACnetIP/NetworkInterface.hpp"
 #include "BACnetIP/UDPLink.hpp"
-#include "SimulatorCore/DatagramInbox.hpp"
 #include "SimulatorCore/EventDelivery.hpp"
 #include "SimulatorCore/PasswordChecker.hpp"
 #include "SimulatorCore/RequestHandler.hpp"
@@ -32,9 +33,6 @@ using AwaitingPassword = RequestHandler::AwaitingPassword;
 constexpr auto tickInterval = 1s;
 // How often the timer looks at the machine's interfaces again, in ticks.
 constexpr unsigned interfaceRefreshTicks = 30;
-// Datagrams handled in one queue task; the rest follow in the next, behind the work that
-// was posted meanwhile.
-constexpr std::size_t datagramsPerTask = 64;
 // Password checks that wait or run at once; a device-management request that finds them
 // all taken is dropped, and its client asks again.
 constexpr std::size_t maxPasswordChecks = 4;
@@ -52,27 +50,29 @@ std::vector<std::uint32_t> localBroadcasts() {
 
 }  // namespace
 
-// Everything below `events` is touched only on the queue thread, apart from the inbox's
-// receiving side.
+// Everything below `events` is touched only on the queue thread.
 //
 // The queue thread owns the core until it ends, so work on the queue refers to the core
 // directly. Closures only ask whether the engine still exists and never hold it: one that
 // did could end up with the last reference, and the engine would then be torn down on the
 // closure's thread after its owner had gone on, instead of by the owner, who waits there
 // for the queue to finish.
-struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
+struct SimulatorEngine::Core {
   Core(Executor executor, Clock clock) : events(std::move(executor)), clock(std::move(clock)) {}
 
   asio::io_context context{1};
   asio::executor_work_guard<asio::io_context::executor_type> work{context.get_executor()};
   std::thread thread;
-  std::weak_ptr<SimulatorEngine> self;  // only asked whether the engine still exists
   EventDelivery events;
   const Clock clock;
 
-  DatagramInbox inbox;
-
   std::shared_ptr<bacnet::UDPLink> link;
+  // Tells the queue when the link's socket has datagrams: the queue reads them itself, so a
+  // request costs no hop from another thread. Watches the descriptor without owning it.
+  std::optional<asio::posix::stream_descriptor> readable;
+  // A wait for the socket or a read is on its way. When arming one fails for want of
+  // memory, the next tick arms it again.
+  bool readScheduled = false;
   std::int64_t generation = 0;
   RequestHandler handler;
   std::optional<asio::steady_timer> timer;
@@ -150,6 +150,10 @@ struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
 
   void shutDown() {
     timer.reset();
+    if (readable) {
+      readable->release();  // the link closes the descriptor
+      readable.reset();
+    }
     if (link) link->close();
     link.reset();
   }
@@ -158,9 +162,15 @@ struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
                       std::vector<SimulatedObject> objects, std::string version) {
     shutDown();
     ++generation;
-    link = bacnet::UDPLink::openBatched(
-        port, interfaces == Interfaces::loopbackOnly ? IPEndpoint::loopbackAddress : 0,
-        receiveHandler(generation));
+    link = bacnet::UDPLink::openForOwnerReads(
+        port, interfaces == Interfaces::loopbackOnly ? IPEndpoint::loopbackAddress : 0);
+    try {
+      readable.emplace(context, link->descriptor());
+    } catch (const std::system_error& error) {
+      // The queue cannot watch the socket: the start fails as one whose socket failed.
+      link.reset();
+      throw bacnet::UDPLinkError::socketFailed(error.code().message());
+    }
     handler.setLocalBroadcasts(localBroadcasts());
     SimulatedDevice device(std::move(configuration), std::move(objects));
     device.setVersion(std::move(version));
@@ -168,6 +178,7 @@ struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
     timer.emplace(context, tickInterval);
     ticks = 0;
     armTimer();
+    awaitDatagrams();
     return link->port();
   }
 
@@ -190,6 +201,7 @@ struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
         // The list of the last look stays.
       }
     }
+    if (!readScheduled) awaitDatagrams();
     flush();
   }
 
@@ -206,36 +218,52 @@ struct SimulatorEngine::Core : std::enable_shared_from_this<Core> {
     });
   }
 
-  bacnet::UDPLink::BatchHandler receiveHandler(std::int64_t started) {
-    return [engine = self, weakCore = weak_from_this(),
-            started](std::span<const bacnet::UDPLink::Received> batch) {
-      if (engine.expired()) return;
-      if (const auto core = weakCore.lock()) core->handOver(batch, started);
-    };
-  }
-
-  void handOver(std::span<const bacnet::UDPLink::Received> batch, std::int64_t started) {
-    if (inbox.handOver(batch, started)) postDrain();
-  }
-
-  // Posting can fail for want of memory; the inbox then lets the next hand-over post,
-  // instead of every later one believing a drain is on its way.
-  void postDrain() noexcept {
+  // Datagrams that arrive while the queue reads or handles others wait in the socket, behind
+  // the work posted meanwhile; the socket's buffer bounds them, as the system sets it.
+  void awaitDatagrams() noexcept {
     try {
-      postTask([this] { drain(); });
+      readable->async_wait(asio::posix::descriptor_base::wait_read,
+                           [this, started = generation](const asio::error_code& error) {
+                             // A wait of an earlier start, cancelled: the current one is armed.
+                             if (started != generation) return;
+                             readScheduled = false;
+                             if (error || !link) return;
+                             readDatagrams(started);
+                           });
+      readScheduled = true;
     } catch (...) {
-      inbox.drainNotPosted();
     }
   }
 
-  void drain() {
-    inbox.takeArrived();
-    for (std::size_t handled = 0; handled < datagramsPerTask; ++handled) {
-      const auto datagram = inbox.next();
-      if (!datagram) break;
-      receive(datagram->octets, datagram->sender, datagram->generation);
+  // One read of the socket, handled datagram by datagram. A full read may have left more
+  // behind: those follow in a task of their own, behind the work posted meanwhile, so that a
+  // flood cannot keep the timer and the application's operations waiting.
+  void readDatagrams(std::int64_t started) noexcept {
+    std::size_t taken = 0;
+    try {
+      task([&] {
+        taken = link->receive([&](std::span<const bacnet::UDPLink::Received> batch) {
+          for (const auto& received : batch) receive(received.datagram, received.sender, started);
+        });
+      });
+    } catch (...) {
     }
-    if (inbox.drainAgain()) postDrain();
+    // The events' handler may have stopped or restarted the engine meanwhile; a new start
+    // waits for its own socket.
+    if (started != generation || !link) return;
+    if (taken < bacnet::UDPLink::maxBatch) {
+      awaitDatagrams();
+      return;
+    }
+    try {
+      postTask([this, started] {
+        if (started != generation) return;
+        readScheduled = false;
+        if (link) readDatagrams(started);
+      });
+      readScheduled = true;
+    } catch (...) {
+    }
   }
 
   void receive(Octets datagram, const IPEndpoint& sender, std::int64_t started) {
@@ -285,7 +313,6 @@ std::shared_ptr<SimulatorEngine> SimulatorEngine::create(Executor callbackExecut
 
 std::shared_ptr<SimulatorEngine> SimulatorEngine::create(Executor callbackExecutor, Clock clock) {
   auto engine = std::make_shared<SimulatorEngine>(Passkey{}, std::move(callbackExecutor), std::move(clock));
-  engine->core_->self = engine;
   engine->core_->events.setOwner(engine);
   return engine;
 }

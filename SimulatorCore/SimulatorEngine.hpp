@@ -52,7 +52,8 @@ class SimulatorEngine : public std::enable_shared_from_this<SimulatorEngine> {
   enum class ValueSource { user, simulation };
   enum class ServiceState { inService, outOfService };
 
-  using EventHandler = std::function<void(const Event&)>;
+  // Each event is the handler's to keep (a handler taking `const Event&` fits as well).
+  using EventHandler = std::function<void(Event&&)>;
 
   // A stopped engine with a placeholder device (instance 1234, named "Korvane", no objects).
   static std::shared_ptr<SimulatorEngine> create(Executor callbackExecutor);

@@ -374,6 +374,54 @@ TEST(UDPLink, HandsOverWhatArrivedTogetherInOneBatch) {
   EXPECT_EQ(std::set<std::uint16_t>(senders.begin(), senders.end()), std::set<std::uint16_t>{peer.port()});
 }
 
+// Opened for its owner's reads, the link reads only when asked, never waits, takes at most
+// maxBatch datagrams a read (cut to the buffer, empty ones not handed on), stops at close and
+// closes its socket when it goes.
+TEST(UDPLink, OpenedForOwnerReadsHandsOverWhatWaitsWhenAsked) {
+  auto link = UDPLink::openForOwnerReads(0, loopback);
+  const std::uint16_t port = link->port();
+  std::vector<std::vector<Bytes>> batches;
+  std::vector<std::uint16_t> senders;
+  const auto read = [&] {
+    return link->receive([&](std::span<const UDPLink::Received> batch) {
+      auto& octets = batches.emplace_back();
+      for (const auto& received : batch) {
+        octets.emplace_back(received.datagram.begin(), received.datagram.end());
+        senders.push_back(received.sender.port);
+      }
+    });
+  };
+  EXPECT_EQ(read(), 0u);
+  EXPECT_TRUE(batches.empty());
+
+  PlainSocket peer;
+  peer.sendTo(port, pattern(3000));
+  peer.sendTo(port, {});
+  for (std::uint8_t i = 1; i <= 70; ++i) peer.sendTo(port, {i});
+  // 72 datagrams wait: a full read, then the rest.
+  EXPECT_EQ(read(), UDPLink::maxBatch);
+  EXPECT_EQ(read(), 72 - UDPLink::maxBatch);
+  EXPECT_EQ(read(), 0u);
+  ASSERT_EQ(batches.size(), 2u);
+  ASSERT_EQ(batches[0].size(), UDPLink::maxBatch - 1);
+  EXPECT_EQ(batches[0][0], pattern(UDPLink::receiveBufferSize));
+  std::uint8_t next = 1;
+  for (std::size_t b = 0; b < batches.size(); ++b) {
+    for (std::size_t i = b == 0 ? 1 : 0; i < batches[b].size(); ++i) EXPECT_EQ(batches[b][i], Bytes{next++});
+  }
+  EXPECT_EQ(next, 71);
+  EXPECT_EQ(std::set<std::uint16_t>(senders.begin(), senders.end()), std::set<std::uint16_t>{peer.port()});
+
+  peer.sendTo(port, {99});
+  link->close();
+  EXPECT_EQ(read(), 0u);
+  EXPECT_EQ(sendError(*link, {4}, peer.port()), UDPLinkError::closed());
+  EXPECT_EQ(batches.size(), 2u);
+  EXPECT_FALSE(portIsFree(port));
+  link.reset();
+  EXPECT_TRUE(portIsFree(port));
+}
+
 TEST(UDPLink, AfterCloseSendThrowsAndNoLaterDatagramReachesTheHandler) {
   Inbox inbox;
   auto link = UDPLink::open(0, loopback, inbox.handler());

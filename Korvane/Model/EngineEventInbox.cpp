@@ -18,7 +18,7 @@ constexpr std::size_t eventsPerTake = 256;
 
 EngineEventInbox::EngineEventInbox(SimulatorModel* model) : model_(model) {}
 
-void EngineEventInbox::push(const simulator::SimulatorEngine::Event& event) {
+void EngineEventInbox::push(simulator::SimulatorEngine::Event event) {
   std::lock_guard lock(mutex_);
   if (const auto* frame = event.as<simulator::SimulatorEngine::Frame>()) {
     if (waitingFrames_ >= maxWaitingFrames) {
@@ -30,7 +30,7 @@ void EngineEventInbox::push(const simulator::SimulatorEngine::Event& event) {
     }
     ++waitingFrames_;
   }
-  events_.push_back(event);
+  events_.push_back(std::move(event));
   scheduleDelivery();
 }
 

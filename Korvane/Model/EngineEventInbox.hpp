@@ -27,7 +27,7 @@ class EngineEventInbox : public std::enable_shared_from_this<EngineEventInbox> {
   explicit EngineEventInbox(SimulatorModel* model);
 
   // Any thread.
-  void push(const simulator::SimulatorEngine::Event& event);
+  void push(simulator::SimulatorEngine::Event event);
   // Main thread: forgets what waits (at start and stop, whose events the model would ignore).
   void discard();
 

@@ -80,8 +80,8 @@ SimulatorModel::SimulatorModel(ModelEnvironment environment, QObject* parent)
 
   // Last: the engine's events, held weakly.
   std::weak_ptr<EngineEventInbox> inbox = inbox_;
-  engine_->setOnEvent([inbox](const SimulatorEngine::Event& event) {
-    if (auto alive = inbox.lock()) alive->push(event);
+  engine_->setOnEvent([inbox](SimulatorEngine::Event&& event) {
+    if (auto alive = inbox.lock()) alive->push(std::move(event));
   });
 }
 

@@ -61,10 +61,10 @@ TEST_F(LifecycleTest, FailedBindLeavesTheEngineStopped) {
   EXPECT_TRUE(ask(readProperty(1, makeConfiguration().objectID(), 77)).apdu.is<APDU::ComplexACK>());
 }
 
-// A datagram that the old link handed over just before a restart or a stop must not be
-// handled afterwards. The engine's queue is held inside an event handler while the old
-// link reads two requests; the handler then restarts the engine, or stops it and the test
-// starts it again. The new run takes a port of its own: a socket that takes over a port
+// A datagram that reached the old link just before a restart or a stop must not be
+// handled afterwards. The engine's queue is held inside an event handler while two more
+// requests reach the old link's socket; the handler then restarts the engine, or stops it
+// and the test starts it again. The new run takes a port of its own: a socket that takes over a port
 // from one that is closing may miss the first datagrams sent to it.
 TEST_F(LifecycleTest, RestartOrStopDropsDatagramsOfTheEarlierStart) {
   for (const bool restart : {true, false}) {
@@ -96,8 +96,9 @@ TEST_F(LifecycleTest, RestartOrStopDropsDatagramsOfTheEarlierStart) {
     client.send(first, port);
     ASSERT_EQ(hold->held.get_future().wait_for(patience), std::future_status::ready);
     for (const auto& request : stale) client.send(request, port);
-    // Once the old link has read the second request, it has handed the first one over.
-    ASSERT_TRUE(eventually([&] { return bacnet::test::portUse(port).queued == 0; }));
+    // The stale requests wait in the old link's socket: the queue, held by the handler,
+    // reads nothing meanwhile.
+    ASSERT_TRUE(eventually([&] { return bacnet::test::portUse(port).queued > 0; }));
     hold->released.set_value();
     // Queued behind the stale requests, which the stopped engine meets first.
     if (!restart)
