@@ -52,13 +52,23 @@ void setOption(int descriptor, int option) {
 
 // The ports this process's links hold, one entry per open socket: the reuse options are meant
 // for a restart, while the previous link's socket is still open, and for nobody else.
-std::mutex heldPortsLock;
-std::multiset<std::uint16_t> heldPorts;  // guarded by heldPortsLock
+struct HeldPorts {
+  std::mutex lock;
+  std::multiset<std::uint16_t> ports;  // guarded by lock
+};
+
+// Never destroyed: a receive thread still winding down when the program exits releases its
+// port after the static destructors have run.
+HeldPorts& heldPorts() {
+  static auto* held = new HeldPorts;
+  return *held;
+}
 
 void releasePort(std::uint16_t port) {
-  std::lock_guard guard(heldPortsLock);
-  const auto held = heldPorts.find(port);
-  if (held != heldPorts.end()) heldPorts.erase(held);
+  HeldPorts& held = heldPorts();
+  std::lock_guard guard(held.lock);
+  const auto entry = held.ports.find(port);
+  if (entry != held.ports.end()) held.ports.erase(entry);
 }
 
 // Another program holding the port with the reuse options too (a second copy of this one)
@@ -186,8 +196,9 @@ std::pair<int, std::uint16_t> UDPLink::openSocket(std::uint16_t port, std::uint3
   // system refuses any send to a broadcast address that a request might name.
 
   const sockaddr_in local = socketAddress(address, port);
-  std::unique_lock heldGuard(heldPortsLock);
-  if (port != 0 && !heldPorts.contains(port)) {
+  HeldPorts& held = heldPorts();
+  std::unique_lock heldGuard(held.lock);
+  if (port != 0 && !held.ports.contains(port)) {
     try {
       refuseIfAnotherProgramHolds(port, local);
     } catch (...) {
@@ -210,7 +221,7 @@ std::pair<int, std::uint16_t> UDPLink::openSocket(std::uint16_t port, std::uint3
     throw UDPLinkError::bindFailed(port, std::move(reason));
   }
   const std::uint16_t boundPort = ntohs(bound.sin_port);
-  heldPorts.insert(boundPort);
+  held.ports.insert(boundPort);
   return {descriptor, boundPort};
 }
 
