@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 #include "SimulatorCore/tests/EngineTestSupport.hpp"
 
@@ -114,6 +115,36 @@ TEST_F(ScaleTest, OversizedReadsAreAbortedAndAReaderIsStillAnswered) {
     ASSERT_TRUE(read.is<APDU::ComplexACK>()) << read;
     EXPECT_EQ(read.as<APDU::ComplexACK>()->invokeID, i);
   }
+}
+
+// One peer sends costly reads as fast as it can, far above what the device handles; a reader
+// on another address is answered every time all the same, since the device reads its socket
+// faster than it answers and serves the senders in turn.
+TEST_F(ScaleTest, AFloodingPeerDoesNotSilenceAReaderOnAnotherAddress) {
+  start(makeConfiguration(), manyObjects());
+  const Bytes costly =
+      readPropertyMultiple(1, {{id(ObjectKind::analogValue, 1),
+                                std::vector<bacnet::PropertyReference>(60, ref(PropertyID::presentValue))}});
+  std::atomic<bool> flooding = true;
+  std::atomic<std::size_t> sent = 0;
+  std::thread flooder([&] {
+    const LoopbackSender peer(0x7F000002);
+    while (flooding) {
+      peer.send(costly, port);
+      ++sent;
+    }
+  });
+  while (sent < 20'000) std::this_thread::yield();  // the socket's buffer is full by now
+  for (std::uint8_t i = 0; i < 30; ++i) {
+    client.send(readProperty(i, id(ObjectKind::analogValue, 1), 85), port);
+    const auto datagram = client.receive(patience);
+    ASSERT_TRUE(datagram) << "request " << int(i) << " unanswered";
+    const auto read = Answer::decode(datagram->bytes).apdu;
+    ASSERT_TRUE(read.is<APDU::ComplexACK>()) << read;
+    EXPECT_EQ(read.as<APDU::ComplexACK>()->invokeID, i);
+  }
+  flooding = false;
+  flooder.join();
 }
 
 }  // namespace
