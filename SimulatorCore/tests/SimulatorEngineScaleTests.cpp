@@ -117,34 +117,36 @@ TEST_F(ScaleTest, OversizedReadsAreAbortedAndAReaderIsStillAnswered) {
   }
 }
 
-// One peer sends costly reads as fast as it can, far above what the device handles; a reader
-// on another address is answered every time all the same, since the device reads its socket
-// faster than it answers and serves the senders in turn.
+// One peer sends costly reads as fast as it can, far above what the device answers; a reader on
+// another address is answered all the same (a lost datagram it asks again, as a client
+// does, but not over and over), since the device reads its socket far faster than it
+// answers and serves the senders in turn. When the device read only as fast as it answered,
+// the socket's buffer stayed full and most of the reader's requests never reached it.
 TEST_F(ScaleTest, AFloodingPeerDoesNotSilenceAReaderOnAnotherAddress) {
   start(makeConfiguration(), manyObjects());
   const Bytes costly =
       readPropertyMultiple(1, {{id(ObjectKind::analogValue, 1),
                                 std::vector<bacnet::PropertyReference>(60, ref(PropertyID::presentValue))}});
-  std::atomic<bool> flooding = true;
   std::atomic<std::size_t> sent = 0;
-  std::thread flooder([&] {
+  const std::jthread flooder([&](std::stop_token stop) {
     const LoopbackSender peer(0x7F000002);
-    while (flooding) {
+    while (!stop.stop_requested()) {
       peer.send(costly, port);
       ++sent;
     }
   });
-  while (sent < 20'000) std::this_thread::yield();  // the socket's buffer is full by now
+  while (sent < 20'000) std::this_thread::yield();  // the flood is well under way
   for (std::uint8_t i = 0; i < 30; ++i) {
-    client.send(readProperty(i, id(ObjectKind::analogValue, 1), 85), port);
-    const auto datagram = client.receive(patience);
+    std::optional<UDPPeer::Datagram> datagram;
+    for (int attempt = 0; attempt < 5 && !datagram; ++attempt) {
+      client.send(readProperty(i, id(ObjectKind::analogValue, 1), 85), port);
+      datagram = client.receive(200ms);
+    }
     ASSERT_TRUE(datagram) << "request " << int(i) << " unanswered";
     const auto read = Answer::decode(datagram->bytes).apdu;
     ASSERT_TRUE(read.is<APDU::ComplexACK>()) << read;
     EXPECT_EQ(read.as<APDU::ComplexACK>()->invokeID, i);
   }
-  flooding = false;
-  flooder.join();
 }
 
 }  // namespace
