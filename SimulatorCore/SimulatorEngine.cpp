@@ -272,7 +272,12 @@ struct SimulatorEngine::Core {
     try {
       task([&] {
         for (std::size_t handled = 0; handled < handledPerTask; ++handled) {
-          if (handled % handledPerRead == 0) more = drain();
+          if (handled % handledPerRead == 0) {
+            // With nothing left, the wait for the socket reads next: an empty read here would
+            // cost a call to the system for every few requests of a client with a few in flight.
+            if (handled > 0 && waiting.empty()) break;
+            more = drain();
+          }
           auto next = waiting.pop();
           if (!next) break;
           receive(next->octets, next->sender, started);
