@@ -39,11 +39,12 @@ constexpr unsigned interfaceRefreshTicks = 30;
 constexpr std::size_t maxPasswordChecks = 4;
 static_assert(RequestHandler::maxChecksPerHost < maxPasswordChecks,
               "one host must leave places to the others");
-// Datagrams read from the socket wait per sender address. A sender's few in flight fit; what
-// a sender sends beyond them while the device is busy is dropped, as a full socket buffer would
-// have dropped it, so that one peer above the device's capacity costs only its own requests.
-constexpr std::size_t waitingPerSender = 8;
-constexpr std::size_t waitingInAll = 512;
+// Datagrams read from the socket wait per sender address, and senders take turns, so a peer
+// above the device's capacity delays the others by one datagram a round at most. A client's
+// burst of requests fits; what one sender sends beyond it while the device is busy is dropped,
+// as a full socket buffer would have dropped it, so that the flood costs only its own requests.
+constexpr std::size_t waitingPerSender = 64;
+constexpr std::size_t waitingInAll = 2048;
 // The datagrams one queue task handles at most; posted work runs before the next task.
 constexpr std::size_t handledPerTask = bacnet::UDPLink::maxBatch;
 // How many handled datagrams the queue goes between reads of the socket. Reading is far
