@@ -19,6 +19,7 @@
 #include "SimulatorCore/EventDelivery.hpp"
 #include "SimulatorCore/PasswordChecker.hpp"
 #include "SimulatorCore/RequestHandler.hpp"
+#include "SimulatorCore/SenderQueues.hpp"
 #include "SimulatorCore/SimulatedDevice.hpp"
 
 namespace simulator {
@@ -38,6 +39,20 @@ constexpr unsigned interfaceRefreshTicks = 30;
 constexpr std::size_t maxPasswordChecks = 4;
 static_assert(RequestHandler::maxChecksPerHost < maxPasswordChecks,
               "one host must leave places to the others");
+// Datagrams read from the socket wait per sender address, and senders take turns, so a peer
+// above the device's capacity delays the others by one datagram a round at most. A client's
+// burst of requests fits; what one sender sends beyond it while the device is busy is dropped,
+// as a full socket buffer would have dropped it, so that the flood costs only its own requests.
+constexpr std::size_t waitingPerSender = 64;
+constexpr std::size_t waitingInAll = 2048;
+// The datagrams one queue task handles at most; posted work runs before the next task.
+constexpr std::size_t handledPerTask = bacnet::UDPLink::maxBatch;
+// How many handled datagrams the queue goes between reads of the socket. Reading is far
+// cheaper than answering, and a socket that is read often never fills, so the system does
+// not drop another sender's datagram before the device has seen it.
+constexpr std::size_t handledPerRead = 8;
+// The reads of the socket one drain makes at most, each of up to maxBatch datagrams.
+constexpr std::size_t readsPerDrain = 4;
 // Linux allows 15 characters in a thread name.
 constexpr const char* queueThreadName = "Korvane engine";
 
@@ -73,6 +88,7 @@ struct SimulatorEngine::Core {
   // A wait for the socket or a read is on its way. When arming one fails for want of
   // memory, the next tick arms it again.
   bool readScheduled = false;
+  SenderQueues waiting{waitingPerSender, waitingInAll};
   std::int64_t generation = 0;
   RequestHandler handler;
   std::optional<asio::steady_timer> timer;
@@ -156,6 +172,7 @@ struct SimulatorEngine::Core {
     }
     if (link) link->close();
     link.reset();
+    waiting.clear();  // what a later start would otherwise answer
   }
 
   std::uint16_t start(std::uint16_t port, Interfaces interfaces, DeviceConfiguration configuration,
@@ -218,8 +235,8 @@ struct SimulatorEngine::Core {
     });
   }
 
-  // Datagrams that arrive while the queue reads or handles others wait in the socket, behind
-  // the work posted meanwhile; the socket's buffer bounds them, as the system sets it.
+  // Datagrams that arrive while the queue handles others wait in the socket, behind the work
+  // posted meanwhile, until the next read takes them into `waiting`.
   void awaitDatagrams() noexcept {
     try {
       readable->async_wait(asio::posix::descriptor_base::wait_read,
@@ -235,23 +252,46 @@ struct SimulatorEngine::Core {
     }
   }
 
-  // One read of the socket, handled datagram by datagram. A full read may have left more
-  // behind: those follow in a task of their own, behind the work posted meanwhile, so that a
-  // flood cannot keep the timer and the application's operations waiting.
+  // Takes what waits in the socket into `waiting`, a bounded number of reads; true when the
+  // socket may hold more.
+  bool drain() {
+    for (std::size_t reads = 0; reads < readsPerDrain; ++reads) {
+      const std::size_t taken = link->receive([&](std::span<const bacnet::UDPLink::Received> batch) {
+        for (const auto& received : batch) waiting.push(received.datagram, received.sender);
+      });
+      if (taken < bacnet::UDPLink::maxBatch) return false;
+    }
+    return true;
+  }
+
+  // One task of reading and handling: the datagrams waiting are handled in their senders'
+  // turn, with reads of the socket between them. What is left follows in a task of its own,
+  // behind the work posted meanwhile, so that a flood cannot keep the timer and the
+  // application's operations waiting.
   void readDatagrams(std::int64_t started) noexcept {
-    std::size_t taken = 0;
+    bool more = false;
     try {
       task([&] {
-        taken = link->receive([&](std::span<const bacnet::UDPLink::Received> batch) {
-          for (const auto& received : batch) receive(received.datagram, received.sender, started);
-        });
+        for (std::size_t handled = 0; handled < handledPerTask; ++handled) {
+          if (handled % handledPerRead == 0) {
+            // With nothing left, the wait for the socket reads next: an empty read here would
+            // cost a call to the system for every few requests of a client with a few in flight.
+            if (handled > 0 && waiting.empty()) break;
+            more = drain();
+          }
+          auto next = waiting.pop();
+          if (!next) break;
+          receive(next->octets, next->sender, started);
+          // The events' handler may have stopped or restarted the engine meanwhile.
+          if (started != generation || !link) return;
+        }
       });
     } catch (...) {
+      more = true;  // what failed was one read or one datagram: go on with the rest
     }
-    // The events' handler may have stopped or restarted the engine meanwhile; a new start
-    // waits for its own socket.
+    // A new start waits for its own socket.
     if (started != generation || !link) return;
-    if (taken < bacnet::UDPLink::maxBatch) {
+    if (!more && waiting.empty()) {
       awaitDatagrams();
       return;
     }

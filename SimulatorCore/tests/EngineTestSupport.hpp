@@ -2,7 +2,11 @@
 
 // A running engine on a loopback port with a client socket and a log of its events.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,6 +35,37 @@ constexpr auto patience = 10s;
 inline SimulatorEngine::Executor immediately() {
   return [](std::function<void()> work) { work(); };
 }
+
+// A UDP socket on another address of the loopback network (127.x.y.z), for a peer the
+// engine must tell apart from the client on 127.0.0.1. Sends only; its answers are not read.
+class LoopbackSender {
+ public:
+  explicit LoopbackSender(std::uint32_t address) : descriptor_(::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP)) {
+    if (descriptor_ < 0) throw std::runtime_error("socket");
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(address);
+    if (::bind(descriptor_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+      ::close(descriptor_);
+      throw std::runtime_error("bind");
+    }
+  }
+  ~LoopbackSender() { ::close(descriptor_); }
+  LoopbackSender(const LoopbackSender&) = delete;
+  LoopbackSender& operator=(const LoopbackSender&) = delete;
+
+  void send(std::span<const std::uint8_t> datagram, std::uint16_t port) const {
+    sockaddr_in remote{};
+    remote.sin_family = AF_INET;
+    remote.sin_addr.s_addr = htonl(bacnet::IPEndpoint::loopbackAddress);
+    remote.sin_port = htons(port);
+    ::sendto(descriptor_, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&remote),
+             sizeof remote);
+  }
+
+ private:
+  int descriptor_;
+};
 
 class EventLog {
  public:

@@ -92,14 +92,17 @@ TEST_F(RobustnessTest, KeepsAnsweringAfterAHundredThousandBadDatagrams) {
   // Shared with the handler, which may still run after this test body has returned.
   const auto events = std::make_shared<std::atomic<std::size_t>>(0);
   engine->setOnEvent([events](const Event&) { ++*events; });
-  // The flood comes from its own socket, whose answers nobody reads; the client only
-  // sends a marker after each batch and waits for it, so the engine's socket buffer never
-  // overflows for long and every batch is really handled.
-  const UDPPeer flood;
+  // The flood comes from sockets of its own, whose answers nobody reads, on as many
+  // addresses as a batch needs for none of them to send more than the device keeps waiting
+  // per sender; the client only sends a marker after each batch and waits for it, so the
+  // engine's socket buffer never overflows for long and every batch is really handled.
+  constexpr std::size_t total = 100'000, batch = 250, floodAddresses = 32;
+  std::vector<std::unique_ptr<LoopbackSender>> flood;
+  for (std::uint32_t i = 1; i <= floodAddresses; ++i)
+    flood.push_back(std::make_unique<LoopbackSender>(0x7F000100 + i));
   Mutator mutator(20240611);
-  constexpr std::size_t total = 100'000, batch = 250;
   for (std::size_t sent = 0; sent < total; sent += batch) {
-    for (std::size_t i = 0; i < batch; ++i) flood.send(mutator.next(), port);
+    for (std::size_t i = 0; i < batch; ++i) flood[i % floodAddresses]->send(mutator.next(), port);
     // DeviceCommunicationControl enable passes in every mode; its invoke id tells rounds apart.
     const auto round = static_cast<std::uint8_t>(sent / batch);
     const Bytes marker = communicationControl(round, Mode::enable);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 #include "SimulatorCore/tests/EngineTestSupport.hpp"
 
@@ -113,6 +114,42 @@ TEST_F(ScaleTest, OversizedReadsAreAbortedAndAReaderIsStillAnswered) {
     const auto read = answer(reader).apdu;
     ASSERT_TRUE(read.is<APDU::ComplexACK>()) << read;
     EXPECT_EQ(read.as<APDU::ComplexACK>()->invokeID, i);
+  }
+}
+
+// One peer sends costly reads as fast as it can, far above what the device answers; a reader on
+// another address is answered all the same (a lost datagram it asks again, as a client
+// does, but not over and over), since the device reads its socket far faster than it
+// answers and serves the senders in turn. When the device read only as fast as it answered,
+// the socket's buffer stayed full and most of the reader's requests never reached it.
+TEST_F(ScaleTest, AFloodingPeerDoesNotSilenceAReaderOnAnotherAddress) {
+  start(makeConfiguration(), manyObjects());
+  const Bytes costly =
+      readPropertyMultiple(1, {{id(ObjectKind::analogValue, 1),
+                                std::vector<bacnet::PropertyReference>(60, ref(PropertyID::presentValue))}});
+  std::atomic<std::size_t> sent = 0;
+  const std::jthread flooder([&](std::stop_token stop) {
+    const LoopbackSender peer(0x7F000002);
+    while (!stop.stop_requested()) {
+      peer.send(costly, port);
+      ++sent;
+    }
+  });
+  while (sent < 20'000) std::this_thread::yield();  // the flood is well under way
+  for (std::uint8_t i = 0; i < 30; ++i) {
+    std::optional<APDU> read;
+    for (int attempt = 0; attempt < 5 && !read; ++attempt) {
+      client.send(readProperty(i, id(ObjectKind::analogValue, 1), 85), port);
+      while (const auto datagram = client.receive(200ms)) {
+        auto apdu = Answer::decode(datagram->bytes).apdu;
+        const auto* ack = apdu.as<APDU::ComplexACK>();
+        if (ack && ack->invokeID != i) continue;  // a late answer to an earlier attempt
+        read = std::move(apdu);
+        break;
+      }
+    }
+    ASSERT_TRUE(read) << "request " << int(i) << " unanswered";
+    EXPECT_TRUE(read->is<APDU::ComplexACK>()) << *read;
   }
 }
 
