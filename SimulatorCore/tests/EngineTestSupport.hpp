@@ -23,6 +23,21 @@
 
 namespace simulator::test {
 
+// Under AddressSanitizer everything runs several times slower and freed memory stays in
+// quarantine: tests that depend on the device outpacing a peer, or on a process's size, say
+// nothing there.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool builtWithAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool builtWithAddressSanitizer = true;
+#else
+inline constexpr bool builtWithAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool builtWithAddressSanitizer = false;
+#endif
+
 using bacnet::test::Answer;
 using bacnet::test::eventually;
 using bacnet::test::UDPPeer;

@@ -163,18 +163,6 @@ TEST(EngineHostTest, ServesTheProjectAndStopsWhenAsked) {
   }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool builtWithAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool builtWithAddressSanitizer = true;
-#else
-constexpr bool builtWithAddressSanitizer = false;
-#endif
-#else
-constexpr bool builtWithAddressSanitizer = false;
-#endif
-
 // A reader that stops reading neither keeps the program from stopping nor makes it hold
 // ever more: with its standard output full, the host still ends at once on SIGTERM or when
 // its input closes, and its memory stays bounded while the events go on.

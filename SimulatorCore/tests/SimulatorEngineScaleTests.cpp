@@ -123,6 +123,8 @@ TEST_F(ScaleTest, OversizedReadsAreAbortedAndAReaderIsStillAnswered) {
 // answers and serves the senders in turn. When the device read only as fast as it answered,
 // the socket's buffer stayed full and most of the reader's requests never reached it.
 TEST_F(ScaleTest, AFloodingPeerDoesNotSilenceAReaderOnAnotherAddress) {
+  // The flood only stays below what the device reads while the device runs at full speed.
+  if (builtWithAddressSanitizer) GTEST_SKIP() << "the device runs too slowly under AddressSanitizer";
   start(makeConfiguration(), manyObjects());
   const Bytes costly =
       readPropertyMultiple(1, {{id(ObjectKind::analogValue, 1),
