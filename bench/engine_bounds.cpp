@@ -17,6 +17,7 @@
 
 #include "BACnetCore/ServiceCodec.hpp"
 #include "SimulatorCore/SimulatedDevice.hpp"
+#include "bench/LatencyCounters.hpp"
 #include "bench/LoadSupport.hpp"
 
 namespace {
@@ -143,14 +144,7 @@ void readerDuringOversizedRequests(benchmark::State& state) {
   }
   flooding = false;
   flooder.join();
-  std::sort(latencies.begin(), latencies.end());
-  state.counters["answered"] = static_cast<double>(latencies.size());
-  state.counters["lost"] = static_cast<double>(lost);
-  if (!latencies.empty()) {
-    state.counters["p50_us"] = latencies[latencies.size() / 2];
-    state.counters["p99_us"] = latencies[latencies.size() * 99 / 100];
-    state.counters["max_us"] = latencies.back();
-  }
+  bench::reportLatencies(state, std::move(latencies), lost);
 }
 
 BENCHMARK(oversizedReadMultiple)->Unit(benchmark::kMicrosecond);
