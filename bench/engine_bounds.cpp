@@ -54,9 +54,10 @@ std::vector<simulator::SimulatedObject> analogValues() {
 
 // The ReadPropertyMultiple APDU that names the device's object list 700 times.
 APDU objectList700(std::uint8_t invokeID) {
-  const bacnet::ReadAccessSpec spec{
+  const bacnet::ReadAccessSpec request{
       device1234, std::vector<bacnet::PropertyReference>(700, {PropertyID::objectList, std::nullopt})};
-  return bacnet::test::confirmed(invokeID, 14, bacnet::ServiceCodec::encodeReadPropertyMultiple({&spec, 1}));
+  return bacnet::test::confirmed(invokeID, 14,
+                                 bacnet::ServiceCodec::encodeReadPropertyMultiple({&request, 1}));
 }
 
 // A running engine whose events go to a stand-in for the application's main thread.

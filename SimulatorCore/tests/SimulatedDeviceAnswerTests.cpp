@@ -84,10 +84,10 @@ std::vector<SimulatedObject> manyObjects(std::uint32_t count) {
 // confirmed request with invoke id 9 from a client that accepts 1476 octets.
 APDU::ConfirmedRequest readMultiple(ObjectID object, std::size_t references, std::uint32_t property,
                                     std::optional<std::uint32_t> arrayIndex = std::nullopt) {
-  const bacnet::ReadAccessSpec spec{
+  const bacnet::ReadAccessSpec request{
       object, std::vector<bacnet::PropertyReference>(references, {PropertyID(property), arrayIndex})};
   return confirmedRequest(
-      bacnet::test::confirmed(9, 14, bacnet::ServiceCodec::encodeReadPropertyMultiple({&spec, 1}), 0x05));
+      bacnet::test::confirmed(9, 14, bacnet::ServiceCodec::encodeReadPropertyMultiple({&request, 1}), 0x05));
 }
 
 TEST(DeviceAnswer, ReadsThatCannotFitAreAbortedWhateverTheDatabaseSize) {
