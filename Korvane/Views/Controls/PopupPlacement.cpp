@@ -62,10 +62,14 @@ QPoint popupPosition(const QRect& anchor, QSize popup, PopupSide preferred, cons
   return topLeft;
 }
 
+namespace {
+
 void placePopup(QWidget& popup, const QRect& anchor, PopupSide preferred) {
   const QSize size = popup.sizeHint().expandedTo(popup.minimumSize());
   popup.setGeometry(QRect(popupPosition(anchor, size, preferred, availableAround(anchor, popup)), size));
 }
+
+}  // namespace
 
 void keepPopupPlaced(QWidget& popup, const QRect& anchor, PopupSide preferred) {
   placePopup(popup, anchor, preferred);

@@ -17,11 +17,8 @@ enum class PopupSide { below, above };
 // in global coordinates; returns the popup's top left corner.
 QPoint popupPosition(const QRect& anchor, QSize popup, PopupSide preferred, const QRect& available);
 
-// The same rule for a popup widget opened from `anchor` (global coordinates) on the screen that
-// holds the anchor; moves the widget there.
-void placePopup(QWidget& popup, const QRect& anchor, PopupSide preferred);
-
-// Places the popup by the same rule now and again each time its size changes while it lives (a
+// Places a popup opened from `anchor` (global coordinates) by the same rule, on the screen that
+// holds the anchor, now and again each time its size changes while it lives (a
 // form that shows more fields for another choice grows), so no part of it leaves the screen.
 void keepPopupPlaced(QWidget& popup, const QRect& anchor, PopupSide preferred);
 
