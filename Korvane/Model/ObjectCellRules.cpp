@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -11,21 +12,13 @@
 #include "BACnetCore/BACnetNames.hpp"
 #include "BACnetCore/BACnetValue.hpp"
 #include "BACnetCore/ValueFormatter.hpp"
+#include "Korvane/Model/ObjectColumns.hpp"
 
 namespace korvane {
 
 using simulator::ObjectKind;
 using simulator::SimulatedObject;
 using Kind = simulator::Simulation::Kind;
-
-// The layouts are indexed by the column: each one sits at its column's place.
-constexpr bool layoutsFollowTheColumns() {
-  for (std::size_t i = 0; i < objectColumns.size(); ++i) {
-    if (static_cast<std::size_t>(objectColumns[i].column) != i) return false;
-  }
-  return true;
-}
-static_assert(layoutsFollowTheColumns());
 
 namespace {
 
@@ -75,110 +68,11 @@ l10n::Simulation::Kind textKind(Kind kind) {
   return l10n::Simulation::Kind::none;
 }
 
-ObjectCell valueCell(const SimulatedObject& object, const CellContext& context) {
-  const ValueLock lock = ObjectCellRules::lockOf(object, context);
-  ObjectCell cell{.locked = lock.locked(), .monospaced = true};
-  if (lock.simulated) cell.tooltip = l10n::Table::simulatedValueHelp();
-  const double value = context.displayValue;
-  if (simulator::isAnalog(object.kind)) {
-    cell.text = ObjectCellRules::valueText(value);
-    cell.action = CellAction::edit;
-    if (!lock.simulated) cell.tooltip = l10n::Table::valueHelp();
-  } else if (simulator::isBinary(object.kind)) {
-    cell.on = ObjectCellRules::isActive(value);
-    cell.text = cell.on ? "active" : "inactive";
-    cell.look = CellLook::toggle;
-    cell.action = CellAction::toggle;
-  } else {
-    if (const auto state = ObjectCellRules::selectedState(object, value)) {
-      cell.text = ObjectCellRules::stateChoiceLabel(
-          *state, object.effectiveStateTexts()[static_cast<std::size_t>(*state - 1)]);
-    }
-    cell.look = CellLook::picker;
-    cell.action = CellAction::menu;
-    return cell;  // the menu button keeps its own colour
-  }
-  if (lock.locked()) cell.tone = CellTone::accent;
-  return cell;
-}
-
-ObjectCell unitCell(const SimulatedObject& object) {
-  if (simulator::isAnalog(object.kind)) {
-    return {.text = ObjectCellRules::unitChoiceLabel(object.units),
-            .look = CellLook::picker,
-            .action = CellAction::menu};
-  }
-  if (simulator::isBinary(object.kind)) return {.text = ObjectCellRules::dash, .tone = CellTone::tertiary};
-  return {.text = ObjectCellRules::statesButtonTitle(object.effectiveStateTexts().size()),
-          .tooltip = l10n::Table::stateNames(),
-          .tone = CellTone::accent,
-          .action = CellAction::statesEditor};
-}
-
-ObjectCell priorityCell(const CellContext& context) {
-  if (!context.livePriority) {
-    return {.text = ObjectCellRules::dash,
-            .tone = CellTone::tertiary,
-            .look = CellLook::markedText,
-            .monospaced = true};
-  }
-  return {.text = std::to_string(*context.livePriority),
-          .tooltip = l10n::Table::priorityHelp(*context.livePriority),
-          .tone = CellTone::accent,
-          .symbol = "xmark.circle.fill",
-          .symbolTone = CellTone::accent,
-          .look = CellLook::markedText,
-          .action = CellAction::release,
-          .monospaced = true};
-}
-
 }  // namespace
 
 ObjectCell ObjectCellRules::cell(ObjectColumn column, const SimulatedObject& object,
                                  const CellContext& context) {
-  switch (column) {
-    case ObjectColumn::type:
-      return {.text = typeLabel(object.kind), .look = CellLook::picker, .action = CellAction::menu};
-    case ObjectColumn::number: {
-      ObjectCell cell{.text = std::to_string(object.instance),
-                      .look = CellLook::markedText,
-                      .action = CellAction::edit,
-                      .monospaced = true,
-                      .centred = true};
-      if (context.conflicting) {
-        cell.tooltip = l10n::Table::duplicateObjectsHelp();
-        cell.symbol = "exclamationmark.triangle.fill";
-        cell.symbolTone = CellTone::warning;
-      }
-      return cell;
-    }
-    case ObjectColumn::name:
-      return {.text = object.name, .action = CellAction::edit, .placeholder = l10n::Table::name()};
-    case ObjectColumn::value:
-      return valueCell(object, context);
-    case ObjectColumn::unit:
-      return unitCell(object);
-    case ObjectColumn::simulation: {
-      const Kind kind = object.simulation.kind;
-      const CellTone tone = kind == Kind::none ? CellTone::secondary : CellTone::accent;
-      return {.text = simulationName(kind),
-              .tooltip = l10n::Simulation::help(),
-              .tone = tone,
-              .symbol = simulationSymbol(kind),
-              .symbolTone = tone,
-              .action = CellAction::simulationEditor};
-    }
-    case ObjectColumn::priority:
-      return priorityCell(context);
-    case ObjectColumn::outOfService:
-      return {.tooltip = l10n::Table::outOfServiceHelp(),
-              .look = CellLook::toggle,
-              .action = CellAction::toggle,
-              .on = object.outOfService};
-    case ObjectColumn::description:
-      return {.text = object.description, .action = CellAction::edit};
-  }
-  return {};
+  return columnLayout(column).read(object, context);
 }
 
 std::vector<CellChoice> ObjectCellRules::choices(ObjectColumn column, const SimulatedObject& object) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,28 +14,6 @@ namespace korvane {
 
 // The object table's columns in order.
 enum class ObjectColumn { type, number, name, value, unit, simulation, priority, outOfService, description };
-
-// A column's title and width limits in pixels (no maximum: 0).
-struct ObjectColumnLayout {
-  ObjectColumn column;
-  std::string (*title)(l10n::Language);
-  int minimum;
-  int ideal;
-  int maximum;
-};
-
-inline constexpr auto objectColumns = std::to_array<ObjectColumnLayout>({
-    {ObjectColumn::type, &l10n::Table::type, 90, 170, 220},
-    {ObjectColumn::number, &l10n::Table::number, 44, 64, 110},
-    {ObjectColumn::name, &l10n::Table::name, 90, 200, 0},
-    {ObjectColumn::value, &l10n::Table::value, 70, 120, 220},
-    {ObjectColumn::unit, &l10n::Table::unit, 60, 100, 160},
-    {ObjectColumn::simulation, &l10n::Table::simulation, 60, 110, 160},
-    {ObjectColumn::priority, &l10n::Table::priority, 50, 70, 110},
-    {ObjectColumn::outOfService, &l10n::Table::outOfService, 60, 90, 130},
-    {ObjectColumn::description, &l10n::Table::description, 60, 200, 0},
-});
-inline constexpr int objectColumnCount = static_cast<int>(objectColumns.size());
 
 // What a row's cells need to know beyond the object itself: the model's run state and live values.
 struct CellContext {
@@ -100,13 +77,14 @@ struct ObjectCell {
   bool monospaced = false;
   bool centred = false;
   std::string placeholder{};  // shown in the placeholder colour while the text is empty
+  friend bool operator==(const ObjectCell&, const ObjectCell&) = default;
 };
 
 // The rules of the object table's cells, free of widgets: what each cell says and offers, when a
 // value is locked, the labels, the clamps and the defaults that come with a choice.
 class ObjectCellRules {
  public:
-  // The one description of every cell; adding a column adds its case here.
+  // What a cell says and offers: its column's read rule (ObjectColumns.hpp).
   static ObjectCell cell(ObjectColumn column, const simulator::SimulatedObject& object,
                          const CellContext& context);
   // The entries of a cell's menu; empty for a cell without one.

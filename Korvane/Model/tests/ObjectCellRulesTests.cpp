@@ -1,11 +1,13 @@
 // The object table's cell rules on their own, without a model or a display: what each cell says
-// and offers for each kind of object and run state, the labels, the clamps and the defaults.
+// and offers for each kind of object and run state, the labels, the clamps and the defaults; what
+// writing a cell asks of the application and which cells a change repaints.
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
 
 #include "Korvane/Model/ObjectCellRules.hpp"
+#include "Korvane/Model/ObjectColumns.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {
@@ -261,6 +263,149 @@ TEST(InstanceClamp, KeepsTheFullRange) {
                                       {4194303, 4194303},
                                       {4194302, 4194302}}) {
     EXPECT_EQ(ObjectCellRules::clampInstance(typed), stored) << typed;
+  }
+}
+
+// What writing a cell asks of the application, and the columns repainted after a change.
+
+CellWrite written(ObjectColumn column, const SimulatedObject& object, const QVariant& value,
+                  const CellContext& context = stopped) {
+  return columnLayout(column).write(object, value, context);
+}
+
+// The object an edit leaves; the object unchanged for any other write.
+SimulatedObject changed(const CellWrite& write, SimulatedObject object) {
+  if (const auto* change = std::get_if<CellWrite::Change>(&write.what)) (*change)(object);
+  return object;
+}
+
+TEST(ObjectColumnWrites, EditsChangeTheStoredObjectAsTheCellShowsIt) {
+  const SimulatedObject analog = objectOf(ObjectKind::analogValue);
+  SimulatedObject multiState = objectOf(ObjectKind::multiStateValue);
+  multiState.stateTexts = {"Off", "Low", "High"};
+
+  EXPECT_EQ(changed(written(ObjectColumn::number, analog, qint64{5'000'000}), analog).instance, 4'194'303u);
+  EXPECT_EQ(changed(written(ObjectColumn::number, analog, qint64{-3}), analog).instance, 0u);
+  EXPECT_EQ(changed(written(ObjectColumn::name, analog, QStringLiteral("Zuluft °C")), analog).name,
+            "Zuluft °C");
+  EXPECT_EQ(
+      changed(written(ObjectColumn::description, analog, QStringLiteral("Floor 2")), analog).description,
+      "Floor 2");
+  EXPECT_EQ(changed(written(ObjectColumn::unit, analog, qint64{62}), analog).units, 62u);
+  EXPECT_EQ(changed(written(ObjectColumn::unit, multiState, QStringList{"A", "B"}), multiState).stateTexts,
+            (std::vector<std::string>{"A", "B"}));
+  EXPECT_TRUE(changed(written(ObjectColumn::outOfService, analog, true), analog).outOfService);
+
+  simulator::Simulation ramp = analog.simulation;
+  ramp.kind = Kind::ramp;
+  ramp.period = 5;
+  EXPECT_EQ(changed(written(ObjectColumn::simulation, analog, QVariant::fromValue(ramp)), analog).simulation,
+            ramp);
+}
+
+TEST(ObjectColumnWrites, KindValueAndPriorityGoToTheModel) {
+  const SimulatedObject analog = objectOf(ObjectKind::analogValue);
+  const auto kind = written(ObjectColumn::type, analog, qint64{static_cast<int>(ObjectKind::binaryOutput)});
+  ASSERT_TRUE(std::holds_alternative<CellWrite::ChangeKind>(kind.what));
+  EXPECT_EQ(std::get<CellWrite::ChangeKind>(kind.what).kind, ObjectKind::binaryOutput);
+
+  struct ValueCase {
+    ObjectKind kind;
+    QVariant typed;
+    double stored;
+  };
+  for (const auto& c :
+       {ValueCase{ObjectKind::analogValue, 21.5, 21.5}, ValueCase{ObjectKind::binaryValue, true, 1},
+        ValueCase{ObjectKind::binaryValue, false, 0}, ValueCase{ObjectKind::multiStateValue, qint64{3}, 3}}) {
+    const auto value = written(ObjectColumn::value, objectOf(c.kind), c.typed);
+    ASSERT_TRUE(std::holds_alternative<CellWrite::SetValue>(value.what)) << c.typed.toString().toStdString();
+    EXPECT_EQ(std::get<CellWrite::SetValue>(value.what).value, c.stored);
+  }
+
+  EXPECT_TRUE(std::holds_alternative<CellWrite::ReleasePriorities>(
+      written(ObjectColumn::priority, analog, QVariant(), commanded).what));
+}
+
+TEST(ObjectColumnWrites, LockedValuesAndValuesOfTheWrongShapeAreRefused) {
+  const SimulatedObject analog = objectOf(ObjectKind::analogValue);
+  const struct {
+    const char* name;
+    ObjectColumn column;
+    SimulatedObject object;
+    QVariant value;
+    CellContext context;
+  } cases[] = {
+      {"SimulatedValueWhileRunning", ObjectColumn::value, objectOf(ObjectKind::analogValue, Kind::ramp), 4.0,
+       running},
+      {"CommandedValue", ObjectColumn::value, analog, 4.0, commanded},
+      {"BinaryUnit", ObjectColumn::unit, objectOf(ObjectKind::binaryInput), qint64{62}, stopped},
+      {"SimulationFromText", ObjectColumn::simulation, analog, QStringLiteral("ramp"), stopped},
+      {"PriorityOtherThanNull", ObjectColumn::priority, analog, qint64{8}, commanded},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(
+        std::holds_alternative<CellWrite::Refused>(written(c.column, c.object, c.value, c.context).what))
+        << c.name;
+  }
+  // A simulation only locks the value while it runs.
+  EXPECT_FALSE(std::holds_alternative<CellWrite::Refused>(
+      written(ObjectColumn::value, objectOf(ObjectKind::analogValue, Kind::ramp), 4.0, stopped).what));
+}
+
+// An editor that opens on a cell's edit value and is closed without a change must not change the
+// object: each column's read of the edit role and its write agree.
+TEST(ObjectColumnWrites, TheEditValueWrittenBackChangesNothing) {
+  for (const auto kind : simulator::allObjectKinds) {
+    SimulatedObject object = objectOf(kind, Kind::none);
+    object.name = "Supply";
+    if (simulator::isMultiState(kind)) object.stateTexts = {"Off", "Low", "High"};
+    object.units = 62;
+    object.description = "Floor 2";
+    for (const auto& layout : objectColumns) {
+      if (layout.column == ObjectColumn::type || layout.column == ObjectColumn::priority) continue;
+      const QVariant value = layout.editValue(object, stopped);
+      if (!value.isValid()) continue;
+      const CellWrite write = layout.write(object, value, stopped);
+      const std::string where = layout.title(l10n::Language::en) + " of " + ObjectCellRules::typeLabel(kind);
+      if (const auto* set = std::get_if<CellWrite::SetValue>(&write.what)) {
+        EXPECT_EQ(set->value, ObjectCellRules::isActive(stopped.displayValue) && simulator::isBinary(kind)
+                                  ? 1.0
+                                  : stopped.displayValue)
+            << where;
+        continue;
+      }
+      ASSERT_TRUE(std::holds_alternative<CellWrite::Change>(write.what)) << where;
+      EXPECT_EQ(changed(write, object), object) << where;
+    }
+  }
+}
+
+// Every cell that shows something beyond its object lies in the columns repainted when that changes.
+TEST(ObjectColumnRepaints, CoverEveryCellThatShowsTheChange) {
+  const auto covers = [](ColumnSpan span, ObjectColumn column) {
+    return span.first <= column && column <= span.last;
+  };
+  const ColumnSpan everything = columnsToRepaint(ColumnFollows::object);
+  EXPECT_EQ(static_cast<int>(everything.first), 0);
+  EXPECT_EQ(static_cast<int>(everything.last), objectColumnCount - 1);
+
+  CellContext conflicting = stopped;
+  conflicting.conflicting = true;
+  CellContext otherValue = stopped;
+  otherValue.displayValue = 2;
+  for (const auto kind : simulator::allObjectKinds) {
+    const SimulatedObject object = objectOf(kind, Kind::ramp);
+    for (const auto& layout : objectColumns) {
+      const ObjectCell plain = layout.read(object, stopped);
+      const std::string where = layout.title(l10n::Language::en) + " of " + ObjectCellRules::typeLabel(kind);
+      if (!(layout.read(object, conflicting) == plain)) {
+        EXPECT_TRUE(covers(columnsToRepaint(ColumnFollows::duplicates), layout.column)) << where;
+      }
+      for (const auto& live : {running, commanded, otherValue}) {
+        if (layout.read(object, live) == plain) continue;
+        EXPECT_TRUE(covers(columnsToRepaint(ColumnFollows::liveValues), layout.column)) << where;
+      }
+    }
   }
 }
 

@@ -4,7 +4,9 @@
 #include <QFontDatabase>
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <unordered_set>
+#include <variant>
 
 #include "Korvane/Model/QtText.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
@@ -25,13 +27,6 @@ std::size_t UUIDHash::operator()(const simulator::UUID& id) const noexcept {
 }
 
 namespace {
-
-QStringList textList(const std::vector<std::string>& texts) {
-  QStringList list;
-  list.reserve(static_cast<qsizetype>(texts.size()));
-  for (const auto& t : texts) list << toQString(t);
-  return list;
-}
 
 QColor toneColor(CellTone tone, const QPalette& palette) {
   switch (tone) {
@@ -138,7 +133,7 @@ QVariant ObjectTableModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       return toQString(cell.text);
     case Qt::EditRole:
-      return editValue(object, column);
+      return columnLayout(column).editValue(object, contextOf(object));
     case Qt::ToolTipRole:
       return cell.tooltip.empty() ? QVariant() : QVariant(toQString(cell.tooltip));
     case Qt::ForegroundRole:
@@ -177,46 +172,13 @@ QVariant ObjectTableModel::data(const QModelIndex& index, int role) const {
       return role == choiceLabelsRole ? QVariant(labels) : QVariant(values);
     }
     case stateNamesRole:
-      return simulator::isMultiState(object.kind) ? QVariant(textList(object.effectiveStateTexts()))
+      return simulator::isMultiState(object.kind) ? QVariant(toQStringList(object.effectiveStateTexts()))
                                                   : QVariant();
     case objectKindRole:
       return static_cast<int>(object.kind);
     default:
       return {};
   }
-}
-
-QVariant ObjectTableModel::editValue(const SimulatedObject& object, ObjectColumn column) const {
-  switch (column) {
-    case ObjectColumn::type:
-      return QVariant::fromValue<qint64>(static_cast<qint64>(object.kind));
-    case ObjectColumn::number:
-      return QVariant::fromValue<qint64>(object.instance);
-    case ObjectColumn::name:
-      return toQString(object.name);
-    case ObjectColumn::value: {
-      const double value = model_.displayValue(object);
-      if (simulator::isAnalog(object.kind)) return value;
-      if (simulator::isBinary(object.kind)) return ObjectCellRules::isActive(value);
-      const auto state = ObjectCellRules::selectedState(object, value);
-      return state ? QVariant::fromValue<qint64>(*state) : QVariant();
-    }
-    case ObjectColumn::unit:
-      if (simulator::isAnalog(object.kind)) return QVariant::fromValue<qint64>(object.units);
-      if (simulator::isMultiState(object.kind)) return textList(object.stateTexts);
-      return {};
-    case ObjectColumn::simulation:
-      return QVariant::fromValue(object.simulation);
-    case ObjectColumn::priority: {
-      const auto priority = model_.livePriority(object);
-      return priority ? QVariant::fromValue<qint64>(*priority) : QVariant();
-    }
-    case ObjectColumn::outOfService:
-      return object.outOfService;
-    case ObjectColumn::description:
-      return toQString(object.description);
-  }
-  return {};
 }
 
 bool ObjectTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -229,55 +191,33 @@ bool ObjectTableModel::setData(const QModelIndex& index, const QVariant& value, 
                 [kind](SimulatedObject& o) { o.simulation = ObjectCellRules::simulationWithKind(o, kind); });
   }
   if (role != Qt::EditRole) return false;
-  switch (column) {
-    case ObjectColumn::type:
-      model_.changeKind(object.id, static_cast<simulator::ObjectKind>(value.toLongLong()));
-      return true;
-    case ObjectColumn::number: {
-      const std::uint32_t instance = ObjectCellRules::clampInstance(value.toLongLong());
-      return edit(object.id, [instance](SimulatedObject& o) { o.instance = instance; });
-    }
-    case ObjectColumn::name:
-      return edit(object.id,
-                  [typed = value.toString().toStdString()](SimulatedObject& o) { o.name = typed; });
-    case ObjectColumn::description:
-      return edit(object.id,
-                  [typed = value.toString().toStdString()](SimulatedObject& o) { o.description = typed; });
-    case ObjectColumn::value:
-      if (ObjectCellRules::lockOf(object, contextOf(object)).locked()) return false;
-      if (simulator::isBinary(object.kind)) {
-        model_.setValue(object.id, value.toBool() ? 1 : 0);
-      } else {
-        model_.setValue(object.id, value.toDouble());
-      }
-      return true;
-    case ObjectColumn::unit:
-      if (simulator::isAnalog(object.kind)) {
-        const auto units = static_cast<std::uint32_t>(value.toLongLong());
-        return edit(object.id, [units](SimulatedObject& o) { o.units = units; });
-      }
-      if (simulator::isMultiState(object.kind)) {
-        std::vector<std::string> names;
-        for (const QString& name : value.toStringList()) names.push_back(name.toStdString());
-        return edit(object.id, [&names](SimulatedObject& o) { o.stateTexts = std::move(names); });
-      }
-      return false;
-    case ObjectColumn::simulation:
-      if (!value.canConvert<simulator::Simulation>()) return false;
-      return edit(object.id, [simulation = value.value<simulator::Simulation>()](SimulatedObject& o) {
-        o.simulation = simulation;
-      });
-    case ObjectColumn::priority:
-      if (!value.isNull()) return false;
-      model_.releasePriorities(object.objectID());
-      return true;
-    case ObjectColumn::outOfService:
-      return edit(object.id, [on = value.toBool()](SimulatedObject& o) { o.outOfService = on; });
-  }
-  return false;
+  return apply(object, columnLayout(column).write(object, value, contextOf(object)));
 }
 
-bool ObjectTableModel::edit(const simulator::UUID& id, const std::function<void(SimulatedObject&)>& change) {
+bool ObjectTableModel::apply(const SimulatedObject& object, CellWrite write) {
+  return std::visit(
+      [this, &object](auto& what) {
+        using What = std::decay_t<decltype(what)>;
+        if constexpr (std::is_same_v<What, CellWrite::Refused>) {
+          return false;
+        } else if constexpr (std::is_same_v<What, CellWrite::Change>) {
+          return edit(object.id, what);
+        } else if constexpr (std::is_same_v<What, CellWrite::ChangeKind>) {
+          model_.changeKind(object.id, what.kind);
+          return true;
+        } else if constexpr (std::is_same_v<What, CellWrite::SetValue>) {
+          model_.setValue(object.id, what.value);
+          return true;
+        } else {
+          static_assert(std::is_same_v<What, CellWrite::ReleasePriorities>);
+          model_.releasePriorities(object.objectID());
+          return true;
+        }
+      },
+      write.what);
+}
+
+bool ObjectTableModel::edit(const simulator::UUID& id, const CellWrite::Change& change) {
   const SimulatedObject* current = model_.object(id);
   if (current == nullptr) return false;
   SimulatedObject edited = *current;
@@ -306,7 +246,7 @@ void ObjectTableModel::objectsChanged() {
     for (const auto& id : conflicts_) marked.push_back(rowOf(id));
     conflicts_ = std::move(conflicts);
     std::erase(marked, -1);
-    emitRowRanges(std::move(marked), ObjectColumn::number, ObjectColumn::number);
+    emitRowRanges(std::move(marked), ColumnFollows::duplicates);
   }
 }
 
@@ -326,7 +266,7 @@ bool ObjectTableModel::followInPlace(const std::vector<SimulatedObject>& objects
     changed.push_back(static_cast<int>(i));
   }
   if (identifiersChanged) reindex();
-  emitRowRanges(std::move(changed), ObjectColumn::type, ObjectColumn::description);
+  emitRowRanges(std::move(changed), ColumnFollows::object);
   return true;
 }
 
@@ -381,14 +321,14 @@ bool ObjectTableModel::insertNewRows(const std::vector<SimulatedObject>& objects
   }
   if (row != rows_.size()) return false;
   reindex();
-  emitRowRanges(std::move(changed), ObjectColumn::type, ObjectColumn::description);
+  emitRowRanges(std::move(changed), ColumnFollows::object);
   return true;
 }
 
 void ObjectTableModel::liveChanged(const LiveChange& change) {
   invalidateCache();
   if (change.everything) {
-    emitRowRanges({0, rowCount() - 1}, ObjectColumn::value, ObjectColumn::priority);
+    emitRowRanges({0, rowCount() - 1}, ColumnFollows::liveValues);
     return;
   }
   std::vector<int> rows;
@@ -397,14 +337,15 @@ void ObjectTableModel::liveChanged(const LiveChange& change) {
     const auto [first, last] = rowsByObjectID_.equal_range(objectID.packed());
     for (auto it = first; it != last; ++it) rows.push_back(it->second);
   }
-  emitRowRanges(std::move(rows), ObjectColumn::value, ObjectColumn::priority);
+  emitRowRanges(std::move(rows), ColumnFollows::liveValues);
 }
 
 void ObjectTableModel::stateChanged() {
   invalidateCache();
   if (rows_.empty()) return;
-  emit dataChanged(index(0, static_cast<int>(ObjectColumn::value)),
-                   index(rowCount() - 1, static_cast<int>(ObjectColumn::priority)));
+  const ColumnSpan columns = columnsToRepaint(ColumnFollows::liveValues);
+  emit dataChanged(index(0, static_cast<int>(columns.first)),
+                   index(rowCount() - 1, static_cast<int>(columns.last)));
 }
 
 void ObjectTableModel::reindex() {
@@ -420,15 +361,17 @@ void ObjectTableModel::reindex() {
 }
 
 // One dataChanged per run of neighbouring rows, so a tick that changes every value is one signal.
-void ObjectTableModel::emitRowRanges(std::vector<int> rows, ObjectColumn first, ObjectColumn last) {
+void ObjectTableModel::emitRowRanges(std::vector<int> rows, ColumnFollows change) {
   invalidateCache();
   if (rows.empty() || rows_.empty()) return;
+  const ColumnSpan columns = columnsToRepaint(change);
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   std::size_t start = 0;
   for (std::size_t i = 1; i <= rows.size(); ++i) {
     if (i < rows.size() && rows[i] == rows[i - 1] + 1) continue;
-    emit dataChanged(index(rows[start], static_cast<int>(first)), index(rows[i - 1], static_cast<int>(last)));
+    emit dataChanged(index(rows[start], static_cast<int>(columns.first)),
+                     index(rows[i - 1], static_cast<int>(columns.last)));
     start = i;
   }
 }

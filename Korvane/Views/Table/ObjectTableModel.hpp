@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Korvane/Model/ObjectCellRules.hpp"
+#include "Korvane/Model/ObjectColumns.hpp"
 #include "SimulatorCore/SimulatedObject.hpp"
 
 namespace korvane {
@@ -84,8 +84,8 @@ class ObjectTableModel : public QAbstractTableModel {
  private:
   CellContext contextOf(const simulator::SimulatedObject& object) const;
   const ObjectCell& cellAt(const QModelIndex& index) const;
-  QVariant editValue(const simulator::SimulatedObject& object, ObjectColumn column) const;
-  bool edit(const simulator::UUID& id, const std::function<void(simulator::SimulatedObject&)>& change);
+  bool apply(const simulator::SimulatedObject& object, CellWrite write);
+  bool edit(const simulator::UUID& id, const CellWrite::Change& change);
   void invalidateCache() { cached_.reset(); }
   void objectsChanged();
   void liveChanged(const LiveChange& change);
@@ -94,7 +94,7 @@ class ObjectTableModel : public QAbstractTableModel {
   void removeMissingRows(const std::vector<simulator::SimulatedObject>& objects);
   bool insertNewRows(const std::vector<simulator::SimulatedObject>& objects);
   void reindex();
-  void emitRowRanges(std::vector<int> rows, ObjectColumn first, ObjectColumn last);
+  void emitRowRanges(std::vector<int> rows, ColumnFollows change);
 
   SimulatorModel& model_;
   std::vector<simulator::SimulatedObject> rows_;
@@ -111,6 +111,3 @@ class ObjectTableModel : public QAbstractTableModel {
 };
 
 }  // namespace korvane
-
-Q_DECLARE_METATYPE(simulator::Simulation)
-Q_DECLARE_METATYPE(korvane::ValueLock)
