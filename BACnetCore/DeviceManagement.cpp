@@ -2,7 +2,15 @@
 
 #include <ostream>
 
+#include "BACnetCore/APDU.hpp"
+
 namespace bacnet {
+
+bool isDeviceManagement(std::uint8_t service) {
+  const auto known = confirmedService(service);
+  return known == ConfirmedService::deviceCommunicationControl ||
+         known == ConfirmedService::reinitializeDevice;
+}
 
 std::optional<DeviceCommunicationControl::Mode> DeviceCommunicationControl::modeFromRawValue(
     std::uint32_t rawValue) {

@@ -55,6 +55,10 @@ struct ReinitializeDevice {
   friend bool operator==(const ReinitializeDevice&, const ReinitializeDevice&) = default;
 };
 
+// Whether a confirmed service choice is one of the two above: the requests that carry the device's
+// password, and the only ones a device answers while its communication is disabled.
+bool isDeviceManagement(std::uint8_t service);
+
 // The answer to a request whose password does not match: error class security, code password-failure.
 inline const RequestFailure passwordFailure{
     RequestFailure::Error{RequestFailure::ErrorClass::security, RequestFailure::ErrorCode::passwordFailure}};

@@ -6,32 +6,51 @@ namespace simulator {
 
 namespace {
 
+// What a kind's present value holds.
+enum class ValueClass { analog, binary, multiState };
+// Inputs report what they measure; outputs and values take commands.
+enum class Direction { input, output, value };
+
 struct KindInfo {
+  ObjectKind kind;
   std::string_view name;
   bacnet::ObjectType type;
+  ValueClass valueClass;
+  Direction direction;
 };
 
-// Indexed by the kind; three of each class, input first.
-constexpr std::array<KindInfo, 9> kindInfo{{
-    {"analogInput", bacnet::ObjectType::analogInput},
-    {"analogOutput", bacnet::ObjectType::analogOutput},
-    {"analogValue", bacnet::ObjectType::analogValue},
-    {"binaryInput", bacnet::ObjectType::binaryInput},
-    {"binaryOutput", bacnet::ObjectType::binaryOutput},
-    {"binaryValue", bacnet::ObjectType::binaryValue},
-    {"multiStateInput", bacnet::ObjectType::multiStateInput},
-    {"multiStateOutput", bacnet::ObjectType::multiStateOutput},
-    {"multiStateValue", bacnet::ObjectType::multiStateValue},
+using enum ValueClass;
+using enum Direction;
+constexpr std::array<KindInfo, allObjectKinds.size()> kindInfo{{
+    {ObjectKind::analogInput, "analogInput", bacnet::ObjectType::analogInput, analog, input},
+    {ObjectKind::analogOutput, "analogOutput", bacnet::ObjectType::analogOutput, analog, output},
+    {ObjectKind::analogValue, "analogValue", bacnet::ObjectType::analogValue, analog, value},
+    {ObjectKind::binaryInput, "binaryInput", bacnet::ObjectType::binaryInput, binary, input},
+    {ObjectKind::binaryOutput, "binaryOutput", bacnet::ObjectType::binaryOutput, binary, output},
+    {ObjectKind::binaryValue, "binaryValue", bacnet::ObjectType::binaryValue, binary, value},
+    {ObjectKind::multiStateInput, "multiStateInput", bacnet::ObjectType::multiStateInput, multiState, input},
+    {ObjectKind::multiStateOutput, "multiStateOutput", bacnet::ObjectType::multiStateOutput, multiState,
+     output},
+    {ObjectKind::multiStateValue, "multiStateValue", bacnet::ObjectType::multiStateValue, multiState, value},
 }};
 
-std::size_t index(ObjectKind kind) {
-  return static_cast<std::size_t>(kind);
+// The table is indexed by the kind: each row sits at its kind's place.
+constexpr bool rowsFollowTheKinds() {
+  for (std::size_t i = 0; i < kindInfo.size(); ++i) {
+    if (static_cast<std::size_t>(kindInfo[i].kind) != i) return false;
+  }
+  return true;
+}
+static_assert(rowsFollowTheKinds());
+
+const KindInfo& info(ObjectKind kind) {
+  return kindInfo[static_cast<std::size_t>(kind)];
 }
 
 }  // namespace
 
 std::string_view jsonName(ObjectKind kind) {
-  return kindInfo[index(kind)].name;
+  return info(kind).name;
 }
 
 std::optional<ObjectKind> objectKindFromJSONName(std::string_view text) {
@@ -42,19 +61,19 @@ std::optional<ObjectKind> objectKindFromJSONName(std::string_view text) {
 }
 
 bacnet::ObjectType objectType(ObjectKind kind) {
-  return kindInfo[index(kind)].type;
+  return info(kind).type;
 }
 bool isAnalog(ObjectKind kind) {
-  return index(kind) / 3 == 0;
+  return info(kind).valueClass == analog;
 }
 bool isBinary(ObjectKind kind) {
-  return index(kind) / 3 == 1;
+  return info(kind).valueClass == binary;
 }
 bool isMultiState(ObjectKind kind) {
-  return index(kind) / 3 == 2;
+  return info(kind).valueClass == multiState;
 }
 bool isInput(ObjectKind kind) {
-  return index(kind) % 3 == 0;
+  return info(kind).direction == input;
 }
 bool isCommandable(ObjectKind kind) {
   return !isInput(kind);

@@ -17,6 +17,10 @@ struct ObjectState {
   friend bool operator==(const ObjectState&, const ObjectState&) = default;
 };
 
+// Who sets a value: the user, or a simulation, which leaves objects out of service alone.
+enum class ValueSource { user, simulation };
+enum class ServiceState { inService, outOfService };
+
 // E.g. "42 @8 out-of-service".
 std::ostream& operator<<(std::ostream& out, const ObjectState& state);
 

@@ -4,6 +4,7 @@
 
 #include "BACnetCore/BACnetDecodingError.hpp"
 #include "BACnetCore/BVLL.hpp"
+#include "BACnetCore/DeviceManagement.hpp"
 #include "BACnetCore/NPDU.hpp"
 #include "BACnetCore/ServiceCodec.hpp"
 
@@ -79,12 +80,6 @@ std::optional<Incoming> decodeIncoming(Octets datagram, const IPEndpoint& sender
   }
 }
 
-bool isDeviceManagement(std::uint8_t service) {
-  const auto known = bacnet::confirmedService(service);
-  return known == ConfirmedService::deviceCommunicationControl ||
-         known == ConfirmedService::reinitializeDevice;
-}
-
 EngineFrame received(Octets datagram, const IPEndpoint& sender, RequestHandler::Date now) {
   return EngineFrame{false, sender, Bytes(datagram.begin(), datagram.end()), now};
 }
@@ -107,7 +102,7 @@ std::optional<RequestHandler::PasswordWait> RequestHandler::receive(Octets datag
   if (!incoming) return std::nullopt;
   const Mode mode = device_.currentCommunicationMode(now);
   if (const auto* request = incoming->apdu.as<APDU::ConfirmedRequest>()) {
-    if (mode == Mode::disable && !isDeviceManagement(request->service)) return std::nullopt;
+    if (mode == Mode::disable && !bacnet::isDeviceManagement(request->service)) return std::nullopt;
     if (auto password = device_.passwordToCheck(*request)) {
       return awaitPassword(*request, incoming->reply, datagram, sender, std::move(*password), now);
     }

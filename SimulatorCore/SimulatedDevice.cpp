@@ -187,14 +187,15 @@ std::unordered_map<ObjectID, ObjectState> SimulatedDevice::states() const {
   return result;
 }
 
-void SimulatedDevice::setValue(double value, ObjectID id, bool respectingOutOfService) {
+void SimulatedDevice::setValue(double value, ObjectID id, ValueSource source) {
   Record* record = find(id);
-  if (!record || (respectingOutOfService && record->runtime.outOfService)) return;
+  if (!record || (source == ValueSource::simulation && record->runtime.outOfService)) return;
   const double previous = std::exchange(record->runtime.base, record->definition.normalize(value));
   if (record->runtime.base != previous) touch(*record);
 }
 
-void SimulatedDevice::setOutOfService(bool outOfService, ObjectID id) {
+void SimulatedDevice::setOutOfService(ServiceState state, ObjectID id) {
+  const bool outOfService = state == ServiceState::outOfService;
   Record* record = find(id);
   if (!record || record->runtime.outOfService == outOfService) return;
   record->runtime.outOfService = outOfService;

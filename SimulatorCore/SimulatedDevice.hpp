@@ -110,10 +110,10 @@ class SimulatedDevice {
   // property is for its property list to say.
   std::optional<Values> propertyValue(bacnet::ObjectID id, bacnet::PropertyID property) const;
 
-  // Sets the object's own value, fitted to its kind, unless `respectingOutOfService` is set
-  // and the object is out of service.
-  void setValue(double value, bacnet::ObjectID id, bool respectingOutOfService);
-  void setOutOfService(bool outOfService, bacnet::ObjectID id);
+  // Sets the object's own value, fitted to its kind, unless a simulation sets it and the object is
+  // out of service.
+  void setValue(double value, bacnet::ObjectID id, ValueSource source);
+  void setOutOfService(ServiceState state, bacnet::ObjectID id);
   void clearPriorities(bacnet::ObjectID id);
 
   std::optional<bacnet::RequestFailure> writeProperty(const bacnet::WriteRequest& request);

@@ -58,12 +58,6 @@ SimulatedDevice::Answer only(APDU reply) {
   return {std::move(reply), std::nullopt, std::nullopt, true};
 }
 
-bool isDeviceManagement(std::uint8_t service) {
-  const auto known = bacnet::confirmedService(service);
-  return known == ConfirmedService::deviceCommunicationControl ||
-         known == ConfirmedService::reinitializeDevice;
-}
-
 }  // namespace
 
 SimulatedDevice::Answer SimulatedDevice::answer(const Request& request, const Subscriber& from, Date now,
@@ -176,7 +170,7 @@ std::optional<APDU> SimulatedDevice::answerWhoIs(const APDU::UnconfirmedRequest&
 }
 
 std::optional<std::string> SimulatedDevice::passwordToCheck(const Request& request) const {
-  if (!configuration_.hasPassword() || request.segment || !isDeviceManagement(request.service)) {
+  if (!configuration_.hasPassword() || request.segment || !bacnet::isDeviceManagement(request.service)) {
     return std::nullopt;
   }
   try {

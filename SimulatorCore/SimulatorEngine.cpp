@@ -441,17 +441,14 @@ void SimulatorEngine::update(DeviceConfiguration configuration, std::vector<Simu
 void SimulatorEngine::apply(std::map<bacnet::ObjectID, double> values, ValueSource source) {
   post([values = std::move(values), source](Core& core) {
     core.operate([&](SimulatedDevice& device) {
-      for (const auto& [object, value] : values)
-        device.setValue(value, object, source == ValueSource::simulation);
+      for (const auto& [object, value] : values) device.setValue(value, object, source);
     });
   });
 }
 
 void SimulatorEngine::setOutOfService(ServiceState state, bacnet::ObjectID object) {
   post([=](Core& core) {
-    core.operate([&](SimulatedDevice& device) {
-      device.setOutOfService(state == ServiceState::outOfService, object);
-    });
+    core.operate([&](SimulatedDevice& device) { device.setOutOfService(state, object); });
   });
 }
 

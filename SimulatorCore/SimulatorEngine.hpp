@@ -12,6 +12,7 @@
 #include "BACnetCore/ObjectID.hpp"
 #include "SimulatorCore/DeviceConfiguration.hpp"
 #include "SimulatorCore/EngineEvent.hpp"
+#include "SimulatorCore/ObjectState.hpp"
 #include "SimulatorCore/SimulatedObject.hpp"
 
 namespace simulator {
@@ -48,9 +49,8 @@ class SimulatorEngine : public std::enable_shared_from_this<SimulatorEngine> {
 
   // Where the engine listens: on 127.0.0.1 only, or on every IPv4 interface.
   enum class Interfaces { loopbackOnly, all };
-  // Who sets a value: the user, or a simulation, which leaves objects out of service alone.
-  enum class ValueSource { user, simulation };
-  enum class ServiceState { inService, outOfService };
+  using ValueSource = simulator::ValueSource;
+  using ServiceState = simulator::ServiceState;
 
   // Each event is the handler's to keep (a handler taking `const Event&` fits as well).
   using EventHandler = std::function<void(Event&&)>;

@@ -111,7 +111,7 @@ void pendingNotifications(benchmark::State& state, bool changing) {
   for (auto _ : state) {
     if (changing) {
       value = value == 1 ? 2 : 1;
-      for (const auto id : watched) device.setValue(value, id, false);
+      for (const auto id : watched) device.setValue(value, id, simulator::ValueSource::user);
     }
     benchmark::DoNotOptimize(device.pendingNotifications(now));
   }

@@ -351,7 +351,7 @@ TEST_F(RequestHandlerTest, ConfirmedNotificationsCountTheirInvokeIDsAndFollowThe
   auto events = receive(subscribeCOV(1, {1, av3, true, 0}, routed));
   for (std::uint8_t expected = 1; expected <= 3; ++expected) {
     if (expected > 1) {
-      handler.device().setValue(10.0 * expected, av3, false);
+      handler.device().setValue(10.0 * expected, av3, ValueSource::user);
       events.clear();
       handler.flush(t0, events);
     }

@@ -174,8 +174,9 @@ TEST_F(COVTest, WhenAChangeIsDue) {
     ASSERT_EQ(fresh.subscribeCOV({1, c.object, false, 0}, client, t0), std::nullopt);
     for (const Step& step : c.steps) {
       SCOPED_TRACE(step.value);
-      fresh.setValue(step.value, c.object, false);
-      fresh.setOutOfService(step.outOfService, c.object);
+      fresh.setValue(step.value, c.object, ValueSource::user);
+      fresh.setOutOfService(step.outOfService ? ServiceState::outOfService : ServiceState::inService,
+                            c.object);
       EXPECT_EQ(fresh.pendingNotifications(t0).size(), step.due ? 1u : 0u);
     }
   }
@@ -201,8 +202,8 @@ TEST_F(COVTest, NotificationsComeInSubscriptionOrder) {
   ASSERT_EQ(subscribe(2, msv, false, 0), std::nullopt);
   ASSERT_EQ(subscribe(3, av, false, 0), std::nullopt);
   EXPECT_EQ(notifiedValues(), (Values{real(20), unsignedValue(1), real(20)}));
-  device.setValue(25, av, false);
-  device.setValue(2, msv, false);
+  device.setValue(25, av, ValueSource::user);
+  device.setValue(2, msv, ValueSource::user);
   EXPECT_EQ(notifiedValues(), (Values{unsignedValue(2), real(25)}));
 }
 
@@ -216,7 +217,7 @@ namespace {
 TEST_F(COVTest, AWrittenIncrementIsLookedAtAgain) {
   ASSERT_EQ(subscribe(1, av, false, 0), std::nullopt);
   EXPECT_EQ(notifiedValues(), Values{real(20)});
-  device.setValue(20.5, av, false);
+  device.setValue(20.5, av, ValueSource::user);
   EXPECT_EQ(notifiedValues(), Values{});
   ASSERT_EQ(device.writeProperty(write(av, 22, {real(0.25)})), std::nullopt);
   EXPECT_EQ(notifiedValues(), Values{real(20.5)});
@@ -226,9 +227,9 @@ TEST_F(COVTest, AWrittenIncrementIsLookedAtAgain) {
 TEST_F(COVTest, OnlyChangesAndLifetimesMakeANotificationOrARemovalDue) {
   ASSERT_EQ(subscribe(1, ai, false, 10), std::nullopt);
   EXPECT_EQ(notifiedValues(), Values{real(20)});
-  device.setValue(5, msv, false);  // another object
+  device.setValue(5, msv, ValueSource::user);  // another object
   EXPECT_EQ(notifiedValues(at(1)), Values{});
-  device.setValue(21, ai, false);
+  device.setValue(21, ai, ValueSource::user);
   EXPECT_EQ(notifiedValues(at(2)), Values{real(21)});
   EXPECT_EQ(notifiedValues(at(9)), Values{});
   EXPECT_EQ(device.subscriptionCount(), 1u);

@@ -65,7 +65,7 @@ TEST(SimulatedDeviceDatabaseTest, StateFollowsTheFirstCommandedPriority) {
   EXPECT_EQ(device.state(ao), (ObjectState{16, 16, false}));
   ASSERT_EQ(device.writeProperty(write(ao, 85, {real(10)}, 10)), std::nullopt);
   EXPECT_EQ(device.state(ao), (ObjectState{10, 10, false}));
-  device.setOutOfService(true, id(0, 2));
+  device.setOutOfService(ServiceState::outOfService, id(0, 2));
   EXPECT_EQ(device.state(id(0, 2)), (ObjectState{5, std::nullopt, true}));
   EXPECT_EQ(device.states(), (std::unordered_map<ObjectID, ObjectState>{
                                  {ao, {10, 10, false}}, {id(0, 2), {5, std::nullopt, true}}}));
@@ -79,13 +79,13 @@ TEST(SimulatedDeviceDatabaseTest, SetValueFitsAndCanRespectOutOfService) {
   SimulatedObject input = makeObject(ObjectKind::multiStateInput, 1, 1);
   input.outOfService = true;
   SimulatedDevice device(makeConfiguration(), {input});
-  device.setValue(2.6, input.objectID(), true);
+  device.setValue(2.6, input.objectID(), ValueSource::simulation);
   EXPECT_EQ(device.presentValue(input.objectID()), 1);  // a simulation leaves an out-of-service object alone
-  device.setValue(2.6, input.objectID(), false);
+  device.setValue(2.6, input.objectID(), ValueSource::user);
   EXPECT_EQ(device.presentValue(input.objectID()), 3);
-  device.setValue(nan, input.objectID(), false);
+  device.setValue(nan, input.objectID(), ValueSource::user);
   EXPECT_EQ(device.presentValue(input.objectID()), 1);
-  device.setValue(2, id(0, 77), false);  // outside the database: nothing happens
+  device.setValue(2, id(0, 77), ValueSource::user);  // outside the database: nothing happens
   EXPECT_EQ(device.states().size(), 1u);
 }
 
@@ -131,7 +131,7 @@ TEST_F(UpdateTest, AClientWrittenCOVIncrementSurvivesUntilTheUserChangesIt) {
 
 TEST_F(UpdateTest, PrioritiesAndValueSurviveEdits) {
   ASSERT_EQ(device.writeProperty(write(av, 85, {real(42)}, 8)), std::nullopt);
-  device.setValue(25, av, false);
+  device.setValue(25, av, ValueSource::user);
   edit([](SimulatedObject& o) {
     o.name = "renamed";
     o.units = 98;
@@ -201,16 +201,16 @@ TEST(SimulatedDeviceChangesTest, GivesEachStateOnceAndThenOnlyWhatChanged) {
   EXPECT_EQ(device.takeStateChanges(), Changes{});
 
   // Operations that change nothing give nothing; a change and its undoing give nothing either.
-  device.setValue(5, ai1, false);
-  device.setOutOfService(false, ao2);
+  device.setValue(5, ai1, ValueSource::user);
+  device.setOutOfService(ServiceState::inService, ao2);
   device.clearPriorities(ao2);
   EXPECT_EQ(device.takeStateChanges(), Changes{});
-  device.setValue(6, ai1, false);
-  device.setValue(5, ai1, false);
+  device.setValue(6, ai1, ValueSource::user);
+  device.setValue(5, ai1, ValueSource::user);
   EXPECT_EQ(device.takeStateChanges(), Changes{});
 
   ASSERT_EQ(device.writeProperty(write(ao2, 85, {real(42)}, 8)), std::nullopt);
-  device.setOutOfService(true, bv3);
+  device.setOutOfService(ServiceState::outOfService, bv3);
   EXPECT_EQ(sorted(device.takeStateChanges()),
             (Changes{{ao2, {42, 8, false}}, {bv3, {1, std::nullopt, true}}}));
   ASSERT_EQ(device.reinitialize({bacnet::ReinitializeDevice::State::warmstart, std::nullopt}), std::nullopt);
@@ -232,7 +232,7 @@ TEST(SimulatedDeviceChangesTest, GivesEachStateOnceAndThenOnlyWhatChanged) {
   device.update(makeConfiguration(), edited);
   EXPECT_EQ(device.takeStateChanges(), (Changes{{ao2, {10, std::nullopt, false}}}));
   // A change just before a reordering edit is still given.
-  device.setValue(7, ai1, false);
+  device.setValue(7, ai1, ValueSource::user);
   device.update(makeConfiguration(), {edited[2], edited[1], edited[0]});
   EXPECT_EQ(device.takeStateChanges(), (Changes{{ai1, {7, std::nullopt, true}}}));
 }

@@ -13,6 +13,8 @@
 #include <QUdpSocket>
 #include <cstdio>
 
+#include "BACnetCore/APDU.hpp"
+#include "BACnetCore/BACnetPort.hpp"
 #include "BACnetCore/ServiceCodec.hpp"
 #include "Korvane/App/Screenshots/OffscreenRun.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
@@ -29,9 +31,9 @@ using bacnet::ObjectType;
 using bacnet::PropertyID;
 using screenshots::spin;
 
-constexpr std::uint8_t kWriteProperty = 15;
-constexpr std::uint8_t kWhoIs = 8;
-constexpr std::uint16_t kStandardPort = 47808;
+constexpr auto kWriteProperty = static_cast<std::uint8_t>(bacnet::ConfirmedService::writeProperty);
+constexpr auto kWhoIs = static_cast<std::uint8_t>(bacnet::UnconfirmedService::whoIs);
+constexpr std::uint16_t kStandardPort = bacnet::BACnetPort::standard;
 // The example's rows fit in this height; the rest of the split goes to the log, so every frame of
 // the exchange stays in sight.
 constexpr int kTableHeight = 352;

@@ -17,7 +17,7 @@ QPalette headerPalette() {
   palette.setColor(QPalette::PlaceholderText, secondary);
   palette.setColor(QPalette::Button, headerBackgroundColor().lighter(125));
   palette.setColor(QPalette::Base, control);
-  palette.setColor(QPalette::Highlight, QColor(76, 198, 201));
+  palette.setColor(QPalette::Highlight, lightTealColor());
   palette.setColor(QPalette::HighlightedText, Qt::black);
   palette.setColor(QPalette::Light, control);
   palette.setColor(QPalette::Midlight, control);

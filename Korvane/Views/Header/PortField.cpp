@@ -12,6 +12,7 @@
 
 #include "BACnetCore/BACnetPort.hpp"
 #include "Korvane/Model/QtText.hpp"
+#include "Korvane/Model/SimulatorProject.hpp"
 #include "Korvane/Views/Style/BrandColors.hpp"
 #include "Korvane/Views/Style/SymbolIcon.hpp"
 #include "Korvane/Views/Style/ThemedBox.hpp"
@@ -74,7 +75,7 @@ class PortBox : public QWidget {
 PortField::PortField(QWidget* parent) : QWidget(parent) {
   box_ = new PortBox(this);
   edit_ = new QLineEdit(box_);
-  edit_->setPlaceholderText(QStringLiteral("BAC1"));
+  edit_->setPlaceholderText(toQString(portText(SimulatorProject::defaultPort)));
   edit_->setFrame(false);
   edit_->setFont(monospacedFont(0));
   edit_->setFixedWidth(editWidth);

@@ -17,10 +17,15 @@ inline QColor headerBackgroundColor(Appearance /*appearance*/) {
   return headerBackgroundColor();
 }
 
+// The brand's teal made lighter, to read on dark grounds: on the header and in the dark appearance.
+inline QColor lightTealColor() {
+  return QColor(76, 198, 201);
+}
+
 // Labels that stand out (a switched-on toggle, a locked value): the brand teal, lighter in the dark
 // appearance so it reads on dark backgrounds.
 inline QColor accentColor(Appearance appearance) {
-  return appearance == Appearance::dark ? QColor(76, 198, 201) : headerBackgroundColor();
+  return appearance == Appearance::dark ? lightTealColor() : headerBackgroundColor();
 }
 inline QColor accentColor(const QPalette& palette) {
   return accentColor(appearanceOf(palette));
