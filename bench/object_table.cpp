@@ -20,6 +20,7 @@
 #include <string>
 
 #include "Korvane/Model/SimulatorModel.hpp"
+#include "Korvane/Views/Commands/CommandActions.hpp"
 #include "Korvane/Views/Table/ObjectTableModel.hpp"
 #include "Korvane/Views/Table/ObjectTableView.hpp"
 #include "tests/support/BACnetPeer.hpp"
@@ -76,6 +77,7 @@ enum class WithTable { no, yes };
 struct Setup {
   QTemporaryDir folder;
   std::unique_ptr<SimulatorModel> model;
+  std::unique_ptr<korvane::CommandActions> actions;
   std::unique_ptr<korvane::ObjectTableView> view;
 
   explicit Setup(WithTable withTable) {
@@ -83,7 +85,8 @@ struct Setup {
         korvane::ModelEnvironment{.dataFolder = std::nullopt,
                                   .settings = korvane::AppSettings::inFile(folder.filePath("settings.ini"))});
     if (withTable == WithTable::yes) {
-      view = std::make_unique<korvane::ObjectTableView>(*model);
+      actions = std::make_unique<korvane::CommandActions>(*model, model->settings());
+      view = std::make_unique<korvane::ObjectTableView>(*model, *actions);
       view->resize(1280, 720);
       view->show();
       QCoreApplication::processEvents();

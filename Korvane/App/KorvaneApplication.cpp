@@ -6,7 +6,7 @@
 #include "Korvane/App/QuitSignals.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
 #include "Korvane/Model/UpdateChecker.hpp"
-#include "Korvane/Views/Window/CommandActions.hpp"
+#include "Korvane/Views/Commands/CommandActions.hpp"
 #include "Korvane/Views/Window/MainWindow.hpp"
 #include "Korvane/Views/Window/MessageBoxUpdatePresenter.hpp"
 #include "Korvane/Views/Window/WindowCoordinator.hpp"

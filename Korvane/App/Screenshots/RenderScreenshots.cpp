@@ -16,9 +16,10 @@
 
 #include "Korvane/App/Screenshots/OffscreenRun.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
+#include "Korvane/Views/Commands/CommandActions.hpp"
 #include "Korvane/Views/Controls/AnchoredPopup.hpp"
 #include "Korvane/Views/Header/HeaderBar.hpp"
-#include "Korvane/Views/Window/CommandActions.hpp"
+#include "Korvane/Views/Style/BrandColors.hpp"
 #include "Korvane/Views/Window/MainWindow.hpp"
 #include "Korvane/Views/Window/WindowCoordinator.hpp"
 
@@ -46,7 +47,7 @@ QPalette paletteFor(Scheme scheme) {
   palette.setColor(QPalette::Midlight, button.lighter(115));
   palette.setColor(QPalette::Mid, QColor(90, 90, 92));
   palette.setColor(QPalette::Dark, QColor(20, 20, 20));
-  palette.setColor(QPalette::Highlight, QColor(76, 198, 201));
+  palette.setColor(QPalette::Highlight, lightTealColor());
   palette.setColor(QPalette::HighlightedText, Qt::black);
   for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
     palette.setColor(QPalette::Disabled, role, QColor(120, 120, 120));

@@ -11,12 +11,12 @@
 
 #include "Korvane/Model/QtText.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
+#include "Korvane/Views/Commands/CommandActions.hpp"
 #include "Korvane/Views/Controls/AnchoredPopup.hpp"
 #include "Korvane/Views/Header/DeviceSettingsView.hpp"
 #include "Korvane/Views/Header/HeaderPalette.hpp"
 #include "Korvane/Views/Header/PortField.hpp"
 #include "Korvane/Views/Header/StatusDot.hpp"
-#include "Korvane/Views/Window/CommandActions.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {

@@ -7,13 +7,13 @@
 
 #include "Korvane/Model/QtText.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
+#include "Korvane/Views/Commands/CommandActions.hpp"
 #include "Korvane/Views/Controls/AnchoredPopup.hpp"
 #include "Korvane/Views/Controls/HeadElidedLabel.hpp"
-#include "Korvane/Views/Header/LogOptionsView.hpp"
+#include "Korvane/Views/Log/LogOptionsView.hpp"
 #include "Korvane/Views/Style/SymbolIcon.hpp"
 #include "Korvane/Views/Style/TextSizes.hpp"
 #include "Korvane/Views/Style/ThemedButtonStyle.hpp"
-#include "Korvane/Views/Window/CommandActions.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {
@@ -52,7 +52,7 @@ Footer::Footer(SimulatorModel& model, CommandActions& actions, QWidget* parent)
   logOptions_->setAccessibleName(toQString(l10n::Footer::logOptions()));
   row->addWidget(logOptions_);
   logOptionsPopover_ = new AnchoredPopup(
-      *logOptions_, AnchoredPopup::Side::above, [this] { return new LogOptionsView(model_); }, this);
+      *logOptions_, AnchoredPopup::Side::above, [&actions] { return new LogOptionsView(actions); }, this);
 
   // The toggle and the Simulator menu's Show Log are one choice: the button follows the action
   // and sets it; the action keeps Ctrl+L and the stored value.
@@ -81,21 +81,20 @@ Footer::Footer(SimulatorModel& model, CommandActions& actions, QWidget* parent)
   save_->setObjectName(QStringLiteral("saveLogButton"));
   save_->setToolTip(toQString(l10n::Footer::saveHelp()));
   ThemedButtonStyle::apply(save_);
-  connect(save_, &QPushButton::clicked, &model_, [this] { model_.saveLog(); });
+  connect(save_, &QPushButton::clicked, &actions.saveLog, &QAction::trigger);
   row->addWidget(save_);
 
   clear_ = new QPushButton(toQString(l10n::Footer::clear()), this);
   clear_->setObjectName(QStringLiteral("clearLogButton"));
   clear_->setToolTip(toQString(l10n::Footer::clearHelp()));
   ThemedButtonStyle::apply(clear_);
-  connect(clear_, &QPushButton::clicked, &model_, [this] { model_.clearLog(); });
+  connect(clear_, &QPushButton::clicked, &actions.clearLog, &QAction::trigger);
   row->addWidget(clear_);
 
   connect(&model_, &SimulatorModel::statisticsChanged, this, &Footer::showCounters);
   connect(&model_, &SimulatorModel::subscriptionsChanged, this, &Footer::showCounters);
-  connect(&model_, &SimulatorModel::outputIsEmptyChanged, this,
-          [this] { save_->setEnabled(!model_.outputIsEmpty()); });
-  save_->setEnabled(!model_.outputIsEmpty());
+  connect(&actions.saveLog, &QAction::enabledChanged, save_, &QPushButton::setEnabled);
+  save_->setEnabled(actions.saveLog.isEnabled());
   showCounters();
 }
 

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "Korvane/Model/SimulatorModel.hpp"
+#include "Korvane/Views/Commands/CommandActions.hpp"
 #include "Korvane/Views/Style/BrandColors.hpp"
 #include "Korvane/Views/Style/SymbolIcon.hpp"
 #include "Korvane/Views/Style/ThemedButtonStyle.hpp"
@@ -14,7 +14,7 @@
 
 namespace korvane {
 
-EmptyTableView::EmptyTableView(SimulatorModel& model, QWidget* parent)
+EmptyTableView::EmptyTableView(CommandActions& actions, QWidget* parent)
     : QWidget(parent),
       objectButton_(new QPushButton(QString::fromStdString(l10n::Table::object()), this)),
       loadExampleButton_(new QPushButton(QString::fromStdString(l10n::Table::loadExample()), this)) {
@@ -53,9 +53,8 @@ EmptyTableView::EmptyTableView(SimulatorModel& model, QWidget* parent)
   buttons->addStretch();
   layout->addLayout(buttons);
 
-  connect(objectButton_, &QPushButton::clicked, this,
-          [&model] { model.addObject(simulator::ObjectKind::analogInput); });
-  connect(loadExampleButton_, &QPushButton::clicked, this, [&model] { model.loadExampleProject(); });
+  connect(objectButton_, &QPushButton::clicked, &actions.addObject, &QAction::trigger);
+  connect(loadExampleButton_, &QPushButton::clicked, &actions.loadExample, &QAction::trigger);
 }
 
 }  // namespace korvane

@@ -6,14 +6,14 @@ class QPushButton;
 
 namespace korvane {
 
-class SimulatorModel;
+class CommandActions;
 
 // What the table area shows while there are no objects: a short explanation and two buttons.
 class EmptyTableView : public QWidget {
   Q_OBJECT
 
  public:
-  explicit EmptyTableView(SimulatorModel& model, QWidget* parent = nullptr);
+  explicit EmptyTableView(CommandActions& actions, QWidget* parent = nullptr);
 
   QPushButton* objectButton() const { return objectButton_; }
   QPushButton* loadExampleButton() const { return loadExampleButton_; }

@@ -13,6 +13,7 @@
 
 #include "Korvane/Model/QtText.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
+#include "Korvane/Views/Commands/CommandActions.hpp"
 #include "Korvane/Views/Style/BrandColors.hpp"
 #include "Korvane/Views/Style/SymbolIcon.hpp"
 #include "Korvane/Views/Style/ThemedButtonStyle.hpp"
@@ -37,7 +38,7 @@ QToolButton* toolButton(const std::string& title, const QString& symbol, QWidget
 
 }  // namespace
 
-ObjectTableView::ObjectTableView(SimulatorModel& model, QWidget* parent)
+ObjectTableView::ObjectTableView(SimulatorModel& model, CommandActions& actions, QWidget* parent)
     : QWidget(parent),
       model_(model),
       tableModel_(new ObjectTableModel(model, this)),
@@ -47,7 +48,7 @@ ObjectTableView::ObjectTableView(SimulatorModel& model, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->addWidget(makeToolbar());
+  layout->addWidget(makeToolbar(actions));
   auto* divider = new QFrame(this);
   divider->setFrameShape(QFrame::HLine);
   divider->setFrameShadow(QFrame::Plain);
@@ -55,7 +56,7 @@ ObjectTableView::ObjectTableView(SimulatorModel& model, QWidget* parent)
   layout->addWidget(divider);
   layout->addWidget(table_, 1);
   setUpTable();
-  emptyView_ = new EmptyTableView(model, table_);
+  emptyView_ = new EmptyTableView(actions, table_);
 
   connect(&model_, &SimulatorModel::objectsChanged, this, &ObjectTableView::refreshToolbar);
   connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -63,7 +64,7 @@ ObjectTableView::ObjectTableView(SimulatorModel& model, QWidget* parent)
   refreshToolbar();
 }
 
-QWidget* ObjectTableView::makeToolbar() {
+QWidget* ObjectTableView::makeToolbar(CommandActions& actions) {
   auto* bar = new QWidget(this);
   bar->setBackgroundRole(QPalette::Window);
   bar->setAutoFillBackground(true);
@@ -100,11 +101,9 @@ QWidget* ObjectTableView::makeToolbar() {
   projectButton_->setToolTip(toQString(l10n::Project::help()));
   projectButton_->setPopupMode(QToolButton::InstantPopup);
   auto* menu = new QMenu(projectButton_);
-  menu->addAction(toQString(l10n::Project::newProject()), this, [this] { model_.newProject(); });
-  menu->addAction(toQString(l10n::Project::open()), this, [this] { model_.openProject(); });
-  menu->addAction(toQString(l10n::Project::saveAs()), this, [this] { model_.saveProjectAs(); });
+  menu->addActions({&actions.newProject, &actions.openProject, &actions.saveProjectAs});
   menu->addSeparator();
-  menu->addAction(toQString(l10n::Table::loadExample()), this, [this] { model_.loadExampleProject(); });
+  menu->addAction(&actions.loadExample);
   projectButton_->setMenu(menu);
 
   for (QWidget* item : {static_cast<QWidget*>(objectButton_), static_cast<QWidget*>(duplicateButton_),
@@ -118,7 +117,10 @@ QWidget* ObjectTableView::makeToolbar() {
   connect(objectButton_, &QToolButton::clicked, this, &ObjectTableView::addAfterSelection);
   connect(duplicateButton_, &QToolButton::clicked, this, &ObjectTableView::duplicateSelection);
   connect(deleteButton_, &QToolButton::clicked, this, &ObjectTableView::deleteSelection);
-  connect(csvButton_, &QToolButton::clicked, this, [this] { model_.exportObjectsCSV(); });
+  // The button keeps its short title; what it does and when it can are the Export command's.
+  connect(csvButton_, &QToolButton::clicked, &actions.exportObjects, &QAction::trigger);
+  connect(&actions.exportObjects, &QAction::enabledChanged, csvButton_, &QToolButton::setEnabled);
+  csvButton_->setEnabled(actions.exportObjects.isEnabled());
   return bar;
 }
 
@@ -233,7 +235,6 @@ void ObjectTableView::refreshToolbar() {
   const bool selected = table_->selectionModel()->hasSelection();
   duplicateButton_->setEnabled(selected);
   deleteButton_->setEnabled(selected);
-  csvButton_->setEnabled(!model_.objects().empty());
   conflictLabel_->setVisible(tableModel_->hasConflicts());
   if (emptyView_) {
     emptyView_->setVisible(model_.objects().empty());

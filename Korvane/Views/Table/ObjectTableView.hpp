@@ -13,18 +13,20 @@ class QToolButton;
 namespace korvane {
 
 class SimulatorModel;
+class CommandActions;
 class ObjectTableModel;
 class ObjectTableDelegate;
 class EmptyTableView;
 
 // The editable list of objects: a toolbar with the list commands and the project menu above the
-// table. While the list is empty an EmptyTableView lies centred over the (empty) table, so the
-// window places this one widget and nothing else.
+// table. The project menu, the CSV button and the empty table's buttons are the shared commands. While the
+// list is empty an EmptyTableView lies centred over the (empty) table, so the window places this one widget
+// and nothing else.
 class ObjectTableView : public QWidget {
   Q_OBJECT
 
  public:
-  explicit ObjectTableView(SimulatorModel& model, QWidget* parent = nullptr);
+  ObjectTableView(SimulatorModel& model, CommandActions& actions, QWidget* parent = nullptr);
 
   // The ids of the selected rows.
   std::set<simulator::UUID> selection() const;
@@ -53,7 +55,7 @@ class ObjectTableView : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QWidget* makeToolbar();
+  QWidget* makeToolbar(CommandActions& actions);
   void setUpTable();
   void refreshToolbar();
   void placeEmptyView();

@@ -3,7 +3,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "Korvane/Views/Window/CommandActions.hpp"
+#include "Korvane/Views/Commands/CommandActions.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {

@@ -8,13 +8,13 @@
 
 #include "Korvane/Model/OutputBuffer.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
+#include "Korvane/Views/Commands/CommandActions.hpp"
 #include "Korvane/Views/Header/HeaderBar.hpp"
 #include "Korvane/Views/Log/Footer.hpp"
 #include "Korvane/Views/Log/OutputArea.hpp"
 #include "Korvane/Views/Notices/NoticeBanners.hpp"
 #include "Korvane/Views/Table/ObjectTableView.hpp"
 #include "Korvane/Views/Window/ApplicationMenus.hpp"
-#include "Korvane/Views/Window/CommandActions.hpp"
 #include "Korvane/Views/Window/DialogWindowServices.hpp"
 #include "Korvane/Views/Window/ErrorAlert.hpp"
 #include "Korvane/Views/Window/LogoBackdrop.hpp"
@@ -43,7 +43,7 @@ MainWindow::MainWindow(SimulatorModel& model, CommandActions& actions, QWidget* 
   column->setSpacing(0);
   header_ = new HeaderBar(model_, actions, stack);
   column->addWidget(header_);
-  column->addWidget(makeContentArea(), 1);
+  column->addWidget(makeContentArea(actions), 1);
   auto* divider = new QFrame(stack);
   divider->setFrameShape(QFrame::HLine);
   divider->setFrameShadow(QFrame::Plain);
@@ -75,7 +75,7 @@ MainWindow::~MainWindow() {
   model_.setWindowServices(nullptr);
 }
 
-QWidget* MainWindow::makeContentArea() {
+QWidget* MainWindow::makeContentArea(CommandActions& actions) {
   auto* area = new QWidget(this);
   area->setObjectName(QStringLiteral("contentArea"));
   auto* layers = new QGridLayout(area);
@@ -88,7 +88,7 @@ QWidget* MainWindow::makeContentArea() {
   split_ = new QSplitter(Qt::Vertical, area);
   split_->setObjectName(QStringLiteral("contentSplit"));
   split_->setChildrenCollapsible(false);
-  table_ = new ObjectTableView(model_, split_);
+  table_ = new ObjectTableView(model_, actions, split_);
   table_->setMinimumHeight(tableMinimumHeight);
   log_ = new OutputArea(model_.output(), split_);
   log_->setMinimumHeight(logMinimumHeight);

@@ -46,7 +46,7 @@ class MainWindow : public QMainWindow {
   void changeEvent(QEvent* event) override;
 
  private:
-  QWidget* makeContentArea();
+  QWidget* makeContentArea(CommandActions& actions);
   void showLog(bool shown);
   void showTitle();
   void showNotices();

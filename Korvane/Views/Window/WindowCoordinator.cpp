@@ -4,8 +4,8 @@
 #include <QWidget>
 
 #include "Korvane/Model/SimulatorModel.hpp"
+#include "Korvane/Views/Commands/CommandActions.hpp"
 #include "Korvane/Views/Help/HelpView.hpp"
-#include "Korvane/Views/Window/CommandActions.hpp"
 #include "Korvane/Views/Window/MainWindow.hpp"
 #include "Localization/HelpTopic.hpp"
 #include "Localization/L10n.hpp"

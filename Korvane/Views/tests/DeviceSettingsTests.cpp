@@ -12,7 +12,7 @@
 #include "Korvane/Model/tests/ModelFixture.hpp"
 #include "Korvane/Views/Controls/LiveNumberField.hpp"
 #include "Korvane/Views/Header/DeviceSettingsView.hpp"
-#include "Korvane/Views/Header/LogOptionsView.hpp"
+#include "Korvane/Views/Log/LogOptionsView.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane::testing {
@@ -160,7 +160,8 @@ TEST_F(DeviceSettingsTest, TheModelsOwnChangesAreShownWithoutWritingBack) {
   EXPECT_EQ(view->longestMessagePicker().currentIndex(), -1);
   EXPECT_EQ(model->device().maxAPDU, 1024u);
 
-  LogOptionsView options(*model);
+  CommandActions actions(*model, model->settings());
+  LogOptionsView options(actions);
   QSignalSpy autoscroll(model, &SimulatorModel::autoscrollChanged);
   model->setAutoscroll(!model->autoscroll());
   EXPECT_EQ(autoscroll.count(), 1);
@@ -168,7 +169,8 @@ TEST_F(DeviceSettingsTest, TheModelsOwnChangesAreShownWithoutWritingBack) {
 }
 
 TEST_F(DeviceSettingsTest, TheLogOptionsWriteTheModel) {
-  LogOptionsView options(*model);
+  CommandActions actions(*model, model->settings());
+  LogOptionsView options(actions);
   options.show();
   const struct {
     QCheckBox& box;

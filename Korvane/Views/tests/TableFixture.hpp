@@ -6,12 +6,13 @@
 #include <memory>
 
 #include "Korvane/Model/SimulatorModel.hpp"
+#include "Korvane/Views/Commands/CommandActions.hpp"
 #include "Korvane/Views/Table/ObjectTableModel.hpp"
 #include "Korvane/Views/Table/ObjectTableView.hpp"
 
 namespace korvane::testing {
 
-// A model with its own data folder and settings file, and the object table over it.
+// A model with its own data folder and settings file, its commands, and the object table over them.
 class TableFixture : public ::testing::Test {
  protected:
   TableFixture()
@@ -31,7 +32,7 @@ class TableFixture : public ::testing::Test {
   void publish() { model.setObjects(objects); }
 
   std::unique_ptr<ObjectTableView> makeView() {
-    auto view = std::make_unique<ObjectTableView>(model);
+    auto view = std::make_unique<ObjectTableView>(model, actions);
     view->resize(1100, 500);
     view->show();
     return view;
@@ -43,6 +44,7 @@ class TableFixture : public ::testing::Test {
 
   QTemporaryDir folder;
   SimulatorModel model;
+  CommandActions actions{model, model.settings()};
   std::vector<simulator::SimulatedObject> objects;
 };
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Korvane/Model/tests/ModelFixture.hpp"
-#include "Korvane/Views/Window/CommandActions.hpp"
+#include "Korvane/Views/Commands/CommandActions.hpp"
 #include "Korvane/Views/Window/MainWindow.hpp"
 #include "Korvane/Views/Window/WindowCoordinator.hpp"
 

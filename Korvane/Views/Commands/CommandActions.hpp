@@ -9,6 +9,14 @@ class SimulatorModel;
 class AppSettings;
 class UpdateChecker;
 
+// How the log shows its lines, as one value: the menu's toggles and the footer's popover show it.
+struct LogOptions {
+  bool autoscroll = true;
+  bool timestamps = true;
+  bool showRaw = false;
+  friend bool operator==(const LogOptions&, const LogOptions&) = default;
+};
+
 // Every command of the menu bar as one action, shared with the buttons that offer the same
 // command (the header's Start/Stop, the footer's Log toggle), so a shortcut exists once and a
 // button and its menu item can never disagree. Texts and enabling follow the model at once.
@@ -42,17 +50,24 @@ class CommandActions : public QObject {
   // Whether the log panel is shown: the stored "showLog" choice, kept by the showLog action.
   bool isLogShown() const { return showLog.isChecked(); }
 
+  // The log options as the model holds them, and the user's choice of them.
+  LogOptions logOptions() const { return logOptions_; }
+  void setLogOptions(const LogOptions& options);
+
  signals:
   void helpRequested();
   void quitRequested();
+  void logOptionsChanged(const LogOptions& options);
 
  private:
   void connectCommands();
   void followModel();
   void updateStartStop();
+  void showLogOptions();
 
   SimulatorModel& model_;
   AppSettings& settings_;
+  LogOptions logOptions_;
 };
 
 }  // namespace korvane

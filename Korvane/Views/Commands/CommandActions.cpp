@@ -1,4 +1,4 @@
-#include "Korvane/Views/Window/CommandActions.hpp"
+#include "Korvane/Views/Commands/CommandActions.hpp"
 
 #include "BACnetCore/BACnetPort.hpp"
 #include "Korvane/Model/AppSettings.hpp"
@@ -44,9 +44,7 @@ CommandActions::CommandActions(SimulatorModel& model, AppSettings& settings, QOb
   autoscroll.setText(toQString(l10n::Footer::autoscroll()));
   timestamps.setText(toQString(l10n::Footer::timestamps()));
   showRaw.setText(toQString(l10n::Footer::showRaw()));
-  makeToggle(autoscroll, model_.autoscroll());
-  makeToggle(timestamps, model_.showTimestamps());
-  makeToggle(showRaw, model_.showRawFrames());
+  for (QAction* option : {&autoscroll, &timestamps, &showRaw}) option->setCheckable(true);
   help.setText(toQString(l10n::Help::menuItem()));
   // F1 is the desktop's help key; Ctrl+? is the program's own.
   help.setShortcuts({QKeySequence(QKeySequence::HelpContents), QKeySequence(Qt::CTRL | Qt::Key_Question)});
@@ -63,6 +61,11 @@ CommandActions::CommandActions(SimulatorModel& model, AppSettings& settings, QOb
   for (QAction* action : {&newProject, &openProject, &saveProjectAs, &saveLog, &exportObjects, &startStop,
                           &addObject, &showLog, &clearLog, &help, &quit}) {
     action->setShortcutContext(Qt::ApplicationShortcut);
+  }
+
+  // The table's project menu lists its commands without their keys; the menu bar shows them.
+  for (QAction* action : {&newProject, &openProject, &saveProjectAs, &loadExample}) {
+    action->setShortcutVisibleInContextMenu(false);
   }
 
   connectCommands();
@@ -89,9 +92,11 @@ void CommandActions::connectCommands() {
           [this](bool on) { settings_.setBoolean(AppSettings::showLogKey, on); });
   connect(&clearLog, &QAction::triggered, &model_, [this] { model_.clearLog(); });
   // Only the user's choices reach the model: `triggered` is not emitted by setChecked.
-  connect(&autoscroll, &QAction::triggered, &model_, [this](bool on) { model_.setAutoscroll(on); });
-  connect(&timestamps, &QAction::triggered, &model_, [this](bool on) { model_.setShowTimestamps(on); });
-  connect(&showRaw, &QAction::triggered, &model_, [this](bool on) { model_.setShowRawFrames(on); });
+  for (QAction* option : {&autoscroll, &timestamps, &showRaw}) {
+    connect(option, &QAction::triggered, this, [this] {
+      setLogOptions({autoscroll.isChecked(), timestamps.isChecked(), showRaw.isChecked()});
+    });
+  }
   connect(&help, &QAction::triggered, this, &CommandActions::helpRequested);
   connect(&quit, &QAction::triggered, this, &CommandActions::quitRequested);
 }
@@ -115,15 +120,29 @@ void CommandActions::followModel() {
   connect(&model_, &SimulatorModel::objectsChanged, this, followObjects);
   connect(&model_, &SimulatorModel::stateChanged, this, &CommandActions::updateStartStop);
   connect(&model_, &SimulatorModel::portTextChanged, this, &CommandActions::updateStartStop);
-  connect(&model_, &SimulatorModel::autoscrollChanged, this,
-          [this] { autoscroll.setChecked(model_.autoscroll()); });
-  connect(&model_, &SimulatorModel::showTimestampsChanged, this,
-          [this] { timestamps.setChecked(model_.showTimestamps()); });
-  connect(&model_, &SimulatorModel::showRawFramesChanged, this,
-          [this] { showRaw.setChecked(model_.showRawFrames()); });
+  connect(&model_, &SimulatorModel::autoscrollChanged, this, &CommandActions::showLogOptions);
+  connect(&model_, &SimulatorModel::showTimestampsChanged, this, &CommandActions::showLogOptions);
+  connect(&model_, &SimulatorModel::showRawFramesChanged, this, &CommandActions::showLogOptions);
   followOutput();
   followObjects();
   updateStartStop();
+  showLogOptions();
+}
+
+void CommandActions::setLogOptions(const LogOptions& options) {
+  if (options.autoscroll != model_.autoscroll()) model_.setAutoscroll(options.autoscroll);
+  if (options.timestamps != model_.showTimestamps()) model_.setShowTimestamps(options.timestamps);
+  if (options.showRaw != model_.showRawFrames()) model_.setShowRawFrames(options.showRaw);
+}
+
+void CommandActions::showLogOptions() {
+  const LogOptions options{model_.autoscroll(), model_.showTimestamps(), model_.showRawFrames()};
+  autoscroll.setChecked(options.autoscroll);
+  timestamps.setChecked(options.timestamps);
+  showRaw.setChecked(options.showRaw);
+  if (options == logOptions_) return;
+  logOptions_ = options;
+  emit logOptionsChanged(options);
 }
 
 void CommandActions::updateStartStop() {

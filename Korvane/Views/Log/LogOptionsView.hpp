@@ -2,30 +2,30 @@
 
 #include <QWidget>
 
+#include "Korvane/Views/Commands/CommandActions.hpp"
+
 class QCheckBox;
 
 namespace korvane {
 
-class SimulatorModel;
-
-// The log options popover: Autoscroll, Timestamps and Show raw messages, written into the model
-// on every click.
+// The log options popover: Autoscroll, Timestamps and Show raw messages, the same options as the
+// menu's toggles, chosen on every click.
 class LogOptionsView : public QWidget {
   Q_OBJECT
 
  public:
   static constexpr int formWidth = 360;
 
-  explicit LogOptionsView(SimulatorModel& model, QWidget* parent = nullptr);
+  explicit LogOptionsView(CommandActions& actions, QWidget* parent = nullptr);
 
   QCheckBox& autoscrollSwitch() { return *autoscroll_; }
   QCheckBox& timestampsSwitch() { return *timestamps_; }
   QCheckBox& showRawSwitch() { return *showRaw_; }
 
  private:
-  void showModel();
+  void showOptions(const LogOptions& options);
+  LogOptions shown() const;
 
-  SimulatorModel& model_;
   QCheckBox* autoscroll_;
   QCheckBox* timestamps_;
   QCheckBox* showRaw_;

@@ -1,0 +1,47 @@
+# Checks that the folders of a module include one another in one direction only:
+#   cmake -DROOT=<module folder> -DPREFIX=<its include prefix> "-DLEVELS=A B,C D" -P CheckFolderOrder.cmake
+# LEVELS lists the levels from the bottom up, between spaces; folders of one level are separated by
+# commas. A file may include its own folder and the folders of lower levels: never a folder of its
+# own level or a higher one. Every folder of the module must have a level, so a new one takes its place knowingly.
+# Fails with one line per include that goes the wrong way.
+get_filename_component(ROOT "${ROOT}" ABSOLUTE)
+set(level 0)
+string(REPLACE " " ";" levels "${LEVELS}")
+foreach(entry IN LISTS levels)
+  string(REPLACE "," ";" folders "${entry}")
+  foreach(folder IN LISTS folders)
+    set("level_${folder}" ${level})
+  endforeach()
+  math(EXPR level "${level} + 1")
+endforeach()
+
+set(problems)
+file(GLOB folders LIST_DIRECTORIES true RELATIVE "${ROOT}" "${ROOT}/*")
+foreach(folder IN LISTS folders)
+  if(NOT IS_DIRECTORY "${ROOT}/${folder}" OR folder STREQUAL "tests")
+    continue()
+  endif()
+  if(NOT DEFINED "level_${folder}")
+    list(APPEND problems "${folder}/ has no place in the folder order")
+    continue()
+  endif()
+  file(GLOB sources "${ROOT}/${folder}/*.hpp" "${ROOT}/${folder}/*.cpp")
+  foreach(source IN LISTS sources)
+    file(STRINGS "${source}" includes REGEX "^#include \"${PREFIX}/[A-Za-z]+/")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^#include \"${PREFIX}/([A-Za-z]+)/.*" "\\1" target "${line}")
+      if(target STREQUAL folder)
+        continue()
+      endif()
+      if(NOT DEFINED "level_${target}" OR NOT "${level_${target}}" LESS "${level_${folder}}")
+        get_filename_component(name "${source}" NAME)
+        list(APPEND problems "${folder}/${name} includes ${target}/, which is not below it")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(problems)
+  list(JOIN problems "\n" text)
+  message(FATAL_ERROR "${text}")
+endif()
