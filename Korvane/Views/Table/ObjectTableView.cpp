@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -33,6 +34,17 @@ QToolButton* toolButton(const std::string& title, const QString& symbol, QWidget
   button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   ThemedButtonStyle::apply(button);
   return button;
+}
+
+bool isRightButtonPress(const QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+      return static_cast<const QMouseEvent*>(event)->button() == Qt::RightButton;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -155,6 +167,7 @@ void ObjectTableView::setUpTable() {
                  .maximum = layout.maximum > 0 ? double(layout.maximum) : ColumnLimits{}.maximum});
   }
   table_->installEventFilter(this);
+  table_->viewport()->installEventFilter(this);
 
   // Ctrl+Delete belongs to the table only while it has the focus: in a text field the same keys
   // delete the next word and never an object.
@@ -243,6 +256,9 @@ void ObjectTableView::refreshToolbar() {
 
 bool ObjectTableView::eventFilter(QObject* watched, QEvent* event) {
   if (watched == table_ && event->type() == QEvent::Resize) placeEmptyView();
+  // A right-click only asks for the context menu, which acts on the clicked row or the selection;
+  // Qt's table would first make the clicked row the whole selection.
+  if (watched == table_->viewport() && isRightButtonPress(event)) return true;
   return QWidget::eventFilter(watched, event);
 }
 
