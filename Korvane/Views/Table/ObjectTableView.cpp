@@ -1,6 +1,7 @@
 #include "Korvane/Views/Table/ObjectTableView.hpp"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -249,7 +250,12 @@ void ObjectTableView::refreshToolbar() {
   csvButton_->setEnabled(!model_.objects().empty());
   conflictLabel_->setVisible(tableModel_->hasConflicts());
   if (emptyView_) {
-    emptyView_->setVisible(model_.objects().empty());
+    // The empty view lies inside the table: hiding it with the focus on one of its buttons would
+    // hand the focus on as a Tab press to the table, which would select the first new row.
+    const bool empty = model_.objects().empty();
+    if (!empty && emptyView_->isAncestorOf(QApplication::focusWidget()))
+      table_->setFocus(Qt::OtherFocusReason);
+    emptyView_->setVisible(empty);
     placeEmptyView();
   }
 }
