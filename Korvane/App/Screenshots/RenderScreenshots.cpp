@@ -70,6 +70,8 @@ void sendWhoIs(std::uint16_t port) {
 // polished again as the desktop's theme does.
 void changeAppearance(Scheme scheme) {
   QApplication::setPalette(paletteFor(scheme));
+  // A desktop theme may bring a style sheet of its own; this one changes nothing the window shows.
+  qApp->setStyleSheet(QStringLiteral("QToolTip { border: 1px solid gray; }"));
   for (QWidget* widget : QApplication::allWidgets()) {
     QEvent themeChange(QEvent::ThemeChange);
     QApplication::sendEvent(widget, &themeChange);
@@ -110,6 +112,7 @@ QImage render(Scheme scheme, std::optional<Scheme> changedTo = std::nullopt) {
   }
   window.header().settingsPopover().close();
   model.stop();
+  qApp->setStyleSheet(QString());
   return image;
 }
 

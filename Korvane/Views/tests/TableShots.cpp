@@ -114,6 +114,7 @@ TEST_P(TableShots, ExampleProject) {
   std::set<simulator::UUID> selected{model.objects()[2].id};
   if (multiState != model.objects().end()) selected.insert(multiState->id);
   view->setSelection(selected);
+  EXPECT_EQ(view->selection(), selected);
   withPopup(*view, nullptr).save(folder + "/table" + suffix + ".png");
 
   const int simulatedRow = 1;
