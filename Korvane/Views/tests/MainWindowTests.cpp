@@ -301,6 +301,12 @@ TEST_F(MainWindowTest, TheHeaderAndTheConflictLabelKeepTheirColoursThroughAChang
       EXPECT_GT(text.blue(), 230) << name;
     }
 
+    QWidget* portEdit = header.portField().findChild<QLineEdit*>();
+    ASSERT_NE(portEdit, nullptr);
+    const QPoint fieldEnd = portEdit->mapTo(&header, QPoint(portEdit->width() - 2, portEdit->height() / 2));
+    EXPECT_GE(image.pixelColor(fieldEnd).lightness(), headerBackgroundColor().lightness())
+        << "the port box shows through its field";
+
     const QImage label = conflictText->grab().toImage().convertToFormat(QImage::Format_RGB32);
     bool orange = false;
     for (int y = 0; y < label.height() && !orange; ++y) {
