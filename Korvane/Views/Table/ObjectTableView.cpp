@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "Korvane/Model/QtText.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
@@ -158,7 +159,10 @@ void ObjectTableView::setUpTable() {
   table_->horizontalHeader()->setSectionsClickable(false);
   table_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   table_->horizontalHeader()->setStretchLastSection(false);
-  table_->horizontalHeader()->setMinimumSectionSize(objectColumns[1].minimum);
+  // The header lets every column get as narrow as the narrowest column's limit.
+  const auto narrowest = std::min_element(objectColumns.begin(), objectColumns.end(),
+                                          [](const auto& a, const auto& b) { return a.minimum < b.minimum; });
+  table_->horizontalHeader()->setMinimumSectionSize(narrowest->minimum);
   for (int column = 0; column < objectColumnCount; ++column) {
     table_->setColumnWidth(column, objectColumns[static_cast<std::size_t>(column)].ideal);
   }
