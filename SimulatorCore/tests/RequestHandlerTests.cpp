@@ -148,6 +148,40 @@ TEST_F(RequestHandlerTest, ComplexACKMustFitTheSmallerOfBothLimits) {
   }
 }
 
+// A project may hold any maximum APDU length that fits 32 bits. The device reports it as stored and
+// it only ever shortens answers: a ComplexACK longer than it aborts, while the I-Am, SimpleACKs and
+// errors still go out, however short it is.
+TEST_F(RequestHandlerTest, AnyConfiguredMaxAPDUIsReportedAsStoredAndOnlyShortensAnswers) {
+  struct Case {
+    std::uint32_t configuredMax;
+    const char* encoded;  // in the I-Am, as an unsigned application tag
+    bool complexACK;
+  };
+  const Case cases[] = {
+      {0, "21 00", false},
+      {24, "21 18", false},
+      {25, "21 19", true},
+      {4294967295u, "24 FF FF FF FF", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.configuredMax);
+    auto configuration = makeConfiguration();
+    configuration.maxAPDU = c.configuredMax;
+    restart(configuration);
+    EXPECT_EQ(askAPDU(whoIs()), hex(std::string("10 00 C4 02 00 04 D2 ") + c.encoded + " 91 03 22 03 E7"));
+    // The device's object-name: a ComplexACK of 25 octets.
+    const Bytes name = askAPDU(readProperty(1, device1234, 77));
+    if (c.complexACK) {
+      EXPECT_EQ(name, hex("30 01 0C 0C 02 00 04 D2 19 4D 3E 75 0B 00 4C 61 62 20 44 65 76 69 63 65 3F"));
+    } else {
+      EXPECT_EQ(name, hex("71 01 04"));
+    }
+    EXPECT_EQ(askAPDU(readProperty(2, device1234, 9999)), hex("50 02 0C 91 02 91 20"));
+    EXPECT_EQ(askAPDU(writeProperty(3, write(id(ObjectKind::analogValue, 3), 85, {real(7)}))),
+              hex("20 03 0F"));
+  }
+}
+
 // ReadPropertyMultiple
 
 std::vector<bacnet::PropertyResult> resultsOf(const APDU& reply) {

@@ -6,6 +6,7 @@
 
 #include "BACnetCore/ServiceCodec.hpp"
 #include "BACnetIP/NetworkInterface.hpp"
+#include "SimulatorCore/JSONReading.hpp"
 #include "SimulatorCore/tests/EngineTestSupport.hpp"
 
 namespace simulator::test {
@@ -28,6 +29,24 @@ TEST_F(RequestTest, WhoIsIsAnsweredByUnicastFromTheDevicesPort) {
   EXPECT_EQ(settled.received[0].bytes, hex("81 0A 00 15 01 00 10 00 C4 02 00 04 D2 22 05 C4 91 03 22 03 E7"));
   EXPECT_EQ(settled.received[0].from, (IPEndpoint{bacnet::test::loopback, port}));
   EXPECT_EQ(kinds(settled.events), (std::vector<std::string>{"in", "out"}));
+}
+
+// Numbers a project may hold beyond the identifier's 22 bits, read from JSON as a project holds them.
+TEST_F(RequestTest, ReadInstancesBeyondTheIdentifierKeepTheirLow22BitsAndTheFirstObjectCounts) {
+  const auto device = parseJSON(R"({"instance": 5000000, "name": "Far"})").get<DeviceConfiguration>();
+  const auto object = [](std::uint32_t instance, const char* name) {
+    nlohmann::json json = makeObject(ObjectKind::analogValue, 1, 0);
+    json["instance"] = instance;
+    json["name"] = name;
+    return parseJSON(json.dump()).get<SimulatedObject>();
+  };
+  start(device, {object(4194307, "First"), object(3, "Second")});
+  // A device above 4194303 is never announced, with or without limits.
+  expectIgnored(whoIs());
+  expectIgnored(whoIs(0, 4194303));
+  // analog-value 3, object-name: the first of the two objects that share the identifier.
+  EXPECT_EQ(askAPDU(readProperty(1, ObjectID(ObjectType::analogValue, 3), 77)),
+            hex("30 01 0C 0C 00 80 00 03 19 4D 3E 75 06 00 46 69 72 73 74 3F"));
 }
 
 // ReadProperty
