@@ -328,13 +328,17 @@ TEST_F(ObjectTableColumnDrag, TheDraggedColumnKeepsItsLimitsAndTheTableItsWidth)
                         Case{"Out of service far left", ObjectColumn::outOfService, -300, 60}}) {
     SCOPED_TRACE(c.name);
     dragEdge(static_cast<int>(c.column), c.distance);
-    if (c.expected >= 0) EXPECT_EQ(width(c.column), c.expected);
+    if (c.expected >= 0) {
+      EXPECT_EQ(width(c.column), c.expected);
+    }
     int sum = 0;
     for (const ObjectColumnLayout& layout : objectColumns) {
       const int w = width(layout.column);
       sum += w;
       EXPECT_GE(w, layout.minimum) << int(layout.column);
-      if (layout.maximum > 0) EXPECT_LE(w, layout.maximum) << int(layout.column);
+      if (layout.maximum > 0) {
+        EXPECT_LE(w, layout.maximum) << int(layout.column);
+      }
     }
     EXPECT_EQ(sum, table->viewport()->width()) << "every column stays in view";
     EXPECT_EQ(table->horizontalHeader()->offset(), 0);
