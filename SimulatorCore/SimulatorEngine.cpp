@@ -40,11 +40,12 @@ constexpr std::size_t maxPasswordChecks = 4;
 static_assert(RequestHandler::maxChecksPerHost < maxPasswordChecks,
               "one host must leave places to the others");
 // Datagrams read from the socket wait per sender address, and senders take turns, so a peer
-// above the device's capacity delays the others by one datagram a round at most. A client's
-// burst of requests fits; what one sender sends beyond it while the device is busy is dropped,
-// as a full socket buffer would have dropped it, so that the flood costs only its own requests.
-constexpr std::size_t waitingPerSender = 64;
-constexpr std::size_t waitingInAll = 2048;
+// above the device's capacity delays the others by one datagram a round at most. Nothing is
+// dropped while this many wait in all; beyond it the sender holding the most loses its newest,
+// as a full socket buffer would have lost it, so that a flood costs only its own requests.
+// Room for the whole bursts (every invoke id at once) of eight clients, also when they share
+// one address (behind a router, or every client on this computer).
+constexpr std::size_t waitingInAll = 8 * 256;
 // The datagrams one queue task handles at most; posted work runs before the next task.
 constexpr std::size_t handledPerTask = bacnet::UDPLink::maxBatch;
 // How many handled datagrams the queue goes between reads of the socket. Reading is far
@@ -88,7 +89,9 @@ struct SimulatorEngine::Core {
   // A wait for the socket or a read is on its way. When arming one fails for want of
   // memory, the next tick arms it again.
   bool readScheduled = false;
-  SenderQueues waiting{waitingPerSender, waitingInAll};
+  SenderQueues waiting{waitingInAll};
+  // How many of the datagrams `waiting` dropped the application has been told of.
+  std::uint64_t reportedDrops = 0;
   std::int64_t generation = 0;
   RequestHandler handler;
   std::optional<asio::steady_timer> timer;
@@ -255,13 +258,24 @@ struct SimulatorEngine::Core {
   // Takes what waits in the socket into `waiting`, a bounded number of reads; true when the
   // socket may hold more.
   bool drain() {
-    for (std::size_t reads = 0; reads < readsPerDrain; ++reads) {
+    bool more = true;
+    for (std::size_t reads = 0; reads < readsPerDrain && more; ++reads) {
       const std::size_t taken = link->receive([&](std::span<const bacnet::UDPLink::Received> batch) {
         for (const auto& received : batch) waiting.push(received.datagram, received.sender);
       });
-      if (taken < bacnet::UDPLink::maxBatch) return false;
+      more = taken == bacnet::UDPLink::maxBatch;
     }
-    return true;
+    reportDrops();
+    return more;
+  }
+
+  // The application counts what arrived from the frames it hears of; a datagram dropped
+  // before it was handled is told as a number, so that the count still adds up.
+  void reportDrops() {
+    const std::uint64_t dropped = waiting.dropped();
+    if (dropped == reportedDrops) return;
+    outbox.push_back(Event::Dropped{dropped - reportedDrops});
+    reportedDrops = dropped;
   }
 
   // One task of reading and handling: the datagrams waiting are handled in their senders'
