@@ -24,8 +24,8 @@ constexpr std::uint32_t loopbackBroadcast = 0x7FFFFFFF;
 constexpr std::uint32_t limitedBroadcast = 0xFFFFFFFF;
 // A confirmed COV notification offers: maximum segments unspecified, 1476 octets.
 constexpr std::uint8_t notificationMax = 0x05;
-// A pending password check older than this has lost its verdict on the way (a check takes
-// milliseconds, a few hundred at the most); its source may ask again.
+// A running password check older than this has lost its verdict on the way (a check takes
+// milliseconds, a few hundred at the most); the next in turn is checked.
 constexpr auto lostCheckAge = 10s;
 
 DeviceConfiguration placeholderConfiguration() {

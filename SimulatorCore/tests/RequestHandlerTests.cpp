@@ -530,6 +530,43 @@ TEST_F(RequestHandlerTest, AnOperatorOnAFloodingHostGetsIn) {
   EXPECT_EQ(answered, (std::vector<std::uint8_t>{1, 2, 7, 8, 9}));
 }
 
+// Many hosts fill the place of all: a newcomer still gets in, at the cost of the newest of
+// a host holding the most, while a full host's next is dropped.
+TEST_F(RequestHandlerTest, ANewcomerGetsInWhenEveryPlaceIsTaken) {
+  auto configuration = makeConfiguration();
+  configuration.setPassword("right");
+  restart(configuration);
+  const auto ask = [&](std::uint8_t invokeID, const char* password, std::uint32_t address) {
+    EXPECT_TRUE(receive(communicationControl(invokeID, Mode::enable, password), {address, 47808}).empty());
+    return std::exchange(wait, std::nullopt);
+  };
+  constexpr std::uint32_t firstHost = 0x0A010000;
+  constexpr auto hosts = RequestHandler::passwordRequestsInAll / RequestHandler::passwordRequestsPerHost;
+  auto running = ask(0, "wrong", firstHost - 1);
+  ASSERT_TRUE(running);
+  for (std::uint32_t host = 0; host < hosts; ++host) {
+    for (std::uint8_t id = 1; id <= RequestHandler::passwordRequestsPerHost; ++id)
+      ask(id, "wrong", firstHost + host);
+  }
+  EXPECT_FALSE(ask(9, "wrong", firstHost));  // dropped: its host holds as many as any
+  EXPECT_FALSE(ask(42, "right", 0x0A000006));
+
+  bool operatorAnswered = false;
+  std::size_t answers = 0;
+  while (running) {
+    RequestHandler::Events events;
+    running = handler.passwordChecked(running->awaiting, running->password == "right", t0, events);
+    for (const auto* frame : sent(events)) {
+      ++answers;
+      const Bytes apdu = Answer::decode(frame->bytes).npdu.apdu;
+      if (frame->endpoint.address == 0x0A000006) operatorAnswered = apdu == hex("20 2A 11");
+      EXPECT_NE(apdu.at(1), 9);
+    }
+  }
+  EXPECT_TRUE(operatorAnswered);
+  EXPECT_EQ(answers, 1 + RequestHandler::passwordRequestsInAll);  // the first, and one place given up
+}
+
 TEST_F(RequestHandlerTest, ACheckThatCameToNothingDropsItsRequestOnly) {
   auto configuration = makeConfiguration();
   configuration.setPassword("right");
