@@ -69,6 +69,37 @@ TEST_F(RequestTest, DeviceManagementNeedsTheConfiguredPassword) {
   EXPECT_EQ(askAPDU(communicationControl(3, Mode::disableInitiation, "s3cret")), hex("20 03 11"));
 }
 
+// Requests sent back to back, before the first answer: each is answered, in order.
+TEST_F(RequestTest, PipelinedPasswordRequestsAreAllAnswered) {
+  auto configuration = makeConfiguration();
+  configuration.setPassword("s3cret");
+  start(configuration);
+  const auto reinitialize = [](std::uint8_t invokeID, const char* password) {
+    const bacnet::ReinitializeDevice request{bacnet::ReinitializeDevice::State::warmstart,
+                                             std::string(password)};
+    return bacnet::test::requestFrame(
+        bacnet::test::confirmed(invokeID, 20, bacnet::ServiceCodec::encodeReinitializeDevice(request)));
+  };
+  struct Case {
+    const char* name;
+    std::vector<Bytes> requests;
+    std::vector<Bytes> answers;
+  };
+  const Case cases[] = {
+      {"right passwords",
+       {communicationControl(1, Mode::enable, "s3cret"), reinitialize(2, "s3cret")},
+       {hex("20 01 11"), hex("20 02 14")}},
+      {"wrong passwords",  // security, password-failure
+       {communicationControl(3, Mode::enable, "wrong"), reinitialize(4, "wrong")},
+       {hex("50 03 11 91 04 91 1A"), hex("50 04 14 91 04 91 1A")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& request : c.requests) client.send(request, port);
+    for (const auto& expected : c.answers) EXPECT_EQ(answer(client).npdu.apdu, expected);
+  }
+}
+
 // Where answers go
 
 TEST_F(RequestTest, ForwardedRequestIsAnsweredAtItsOriginalSource) {
