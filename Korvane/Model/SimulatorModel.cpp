@@ -319,6 +319,10 @@ void SimulatorModel::handleEngineEvent(const SimulatorEngine::Event& event) {
         } else if constexpr (std::is_same_v<Case, SimulatorEngine::Event::Restarted>) {
           logSystemLine(l10n::Log::restart(bacnet::ReinitializeDevice::bacnetName(value.state),
                                            value.from.description()));
+        } else if constexpr (std::is_same_v<Case, SimulatorEngine::Event::Dropped>) {
+          batch_.dropDatagrams(value.datagrams);
+        } else {
+          static_assert(sizeof(Case) == 0, "every event is handled");
         }
       },
       event.value);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <ostream>
 
 #include "Korvane/Model/ObjectCellRules.hpp"
 #include "Korvane/Model/ObjectColumns.hpp"
@@ -37,6 +38,11 @@ struct ValueCase {
   std::string text;
   std::string tooltip;
 };
+
+// Names the case in test output and in the test list.
+void PrintTo(const ValueCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ValueCellRules : public ::testing::TestWithParam<ValueCase> {};
 
@@ -119,8 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ValueCellRules,
                                                      CellLook::picker,
                                                      CellAction::menu,
                                                      "",
-                                                     ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                                                     ""}));
 
 TEST(ObjectCells, TheBinaryStateIsThePositionNotTheText) {
   const auto object = objectOf(ObjectKind::binaryInput);
