@@ -188,7 +188,7 @@ TEST_F(RunningModel, AFloodIsCountedExactlyAndSummedUpInOneLine) {
   ASSERT_EQ(model().state(), SimulatorState::running) << model().startProblem().value_or("");
   ASSERT_TRUE(testing::spinUntil([&] { return model().live().size() == model().objects().size(); }));
   model().clearLog();
-  auto inbox = std::make_shared<EngineEventInbox>(&model());
+  auto inbox = std::make_shared<EngineEventInbox>(&model().run());
   const std::size_t frames = EngineEventInbox::maxWaitingFrames + 5000;
   for (std::size_t i = 0; i < frames; ++i)
     inbox->push(frame(i % 2 == 1, i % 2 == 0 ? readRequest : errorReply));
