@@ -56,10 +56,6 @@ class SimulatorModel : public QObject {
   explicit SimulatorModel(ModelEnvironment environment, QObject* parent = nullptr);
   ~SimulatorModel() override;
 
-  // The two halves, for what reaches one of them directly (the engine's inbox, say).
-  ProjectDocument& document() { return *document_; }
-  DeviceRun& run() { return *run_; }
-
   // Published state.
   ListenAddress listenAddress() const { return document_->listenAddress(); }
   const std::string& portText() const { return document_->portText(); }

@@ -7,7 +7,9 @@
 
 #include "BACnetCore/NumberText.hpp"
 #include "Korvane/Model/DeviceRun.hpp"
+#include "Korvane/Model/EngineEventInbox.hpp"
 #include "Korvane/Model/OutputBuffer.hpp"
+#include "Korvane/Model/tests/EngineFrames.hpp"
 #include "Korvane/Model/tests/SpinUntil.hpp"
 #include "Korvane/Model/tests/TestObjects.hpp"
 #include "Localization/L10n.hpp"
@@ -18,6 +20,13 @@ namespace {
 
 using simulator::ObjectKind;
 using simulator::SimulatorEngine;
+using testing::errorReply;
+using testing::frame;
+using testing::readRequest;
+
+QStringList logLines(DeviceRun& run) {
+  return run.log().output().plainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
 
 class RunningDevice : public ::testing::Test {
  protected:
@@ -83,6 +92,26 @@ TEST_F(RunningDevice, StoppingForgetsWhatTheDeviceReportedAndEventsAfterItChange
   EXPECT_EQ(run_.subscriptions(), 0);
   const QString text = run_.log().output().plainText();
   EXPECT_TRUE(text.contains(QString::fromStdString(l10n::Log::stopped()))) << text.toStdString();
+}
+
+TEST_F(RunningDevice, AFloodIsCountedExactlyAndSummedUpInOneLine) {
+  // Objects without simulation, whose first values have arrived: no report of the engine's ends a
+  // batch between the flood's slices, as none would between the slices of one inbox.
+  run_.clearLog();
+  auto inbox = std::make_shared<EngineEventInbox>(&run_);
+  const std::size_t frames = EngineEventInbox::maxWaitingFrames + 5000;
+  for (std::size_t i = 0; i < frames; ++i)
+    inbox->push(frame(i % 2 == 1, i % 2 == 0 ? readRequest : errorReply));
+  const SimulatorStatistics all{.requests = static_cast<std::int64_t>(frames / 2),
+                                .responses = 0,
+                                .errors = static_cast<std::int64_t>(frames / 2)};
+  // Delivered in slices, as the application is served: the last slice brings the totals.
+  testing::spinUntil([&] { return run_.statistics() == all; }, 10000);
+  EXPECT_EQ(run_.statistics(), all);
+  const auto lines = logLines(run_);
+  EXPECT_EQ(static_cast<std::size_t>(lines.size()), EngineEventInbox::maxWaitingFrames + 1);
+  EXPECT_TRUE(lines.last().contains(QString::fromStdString(l10n::Log::framesLeftOut(5000))))
+      << lines.last().toStdString();
 }
 
 }  // namespace
