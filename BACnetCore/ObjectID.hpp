@@ -13,8 +13,8 @@ namespace bacnet {
 
 // A BACnet object identifier: object type and a 22-bit instance number.
 //
-// `instance` is normally at most maxInstance (the project reader refuses more); a
-// value set directly may hold more and is kept as stored. Equality,
+// `instance` is at most maxInstance when built through the constructor; a value set
+// directly may hold more and is kept as stored. Equality,
 // ordering, hashing and the wire all go through packed(), which masks the type
 // to 10 bits and the instance to 22 bits, so they always agree.
 struct ObjectID {

@@ -44,11 +44,15 @@ sockaddr_in socketAddress(std::uint32_t address, std::uint16_t port) {
   return result;
 }
 
-void setOption(int descriptor, int option) {
-  int on = 1;
-  // A missing option only matters at a restart on the same port; the bind says so then.
-  (void)::setsockopt(descriptor, SOL_SOCKET, option, &on, sizeof on);
+void setOption(int descriptor, int option, int value = 1) {
+  // A missing option only matters at a restart on the same port (the bind says so then), or
+  // under a burst larger than the system's own room.
+  (void)::setsockopt(descriptor, SOL_SOCKET, option, &value, sizeof value);
 }
+
+// Room in the socket for the bursts of several clients at once (every invoke id of each) while
+// the owner is busy with other work; the system caps it at its own maximum.
+constexpr int socketReceiveRoom = 1 << 20;
 
 // The ports this process's links hold, one entry per open socket: the reuse options are meant
 // for a restart, while the previous link's socket is still open, and for nobody else.
@@ -177,7 +181,8 @@ std::shared_ptr<UDPLink> UDPLink::open(std::uint16_t port, std::uint32_t address
 }
 
 // Opens and binds the socket; returns it with the port the system bound it to.
-std::pair<int, std::uint16_t> UDPLink::openSocket(std::uint16_t port, std::uint32_t address) {
+std::pair<int, std::uint16_t> UDPLink::openSocket(std::uint16_t port, std::uint32_t address,
+                                                  Sharing sharing) {
   // Close-on-exec, so that a program the application starts never inherits the port.
   int descriptor = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
   if (descriptor < 0) throw UDPLinkError::socketFailed(systemErrorText(errno));
@@ -187,18 +192,22 @@ std::pair<int, std::uint16_t> UDPLink::openSocket(std::uint16_t port, std::uint3
   // When the system chooses the port, the options are set only after binding: with
   // them set before, the system may hand out a port that another reusing socket
   // already holds, and the two would split each other's traffic.
-  const auto allowReuse = [descriptor] {
+  const bool reusable = sharing == Sharing::withLaterLinks;
+  const auto allowReuse = [descriptor, reusable] {
+    if (!reusable) return;
     setOption(descriptor, SO_REUSEADDR);
     setOption(descriptor, SO_REUSEPORT);
   };
   if (port != 0) allowReuse();
+  setOption(descriptor, SO_RCVBUF, socketReceiveRoom);
   // No SO_BROADCAST: the device answers and notifies single addresses only, so the
   // system refuses any send to a broadcast address that a request might name.
 
   const sockaddr_in local = socketAddress(address, port);
   HeldPorts& held = heldPorts();
   std::unique_lock heldGuard(held.lock);
-  if (port != 0 && !held.ports.contains(port)) {
+  // A socket without the options needs no probe: its own bind fails on a port held by anyone.
+  if (reusable && port != 0 && !held.ports.contains(port)) {
     try {
       refuseIfAnotherProgramHolds(port, local);
     } catch (...) {
@@ -227,7 +236,7 @@ std::pair<int, std::uint16_t> UDPLink::openSocket(std::uint16_t port, std::uint3
 
 std::shared_ptr<UDPLink> UDPLink::openBatched(std::uint16_t port, std::uint32_t address,
                                               BatchHandler onReceive) {
-  const auto [descriptor, boundPort] = openSocket(port, address);
+  const auto [descriptor, boundPort] = openSocket(port, address, Sharing::withLaterLinks);
   auto link = std::make_shared<UDPLink>(Passkey{}, boundPort, descriptor);
   try {
     std::thread(receiveLoop, std::weak_ptr<UDPLink>(link), descriptor, boundPort, std::move(onReceive))
@@ -241,7 +250,9 @@ std::shared_ptr<UDPLink> UDPLink::openBatched(std::uint16_t port, std::uint32_t 
 }
 
 std::shared_ptr<UDPLink> UDPLink::openForOwnerReads(std::uint16_t port, std::uint32_t address) {
-  const auto [descriptor, boundPort] = openSocket(port, address);
+  // The socket closes with the link, so a later link on the same port needs no reuse option,
+  // and without one no other socket can bind the port and take the requests meant for it.
+  const auto [descriptor, boundPort] = openSocket(port, address, Sharing::exclusive);
   try {
     auto link = std::make_shared<UDPLink>(Passkey{}, boundPort, descriptor);
     link->reader_ = std::make_unique<Reader>();

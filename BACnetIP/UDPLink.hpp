@@ -109,7 +109,8 @@ class UDPLink {
   // Opens and binds like openBatched, but starts no receive thread: the owner waits until
   // descriptor() is readable, on a thread of its own, and then calls receive(). This saves
   // the hop from a receive thread to the owner's queue on every datagram. The socket is
-  // closed when the link goes.
+  // closed when the link goes, and holds its port alone: no other socket can bind it, with
+  // or without the reuse options, while the link exists.
   static std::shared_ptr<UDPLink> openForOwnerReads(std::uint16_t port, std::uint32_t address);
 
   UDPLink(Passkey, std::uint16_t port, int descriptor);
@@ -138,7 +139,11 @@ class UDPLink {
  private:
   struct Reader;
 
-  static std::pair<int, std::uint16_t> openSocket(std::uint16_t port, std::uint32_t address);
+  // Whether the port may be bound again while this socket is still open: a link with a receive
+  // thread closes its socket only once the thread notices, so a restart needs the reuse options.
+  enum class Sharing { withLaterLinks, exclusive };
+
+  static std::pair<int, std::uint16_t> openSocket(std::uint16_t port, std::uint32_t address, Sharing sharing);
   bool isClosed() const;
   static void receiveLoop(std::weak_ptr<UDPLink> link, int descriptor, std::uint16_t port,
                           BatchHandler onReceive);

@@ -367,6 +367,10 @@ std::string Log::started(std::uint32_t instance, std::string_view address, Langu
 std::string Log::framesLeftOut(std::uint64_t count, Language language) {
   return substitute(row("Log.framesLeftOut").text(language), {{"count", decimal(count)}});
 }
+
+std::string Log::datagramsDropped(std::uint64_t count, Language language) {
+  return substitute(row("Log.datagramsDropped").text(language), {{"count", decimal(count)}});
+}
 std::string Log::communication(std::string_view state, Language language) {
   return substitute(row("Log.communication").text(language), {{"state", state}});
 }

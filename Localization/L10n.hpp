@@ -133,6 +133,8 @@ std::string started(std::uint32_t instance, std::string_view address, Language l
 std::string stopped(Language language = currentLanguage());
 // count: frames that were counted but not written as lines, because they came faster than the log.
 std::string framesLeftOut(std::uint64_t count, Language language = currentLanguage());
+// count: datagrams the device read and dropped unanswered, because they came faster than it answered.
+std::string datagramsDropped(std::uint64_t count, Language language = currentLanguage());
 // state: the BACnet mode name ("enable", "disable", "disable-initiation").
 std::string communication(std::string_view state, Language language = currentLanguage());
 // kind: "warmstart" or "coldstart"; by: the client's endpoint text.

@@ -1,6 +1,5 @@
 #include "SimulatorCore/DeviceConfiguration.hpp"
 
-#include <limits>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <unordered_set>
@@ -115,15 +114,14 @@ void from_json(const nlohmann::json& json, DeviceConfiguration& device) {
   namespace read = jsonread;
   read::object(json, "device");
   DeviceConfiguration result{
-      // A number the device could not be found by, or could not answer with, refuses the file.
-      read::field(json, "instance", read::uint32Within(0, DeviceConfiguration::highestInstance)),
+      // Any unsigned 32-bit number: one beyond the identifier's 22 bits loads and is never announced.
+      read::field(json, "instance", read::uint32),
       read::field(json, "name", read::string),
       read::optionalField(json, "description", read::string, std::string()),
       read::optionalField(json, "location", read::string, std::string()),
-      read::optionalField(
-          json, "maxAPDU",
-          read::uint32Within(DeviceConfiguration::smallestMaxAPDU, std::numeric_limits<std::uint32_t>::max()),
-          std::uint32_t{1476}),
+      // The device reports it as an unsigned 32-bit number, so only what that holds is taken; a length
+      // too short for an answer costs the client an abort, never the whole file.
+      read::optionalField(json, "maxAPDU", read::uint32, std::uint32_t{1476}),
       read::optionalField(json, "supportsReadPropertyMultiple", read::boolean, true),
       read::optionalField(json, "supportsCOV", read::boolean, true),
       read::optionalField(json, hashKey, read::nested(hashKey, readHash), std::optional<PasswordHash>()),

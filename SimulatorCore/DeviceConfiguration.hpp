@@ -27,17 +27,16 @@ struct DeviceConfiguration {
 
   static constexpr std::array<std::uint32_t, 3> maxAPDUChoices{1476, 480, 206};
   static constexpr std::size_t maxPasswordLength = 20;
-  // 4194303 is the wildcard that every device answers to, never a device's own number.
+  // The highest number the settings offer: 4194303 is the wildcard that every device answers to.
   static constexpr std::uint32_t highestInstance = bacnet::ObjectID::maxInstance - 1;
-  // The smallest maximum APDU length a BACnet device may accept (code 0); anything shorter cannot
-  // carry the answers, some not even the device's I-Am.
-  static constexpr std::uint32_t smallestMaxAPDU = 50;
 
-  std::uint32_t instance = 0;  // only the low 22 bits reach the object identifier
+  // Only the low 22 bits reach the object identifier; a device above 4194303 is never announced.
+  std::uint32_t instance = 0;
   std::string name;
   std::string description;
   std::string location;
-  // Unsigned so that no value outside what the device can report is ever held.
+  // Unsigned so that no value outside what the device can report is ever held. Any value is safe:
+  // a reply is held to the smaller of this and the client's own limit.
   std::uint32_t maxAPDU = 1476;
   bool supportsReadPropertyMultiple = true;
   bool supportsCOV = true;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <type_traits>
 #include <variant>
@@ -25,7 +26,8 @@ struct EngineFrame {
   friend bool operator==(const EngineFrame&, const EngineFrame&) = default;
 };
 
-// What the engine reports to the application: a frame it handled or sent, or a change.
+// What the engine reports to the application: a frame it handled or sent, a change, or the
+// datagrams it dropped.
 struct EngineEvent {
   using Mode = bacnet::DeviceCommunicationControl::Mode;
 
@@ -53,7 +55,14 @@ struct EngineEvent {
     friend bool operator==(const Restarted&, const Restarted&) = default;
   };
 
-  using Variant = std::variant<EngineFrame, State, Written, Subscriptions, Communication, Restarted>;
+  // Datagrams that arrived faster than the device could take them, dropped unhandled since the
+  // last such event; they have no frame event.
+  struct Dropped {
+    std::uint64_t datagrams = 0;
+    friend bool operator==(const Dropped&, const Dropped&) = default;
+  };
+
+  using Variant = std::variant<EngineFrame, State, Written, Subscriptions, Communication, Restarted, Dropped>;
 
   Variant value;
 
@@ -77,7 +86,7 @@ struct EngineEvent {
 };
 
 // One line per event, e.g. "frame in 127.0.0.1:50000 81 0A ...", "state analog-value 1 42 @8",
-// "communication disable". Passwords in frames are masked.
+// "communication disable", "dropped 12". Passwords in frames are masked.
 std::ostream& operator<<(std::ostream& out, const EngineEvent& event);
 std::ostream& operator<<(std::ostream& out, const EngineFrame& frame);
 

@@ -46,7 +46,11 @@ void EventDelivery::Slot::call(std::vector<EngineEvent>& events) {
   for (EngineEvent& event : events) {
     if (!copied || version.load() != seen) {
       std::lock_guard guard(lock);
-      current = handler;
+      try {
+        current = handler;
+      } catch (...) {
+        continue;  // no memory for the copy: this event is lost, the next tries again
+      }
       seen = version.load();
       copied = true;
     }

@@ -1,7 +1,6 @@
 #include "SimulatorCore/JSONReading.hpp"
 
 #include <cmath>
-#include <optional>
 #include <string>
 
 #include "BACnetCore/JSONNumber.hpp"
@@ -68,21 +67,6 @@ std::uint32_t uint32(const json& value, std::string_view key) {
   } catch (const json::exception&) {
     fail(key, "expected an integer from 0 to 4294967295");
   }
-}
-
-std::uint32_t uint32Within(const json& value, std::string_view key, std::uint32_t lowest,
-                           std::uint32_t highest) {
-  const auto fits = [&] {
-    try {
-      const std::uint32_t result = bacnet::readUnsignedJSON<std::uint32_t>(value);
-      return result >= lowest && result <= highest ? std::optional<std::uint32_t>(result) : std::nullopt;
-    } catch (const json::exception&) {
-      return std::optional<std::uint32_t>();
-    }
-  }();
-  if (!fits)
-    fail(key, "expected an integer from " + std::to_string(lowest) + " to " + std::to_string(highest));
-  return *fits;
 }
 
 std::vector<std::string> strings(const json& value, std::string_view key) {

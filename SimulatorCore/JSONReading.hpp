@@ -39,14 +39,6 @@ bool boolean(const nlohmann::json& value, std::string_view key);
 double number(const nlohmann::json& value, std::string_view key);
 // An integer from 0 to 4294967295; a fraction, even 5.0, is refused.
 std::uint32_t uint32(const nlohmann::json& value, std::string_view key);
-// A reader of integers from `lowest` to `highest`, for numbers that only part of 32 bits can hold.
-std::uint32_t uint32Within(const nlohmann::json& value, std::string_view key, std::uint32_t lowest,
-                           std::uint32_t highest);
-inline auto uint32Within(std::uint32_t lowest, std::uint32_t highest) {
-  return [lowest, highest](const nlohmann::json& value, std::string_view key) {
-    return uint32Within(value, key, lowest, highest);
-  };
-}
 std::vector<std::string> strings(const nlohmann::json& value, std::string_view key);
 
 [[noreturn]] void fail(std::string_view key, std::string_view problem);

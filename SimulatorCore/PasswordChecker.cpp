@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
 #include <utility>
 
@@ -11,6 +12,31 @@ namespace simulator {
 namespace {
 // Linux allows 15 characters in a thread name.
 constexpr const char* threadName = "Korvane passwd";
+// A verdict that cannot be handed over for want of memory is tried again this often.
+constexpr int deliveryAttempts = 3;
+constexpr auto deliveryPause = std::chrono::milliseconds(1);
+
+PasswordChecker::Outcome check(const PasswordHash& hash, const std::string& password) noexcept {
+  try {
+    return hash.matches(password) ? PasswordChecker::Outcome::matches : PasswordChecker::Outcome::differs;
+  } catch (...) {
+    return PasswordChecker::Outcome::notChecked;
+  }
+}
+
+// What throws here is the asker's loss only, never the thread's.
+void deliver(const PasswordChecker::Verdict& verdict, PasswordChecker::Outcome outcome) noexcept {
+  for (int attempt = 1;; ++attempt) {
+    try {
+      verdict(outcome);
+      return;
+    } catch (...) {
+      if (attempt == deliveryAttempts) return;
+    }
+    std::this_thread::sleep_for(deliveryPause);
+  }
+}
+
 }  // namespace
 
 bool PasswordChecker::submit(PasswordHash hash, std::string password, Verdict verdict) {
@@ -51,14 +77,10 @@ void PasswordChecker::run() {
     waiting_.pop_front();
     ++running_;
     guard.unlock();
-    const bool matches = check.hash.matches(check.password);
+    const Outcome outcome = simulator::check(check.hash, check.password);
     // The text leaves memory as soon as it has been compared.
     std::fill(check.password.begin(), check.password.end(), '\0');
-    try {
-      check.verdict(matches);
-    } catch (...) {
-      // A verdict that cannot be delivered is the asker's loss only.
-    }
+    deliver(check.verdict, outcome);
     guard.lock();
     --running_;
   }

@@ -19,8 +19,12 @@ namespace simulator {
 // nothing but the refusals. The thread starts with the first check.
 class PasswordChecker {
  public:
-  // Called on the checker's thread with the verdict.
-  using Verdict = std::function<void(bool matches)>;
+  // `notChecked`: the check itself failed (no memory for it), which says nothing about the
+  // password.
+  enum class Outcome { matches, differs, notChecked };
+  // Called on the checker's thread with the outcome. One that throws is called again a few
+  // times, a moment apart: it must leave nothing behind when it throws.
+  using Verdict = std::function<void(Outcome)>;
 
   explicit PasswordChecker(std::size_t capacity) : capacity_(capacity) {}
   // Drops the checks that wait and waits for the one that runs.

@@ -24,8 +24,8 @@ constexpr std::uint32_t loopbackBroadcast = 0x7FFFFFFF;
 constexpr std::uint32_t limitedBroadcast = 0xFFFFFFFF;
 // A confirmed COV notification offers: maximum segments unspecified, 1476 octets.
 constexpr std::uint8_t notificationMax = 0x05;
-// A pending password check older than this has lost its verdict on the way (a check takes
-// milliseconds, a few hundred at the most); its source may ask again.
+// A running password check older than this has lost its verdict on the way (a check takes
+// milliseconds, a few hundred at the most); the next in turn is checked.
 constexpr auto lostCheckAge = 10s;
 
 DeviceConfiguration placeholderConfiguration() {
@@ -97,7 +97,10 @@ void RequestHandler::restart(SimulatedDevice device, Date now, Events& out) {
   device_ = std::move(device);
   reportedSubscriptions_ = 0;
   reportedCommunication_ = Mode::enable;
-  pendingChecks_.clear();
+  passwordRequests_.clear();
+  passwordTurns_.clear();
+  passwordRequestsWaiting_ = 0;
+  running_.reset();
   reportChanges(now, out);
 }
 
@@ -108,8 +111,9 @@ std::optional<RequestHandler::PasswordWait> RequestHandler::receive(Octets datag
   const Mode mode = device_.currentCommunicationMode(now);
   if (const auto* request = incoming->apdu.as<APDU::ConfirmedRequest>()) {
     if (mode == Mode::disable && !isDeviceManagement(request->service)) return std::nullopt;
-    if (auto password = device_.passwordToCheck(*request)) {
-      return awaitPassword(*request, incoming->reply, datagram, sender, std::move(*password), now);
+    if (device_.passwordToCheck(*request)) {
+      queuePasswordRequest({*request, incoming->reply, Bytes(datagram.begin(), datagram.end()), sender});
+      return nextPasswordCheck(now, out);
     }
     answer(*request, incoming->reply, datagram, sender, std::nullopt, now, out);
     return std::nullopt;
@@ -124,47 +128,130 @@ std::optional<RequestHandler::PasswordWait> RequestHandler::receive(Octets datag
   return std::nullopt;
 }
 
-// One check per source at a time, so that a source flooding wrong passwords holds one of
-// the checker's places and leaves the others to everybody else; and a few per address, so
-// that a flooder sending from many ports of one host cannot take every place either.
-std::optional<RequestHandler::PasswordWait> RequestHandler::awaitPassword(
-    const APDU::ConfirmedRequest& request, const ReplyRoute& reply, Octets datagram, const IPEndpoint& sender,
-    std::string password, Date now) {
-  const auto stillPending = [&](const auto& entry) { return now - entry.second.since < lostCheckAge; };
-  const auto pending = pendingChecks_.find(sender);
-  if (pending != pendingChecks_.end() && stillPending(*pending)) return std::nullopt;
-  const auto sameHost = std::count_if(pendingChecks_.begin(), pendingChecks_.end(), [&](const auto& entry) {
-    return entry.first.address == sender.address && stillPending(entry);
-  });
-  if (static_cast<std::size_t>(sameHost) >= maxChecksPerHost) return std::nullopt;
-  const std::uint64_t ticket = ++nextTicket_;
-  pendingChecks_[sender] = PendingCheck{ticket, now};
-  return PasswordWait{AwaitingPassword{ticket, request, reply, Bytes(datagram.begin(), datagram.end()),
-                                       sender, *device_.configuration().password},
-                      std::move(password)};
+void RequestHandler::queuePasswordRequest(PasswordRequest request) {
+  const std::uint32_t address = request.sender.address;
+  if (passwordRequestsWaiting_ >= passwordRequestsInAll && !makeRoomForPasswordRequest(address)) return;
+  const auto [entry, added] = passwordRequests_.try_emplace(address);
+  auto& queue = entry->second;
+  // Beyond its bound, a host's newest request is dropped, unless it comes from a port that
+  // holds fewer than another of the host's ports: the operator on a flooding host gets in.
+  if (queue.size() >= passwordRequestsPerHost && !makeRoomOnHost(queue, request.sender.port)) return;
+  // Either the request is queued with its address in turn, or nothing changed.
+  try {
+    queue.push_back(std::move(request));
+    if (queue.size() == 1) {
+      try {
+        passwordTurns_.push_back(address);
+      } catch (...) {
+        queue.pop_back();
+        throw;
+      }
+    }
+  } catch (...) {
+    if (queue.empty()) passwordRequests_.erase(entry);
+    throw;
+  }
+  ++passwordRequestsWaiting_;
 }
 
-void RequestHandler::passwordAbandoned(const AwaitingPassword& awaiting) {
-  const auto pending = pendingChecks_.find(awaiting.sender);
-  if (pending != pendingChecks_.end() && pending->second.ticket == awaiting.ticket)
-    pendingChecks_.erase(pending);
+bool RequestHandler::makeRoomOnHost(std::deque<PasswordRequest>& queue, std::uint16_t arriving) {
+  const auto holds = [&](std::uint16_t port) {
+    return std::count_if(queue.begin(), queue.end(),
+                         [&](const PasswordRequest& waiting) { return waiting.sender.port == port; });
+  };
+  const auto arrivingHolds = holds(arriving);
+  // The newest request of the port holding the most, when it holds two more than the
+  // arriving one: a port with one request waiting never loses it to another.
+  std::optional<std::uint16_t> victimPort;
+  auto most = arrivingHolds + 1;
+  for (const auto& waiting : queue) {
+    if (const auto count = holds(waiting.sender.port); count > most) {
+      most = count;
+      victimPort = waiting.sender.port;
+    }
+  }
+  if (!victimPort) return false;
+  const auto newest = std::find_if(queue.rbegin(), queue.rend(), [&](const PasswordRequest& waiting) {
+    return waiting.sender.port == *victimPort;
+  });
+  queue.erase(std::next(newest).base());
+  --passwordRequestsWaiting_;
+  return true;
+}
+
+bool RequestHandler::makeRoomForPasswordRequest(std::uint32_t arriving) {
+  const auto arrivingQueue = passwordRequests_.find(arriving);
+  std::size_t arrivingHolds = arrivingQueue == passwordRequests_.end() ? 0 : arrivingQueue->second.size();
+  auto longest = passwordRequests_.end();
+  for (auto entry = passwordRequests_.begin(); entry != passwordRequests_.end(); ++entry) {
+    if (longest == passwordRequests_.end() || entry->second.size() > longest->second.size()) longest = entry;
+  }
+  if (longest == passwordRequests_.end() || longest->second.size() <= arrivingHolds) return false;
+  // Never the last of a queue: the holder of the most holds more than the arriving address.
+  longest->second.pop_back();
+  --passwordRequestsWaiting_;
+  return true;
+}
+
+std::optional<RequestHandler::PasswordWait> RequestHandler::nextPasswordCheck(Date now, Events& out) {
+  if (running_ && now - running_->since < lostCheckAge) return std::nullopt;
+  running_.reset();
+  while (!passwordTurns_.empty()) {
+    const std::uint32_t address = passwordTurns_.front();
+    const auto entry = passwordRequests_.find(address);
+    auto& queue = entry->second;
+    // The address goes to the back of the turns before anything is taken, so that a
+    // failure leaves every request waiting.
+    if (queue.size() > 1) passwordTurns_.push_back(address);
+    passwordTurns_.pop_front();
+    PasswordRequest request = std::move(queue.front());
+    queue.pop_front();
+    --passwordRequestsWaiting_;
+    if (queue.empty()) passwordRequests_.erase(entry);
+    // From here a failure costs this request only.
+    if (auto password = device_.passwordToCheck(request.request))
+      return startCheck(std::move(request), std::move(*password), now);
+    // The password was removed meanwhile: nothing to check.
+    answer(request.request, request.reply, request.datagram, request.sender, std::nullopt, now, out);
+  }
+  return std::nullopt;
+}
+
+std::optional<RequestHandler::PasswordWait> RequestHandler::startCheck(PasswordRequest request,
+                                                                       std::string password, Date now) {
+  PasswordWait wait{
+      AwaitingPassword{nextTicket_ + 1, std::move(request.request), std::move(request.reply),
+                       std::move(request.datagram), request.sender, *device_.configuration().password},
+      std::move(password)};
+  running_ = RunningCheck{++nextTicket_, now};
+  return wait;
+}
+
+std::optional<RequestHandler::PasswordWait> RequestHandler::passwordAbandoned(
+    const AwaitingPassword& awaiting, Date now, Events& out) {
+  if (!running_ || running_->ticket != awaiting.ticket) return std::nullopt;
+  running_.reset();
+  return nextPasswordCheck(now, out);
 }
 
 std::optional<RequestHandler::PasswordWait> RequestHandler::passwordChecked(const AwaitingPassword& awaiting,
                                                                             bool matches, Date now,
                                                                             Events& out) {
-  passwordAbandoned(awaiting);
+  // A verdict that comes after its check was given up for lost still answers its request.
+  const bool current = running_ && running_->ticket == awaiting.ticket;
+  if (current) running_.reset();
   std::optional<bool> verdict = matches;
   // The password was changed meanwhile: the verdict is for another one.
   if (device_.configuration().password != awaiting.hash) {
     if (auto password = device_.passwordToCheck(awaiting.request)) {
-      return awaitPassword(awaiting.request, awaiting.reply, awaiting.datagram, awaiting.sender,
-                           std::move(*password), now);
+      if (!current) return std::nullopt;  // dropped: a newer check runs
+      return startCheck({awaiting.request, awaiting.reply, awaiting.datagram, awaiting.sender},
+                        std::move(*password), now);
     }
     verdict.reset();
   }
   answer(awaiting.request, awaiting.reply, awaiting.datagram, awaiting.sender, verdict, now, out);
-  return std::nullopt;
+  return current ? nextPasswordCheck(now, out) : std::nullopt;
 }
 
 void RequestHandler::answer(const APDU::ConfirmedRequest& request, const ReplyRoute& reply, Octets datagram,

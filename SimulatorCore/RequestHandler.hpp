@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,13 +33,18 @@ struct ReplyRoute {
 // The outgoing frames among those events are the datagrams to send, each to its endpoint.
 //
 // A device-management request whose password takes a key derivation to check is not
-// answered at once: the handler gives the caller a PasswordWait, the caller derives the
-// key where it does not hold anything up and hands the verdict back. Each source has at
-// most one such check pending, and each address at most `maxChecksPerHost`; further
-// password requests from there are dropped meanwhile.
+// answered at once: it waits with the others of its sender's address, in the order they
+// came, and the addresses take turns, one check at a time. The handler gives the caller a
+// PasswordWait for the check in turn; the caller derives the key where it does not hold
+// anything up and hands the verdict back, and gets the next check in turn. So every such
+// request is answered in its sender's order, and a request waits for at most one check of
+// every other address that has some waiting. An address holds `passwordRequestsPerHost`
+// at most, and all of them `passwordRequestsInAll`; beyond that the newest of the address
+// holding the most is dropped, so a flooding host loses its own.
 class RequestHandler {
  public:
-  static constexpr std::size_t maxChecksPerHost = 2;
+  static constexpr std::size_t passwordRequestsPerHost = 4;
+  static constexpr std::size_t passwordRequestsInAll = 256;
 
   using Date = std::chrono::system_clock::time_point;
   using Mode = bacnet::DeviceCommunicationControl::Mode;
@@ -64,37 +70,54 @@ class RequestHandler {
   SimulatedDevice& device() { return device_; }
   const SimulatedDevice& device() const { return device_; }
 
-  // Takes a new device, forgets what was reported and every pending password check, and
-  // reports every object's state.
+  // Takes a new device, forgets what was reported and every password request, and reports
+  // every object's state.
   void restart(SimulatedDevice device, Date now, Events& out);
   // The broadcast addresses of this machine's interfaces, which no answer may go to.
   void setLocalBroadcasts(std::vector<std::uint32_t> broadcasts) { broadcasts_ = std::move(broadcasts); }
 
   // Handles one received datagram; every datagram the device does not serve is dropped
-  // without a trace.
+  // without a trace. Gives the password check to start when it queued a request and no
+  // check was running.
   [[nodiscard]] std::optional<PasswordWait> receive(Octets datagram, const bacnet::IPEndpoint& sender,
                                                     Date now, Events& out);
-  // Answers a request whose password was checked. When the password was changed meanwhile
-  // the request waits again, for a check against the new one.
+  // Answers a request whose password was checked and gives the next check in turn. When
+  // the password was changed meanwhile the request is checked again, against the new one.
   [[nodiscard]] std::optional<PasswordWait> passwordChecked(const AwaitingPassword& awaiting, bool matches,
                                                             Date now, Events& out);
-  // The check will not happen (no room for it, or its start has ended): the request is
-  // dropped and its source may ask again.
-  void passwordAbandoned(const AwaitingPassword& awaiting);
+  // The check will not happen or came to nothing (no room or memory for it, or its start
+  // has ended): the request is dropped, its source may ask again, and the next check in
+  // turn is given.
+  [[nodiscard]] std::optional<PasswordWait> passwordAbandoned(const AwaitingPassword& awaiting, Date now,
+                                                              Events& out);
+  // The next check in turn when none runs, or when the running one has lost its verdict on
+  // the way; none otherwise.
+  [[nodiscard]] std::optional<PasswordWait> nextPasswordCheck(Date now, Events& out);
 
   // Ends a timed communication control whose time has come, sends the due COV notifications
   // (drops them while communication is not enabled) and reports what changed.
   void flush(Date now, Events& out);
 
  private:
-  struct PendingCheck {
+  struct RunningCheck {
     std::uint64_t ticket = 0;
     Date since;
   };
+  struct PasswordRequest {
+    bacnet::APDU::ConfirmedRequest request;
+    ReplyRoute reply;
+    bacnet::Bytes datagram;
+    bacnet::IPEndpoint sender;
+  };
 
-  std::optional<PasswordWait> awaitPassword(const bacnet::APDU::ConfirmedRequest& request,
-                                            const ReplyRoute& reply, Octets datagram,
-                                            const bacnet::IPEndpoint& sender, std::string password, Date now);
+  void queuePasswordRequest(PasswordRequest request);
+  // Drops a request of the port of this host holding the most; false when the arriving
+  // request is the one to drop. The queue keeps at least one request.
+  bool makeRoomOnHost(std::deque<PasswordRequest>& queue, std::uint16_t arriving);
+  // Drops the newest request of the address holding the most, unless `arriving` holds as
+  // many; false when the arriving request is the one to drop.
+  bool makeRoomForPasswordRequest(std::uint32_t arriving);
+  std::optional<PasswordWait> startCheck(PasswordRequest request, std::string password, Date now);
   void answer(const bacnet::APDU::ConfirmedRequest& request, const ReplyRoute& reply, Octets datagram,
               const bacnet::IPEndpoint& sender, std::optional<bool> passwordAccepted, Date now, Events& out);
   enum class Expecting { noReply, reply };
@@ -109,8 +132,12 @@ class RequestHandler {
   // Invoke id of the last confirmed COV notification; runs on across starts.
   std::uint8_t notificationInvokeID_ = 0;
   std::vector<std::uint32_t> broadcasts_;
-  // The sources (address and port) with a password check pending.
-  std::unordered_map<bacnet::IPEndpoint, PendingCheck> pendingChecks_;
+  // Password requests waiting per sender address, and the addresses in turn (the next
+  // first, each once).
+  std::unordered_map<std::uint32_t, std::deque<PasswordRequest>> passwordRequests_;
+  std::deque<std::uint32_t> passwordTurns_;
+  std::size_t passwordRequestsWaiting_ = 0;
+  std::optional<RunningCheck> running_;
   std::uint64_t nextTicket_ = 0;
 };
 

@@ -69,8 +69,9 @@ void from_json(const nlohmann::json& json, SimulatedObject& object) {
   object = SimulatedObject{
       *id,
       *kind,
-      // A larger number would reach the network as another object's.
-      read::field(json, "instance", read::uint32Within(0, bacnet::ObjectID::maxInstance)),
+      // Any unsigned 32-bit number; its low 22 bits name the object, and of two objects named
+      // alike the first counts.
+      read::field(json, "instance", read::uint32),
       read::field(json, "name", read::string),
       read::field(json, "value", read::number),
       read::field(json, "units", read::uint32),

@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <asio/bind_allocator.hpp>
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 #include <asio/posix/stream_descriptor.hpp>
@@ -34,17 +35,16 @@ using AwaitingPassword = RequestHandler::AwaitingPassword;
 constexpr auto tickInterval = 1s;
 // How often the timer looks at the machine's interfaces again, in ticks.
 constexpr unsigned interfaceRefreshTicks = 30;
-// Password checks that wait or run at once; a device-management request that finds them
-// all taken is dropped, and its client asks again.
-constexpr std::size_t maxPasswordChecks = 4;
-static_assert(RequestHandler::maxChecksPerHost < maxPasswordChecks,
-              "one host must leave places to the others");
+// Password checks that wait or run at once. The handler hands out one at a time, in turns
+// between the senders; the second place is for a check whose verdict was given up for lost.
+constexpr std::size_t maxPasswordChecks = 2;
 // Datagrams read from the socket wait per sender address, and senders take turns, so a peer
-// above the device's capacity delays the others by one datagram a round at most. A client's
-// burst of requests fits; what one sender sends beyond it while the device is busy is dropped,
-// as a full socket buffer would have dropped it, so that the flood costs only its own requests.
-constexpr std::size_t waitingPerSender = 64;
-constexpr std::size_t waitingInAll = 2048;
+// above the device's capacity delays the others by one datagram a round at most. Nothing is
+// dropped while this many wait in all; beyond it the sender holding the most loses its newest,
+// as a full socket buffer would have lost it, so that a flood costs only its own requests.
+// Room for the whole bursts (every invoke id at once) of eight clients, also when they share
+// one address (behind a router, or every client on this computer).
+constexpr std::size_t waitingInAll = 8 * 256;
 // The datagrams one queue task handles at most; posted work runs before the next task.
 constexpr std::size_t handledPerTask = bacnet::UDPLink::maxBatch;
 // How many handled datagrams the queue goes between reads of the socket. Reading is far
@@ -55,6 +55,54 @@ constexpr std::size_t handledPerRead = 8;
 constexpr std::size_t readsPerDrain = 4;
 // Linux allows 15 characters in a thread name.
 constexpr const char* queueThreadName = "Korvane engine";
+
+// Memory for one handler at a time, kept for the timer's wait and for the socket's: they are
+// re-armed from their own completions, and an allocation that failed there would leave the
+// device without a tick or deaf for good. Asio frees a handler's memory before running it,
+// so the next wait finds its place free; one that does not fit, or finds it taken (by the
+// cancelled wait of a stopped run), is allocated as usual. Used on the queue thread only.
+class HandlerMemory {
+ public:
+  HandlerMemory() = default;
+  HandlerMemory(const HandlerMemory&) = delete;
+  HandlerMemory& operator=(const HandlerMemory&) = delete;
+
+  void* allocate(std::size_t size) {
+    if (taken_ || size > sizeof storage_) return ::operator new(size);
+    taken_ = true;
+    return storage_;
+  }
+  void deallocate(void* memory) {
+    if (memory == storage_) {
+      taken_ = false;
+    } else {
+      ::operator delete(memory);
+    }
+  }
+
+ private:
+  alignas(std::max_align_t) unsigned char storage_[256];
+  bool taken_ = false;
+};
+
+template <typename T>
+struct HandlerAllocator {
+  using value_type = T;
+
+  explicit HandlerAllocator(HandlerMemory& memory) : memory(&memory) {}
+  template <typename U>
+  HandlerAllocator(const HandlerAllocator<U>& other) : memory(other.memory) {}
+
+  T* allocate(std::size_t n) { return static_cast<T*>(memory->allocate(sizeof(T) * n)); }
+  void deallocate(T* pointer, std::size_t) { memory->deallocate(pointer); }
+
+  template <typename U>
+  friend bool operator==(const HandlerAllocator& a, const HandlerAllocator<U>& b) {
+    return a.memory == b.memory;
+  }
+
+  HandlerMemory* memory;
+};
 
 // The broadcast addresses of this machine's interfaces.
 std::vector<std::uint32_t> localBroadcasts() {
@@ -75,6 +123,9 @@ std::vector<std::uint32_t> localBroadcasts() {
 struct SimulatorEngine::Core {
   Core(Executor executor, Clock clock) : events(std::move(executor)), clock(std::move(clock)) {}
 
+  // Declared before the context, whose end may free the handlers that live there.
+  HandlerMemory tickMemory;
+  HandlerMemory readMemory;
   asio::io_context context{1};
   asio::executor_work_guard<asio::io_context::executor_type> work{context.get_executor()};
   std::thread thread;
@@ -88,10 +139,14 @@ struct SimulatorEngine::Core {
   // A wait for the socket or a read is on its way. When arming one fails for want of
   // memory, the next tick arms it again.
   bool readScheduled = false;
-  SenderQueues waiting{waitingPerSender, waitingInAll};
+  SenderQueues waiting{waitingInAll};
+  // How many of the datagrams `waiting` dropped the application has been told of.
+  std::uint64_t reportedDrops = 0;
   std::int64_t generation = 0;
   RequestHandler handler;
   std::optional<asio::steady_timer> timer;
+  // The timer's next wait is armed. When arming it fails, the next read arms it again.
+  bool tickScheduled = false;
   unsigned ticks = 0;
   // Events of the running queue task, handed to the executor in one closure when the task
   // ends, so that an executor which runs them at once never re-enters the engine halfway
@@ -166,6 +221,8 @@ struct SimulatorEngine::Core {
 
   void shutDown() {
     timer.reset();
+    tickScheduled = false;
+    readScheduled = false;
     if (readable) {
       readable->release();  // the link closes the descriptor
       readable.reset();
@@ -201,15 +258,42 @@ struct SimulatorEngine::Core {
 
   // The tick re-arms from its previous deadline, so a late tick does not shift the rest,
   // and before it runs, so a tick that throws does not end the timer.
-  void armTimer() {
-    timer->async_wait([this, started = generation](const asio::error_code& error) {
-      if (error || !timer || generation != started) return;  // a tick of a run that ended
-      timer->expires_at(timer->expiry() + tickInterval);
-      armTimer();
-      task([&] { tick(); });
-    });
+  void armTimer() noexcept {
+    try {
+      timer->async_wait(asio::bind_allocator(
+          HandlerAllocator<void>(tickMemory),
+          [this, started = generation](const asio::error_code& error) { timerFired(started, error); }));
+      tickScheduled = true;
+    } catch (...) {
+      tickScheduled = false;
+    }
   }
 
+  void timerFired(std::int64_t started, const asio::error_code& error) noexcept {
+    if (generation != started) return;  // a wait of an earlier start, cancelled: the current one is armed
+    tickScheduled = false;
+    if (error || !timer) return;
+    timer->expires_at(timer->expiry() + tickInterval);
+    armTimer();
+    try {
+      task([&] { tick(); });
+    } catch (...) {
+    }
+  }
+
+  // A tick whose arming failed comes one interval after the moment it is armed again.
+  void rearmTimer() noexcept {
+    if (tickScheduled || !timer) return;
+    try {
+      timer->expires_after(tickInterval);
+    } catch (...) {
+      return;
+    }
+    armTimer();
+  }
+
+  // Also what brings back reading and password checks that lost their next step for want
+  // of memory.
   void tick() {
     if (++ticks % interfaceRefreshTicks == 0) {
       try {
@@ -218,7 +302,10 @@ struct SimulatorEngine::Core {
         // The list of the last look stays.
       }
     }
-    if (!readScheduled) awaitDatagrams();
+    if (!readScheduled) scheduleReading();
+    handle([&] {
+      if (auto wait = handler.nextPasswordCheck(now(), outbox)) checkPassword(std::move(*wait));
+    });
     flush();
   }
 
@@ -240,28 +327,69 @@ struct SimulatorEngine::Core {
   void awaitDatagrams() noexcept {
     try {
       readable->async_wait(asio::posix::descriptor_base::wait_read,
-                           [this, started = generation](const asio::error_code& error) {
-                             // A wait of an earlier start, cancelled: the current one is armed.
-                             if (started != generation) return;
-                             readScheduled = false;
-                             if (error || !link) return;
-                             readDatagrams(started);
-                           });
+                           asio::bind_allocator(HandlerAllocator<void>(readMemory),
+                                                [this, started = generation](const asio::error_code& error) {
+                                                  socketReadable(started, error);
+                                                }));
       readScheduled = true;
     } catch (...) {
+      readScheduled = false;
+    }
+  }
+
+  void socketReadable(std::int64_t started, const asio::error_code& error) noexcept {
+    if (started != generation) return;  // a wait of an earlier start, cancelled: the current one is armed
+    readScheduled = false;
+    if (error || !link) return;
+    readDatagrams(started);
+  }
+
+  // Reads on in a task of its own, behind the work posted meanwhile.
+  void postReading() noexcept {
+    try {
+      asio::post(context,
+                 asio::bind_allocator(HandlerAllocator<void>(readMemory), [this, started = generation] {
+                   if (started != generation) return;
+                   readScheduled = false;
+                   if (link) readDatagrams(started);
+                 }));
+      readScheduled = true;
+    } catch (...) {
+      readScheduled = false;
+    }
+  }
+
+  // The next task of reading: at once when datagrams wait here already, else when the
+  // socket has some.
+  void scheduleReading() noexcept {
+    if (waiting.empty()) {
+      awaitDatagrams();
+    } else {
+      postReading();
     }
   }
 
   // Takes what waits in the socket into `waiting`, a bounded number of reads; true when the
   // socket may hold more.
   bool drain() {
-    for (std::size_t reads = 0; reads < readsPerDrain; ++reads) {
+    bool more = true;
+    for (std::size_t reads = 0; reads < readsPerDrain && more; ++reads) {
       const std::size_t taken = link->receive([&](std::span<const bacnet::UDPLink::Received> batch) {
         for (const auto& received : batch) waiting.push(received.datagram, received.sender);
       });
-      if (taken < bacnet::UDPLink::maxBatch) return false;
+      more = taken == bacnet::UDPLink::maxBatch;
     }
-    return true;
+    reportDrops();
+    return more;
+  }
+
+  // The application counts what arrived from the frames it hears of; a datagram dropped
+  // before it was handled is told as a number, so that the count still adds up.
+  void reportDrops() {
+    const std::uint64_t dropped = waiting.dropped();
+    if (dropped == reportedDrops) return;
+    outbox.push_back(Event::Dropped{dropped - reportedDrops});
+    reportedDrops = dropped;
   }
 
   // One task of reading and handling: the datagrams waiting are handled in their senders'
@@ -291,19 +419,13 @@ struct SimulatorEngine::Core {
     }
     // A new start waits for its own socket.
     if (started != generation || !link) return;
-    if (!more && waiting.empty()) {
-      awaitDatagrams();
+    rearmTimer();
+    // When only the socket holds more, it is read at once rather than waited for.
+    if (more && waiting.empty()) {
+      postReading();
       return;
     }
-    try {
-      postTask([this, started] {
-        if (started != generation) return;
-        readScheduled = false;
-        if (link) readDatagrams(started);
-      });
-      readScheduled = true;
-    } catch (...) {
-    }
+    scheduleReading();
   }
 
   void receive(Octets datagram, const IPEndpoint& sender, std::int64_t started) {
@@ -314,36 +436,52 @@ struct SimulatorEngine::Core {
   }
 
   // The key derivation runs on the checker's thread; the queue goes on with other work
-  // meanwhile, and the verdict comes back as a task of its own.
-  void checkPassword(RequestHandler::PasswordWait wait) noexcept {
-    std::shared_ptr<AwaitingPassword> awaiting;
-    bool submitted = false;
-    try {
-      awaiting = std::make_shared<AwaitingPassword>(std::move(wait.awaiting));
-      PasswordHash hash = awaiting->hash;
-      // Refused when too many checks are pending: the request is dropped like a datagram
-      // that found the socket buffer full.
-      submitted = passwords.submit(
-          std::move(hash), std::move(wait.password), [this, awaiting, started = generation](bool matches) {
-            postTask([this, awaiting, started, matches] { passwordChecked(*awaiting, started, matches); });
-          });
-    } catch (...) {
+  // meanwhile, and the verdict comes back as a task of its own. Runs inside handle(): a
+  // request answered on the way is sent with the rest.
+  void checkPassword(RequestHandler::PasswordWait wait) {
+    for (;;) {
+      if (submit(wait)) return;
+      // The request is dropped like a datagram that found the socket buffer full, and the
+      // next in turn is tried.
+      auto next = handler.passwordAbandoned(wait.awaiting, now(), outbox);
+      if (!next) return;
+      wait = std::move(*next);
     }
-    if (!submitted) handler.passwordAbandoned(awaiting ? *awaiting : wait.awaiting);
   }
 
-  void passwordChecked(const AwaitingPassword& awaiting, std::int64_t started, bool matches) {
-    if (started != generation || !link) {  // a request of an earlier start
-      handler.passwordAbandoned(awaiting);
-      return;
+  bool submit(RequestHandler::PasswordWait& wait) noexcept {
+    try {
+      auto awaiting = std::make_shared<AwaitingPassword>(wait.awaiting);
+      PasswordHash hash = awaiting->hash;
+      return passwords.submit(
+          std::move(hash), wait.password,
+          [this, awaiting, started = generation](PasswordChecker::Outcome outcome) {
+            postTask([this, awaiting, started, outcome] { passwordChecked(*awaiting, started, outcome); });
+          });
+    } catch (...) {
+      return false;
     }
+  }
+
+  void passwordChecked(const AwaitingPassword& awaiting, std::int64_t started,
+                       PasswordChecker::Outcome outcome) {
+    if (started != generation || !link) return;  // a request of an earlier start, or of a stopped run
     bool answered = false;
-    handle([&] {
-      if (auto wait = handler.passwordChecked(awaiting, matches, now(), outbox))
-        checkPassword(std::move(*wait));
-      answered = true;
-    });
-    if (!answered) handler.passwordAbandoned(awaiting);
+    if (outcome != PasswordChecker::Outcome::notChecked) {
+      handle([&] {
+        const bool matches = outcome == PasswordChecker::Outcome::matches;
+        if (auto wait = handler.passwordChecked(awaiting, matches, now(), outbox))
+          checkPassword(std::move(*wait));
+        answered = true;
+      });
+    }
+    // A check that came to nothing, or a verdict that could not be answered, costs its
+    // request only; should this fail too, the next tick goes on with the others.
+    if (!answered) {
+      handle([&] {
+        if (auto wait = handler.passwordAbandoned(awaiting, now(), outbox)) checkPassword(std::move(*wait));
+      });
+    }
   }
 };
 

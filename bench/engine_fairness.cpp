@@ -1,10 +1,12 @@
-// One peer above the device's capacity and a reader on another address: the peer sends
-// ReadPropertyMultiple requests of 60 present values (about 50 us of work each) at a set
-// rate, or as fast as one thread sends (rate 0), for two seconds; meanwhile a reader sends a
-// ReadProperty every 20 ms and waits up to 100 ms for its answer.
+// Peers above the device's capacity and a reader on another address: the peers, on one or many
+// loopback addresses, send ReadPropertyMultiple requests of 60 present values (about 50 us of
+// work each) at a set rate in all, or as fast as one thread sends (rate 0), for two seconds;
+// meanwhile a reader sends a ReadProperty every 20 ms and waits up to 100 ms for its answer.
+// Arguments: the rate, the number of flooding addresses.
 //
-// Counters: lost (the reader's requests left unanswered), answered (the reader's), p99_us of
-// the reader's answers, and sent_per_s (what the peer really offered).
+// Counters: lost (the reader's requests left unanswered), answered (the reader's), share (the
+// reader's requests answered, of all it sent), p99_us of the reader's answers, and sent_per_s
+// (what the peers really offered).
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -31,7 +33,8 @@ using simulator::SimulatedObject;
 using simulator::SimulatorEngine;
 using namespace std::chrono_literals;
 
-constexpr std::uint32_t floodAddress = 0x7F000002;  // another loopback address than the reader's
+// The first of the flooding addresses, on another loopback network than the reader's.
+constexpr std::uint32_t firstFloodAddress = 0x7F000100;
 
 std::vector<SimulatedObject> analogValues(std::size_t count) {
   std::vector<SimulatedObject> objects(count);
@@ -53,6 +56,7 @@ Bytes costlyRead() {
 
 void BM_ReaderBesideAFlood(benchmark::State& state) {
   const double rate = static_cast<double>(state.range(0));
+  const auto floodAddresses = static_cast<std::uint32_t>(state.range(1));
   MainThread mainThread;
   auto engine = SimulatorEngine::create(mainThread.executor());
   engine->setOnEvent([](const simulator::EngineEvent&) {});
@@ -66,15 +70,19 @@ void BM_ReaderBesideAFlood(benchmark::State& state) {
     std::atomic<bool> flooding = true;
     std::atomic<std::size_t> sent = 0;
     std::thread flooder([&] {
-      const int descriptor = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-      sockaddr_in local = bacnet::test::socketAddress(floodAddress, 0);
-      ::bind(descriptor, reinterpret_cast<sockaddr*>(&local), sizeof local);
+      std::vector<int> descriptors;
+      for (std::uint32_t a = 0; a < floodAddresses; ++a) {
+        descriptors.push_back(::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
+        sockaddr_in local = bacnet::test::socketAddress(firstFloodAddress + a, 0);
+        ::bind(descriptors.back(), reinterpret_cast<sockaddr*>(&local), sizeof local);
+      }
       const sockaddr_in remote = bacnet::test::socketAddress(bacnet::IPEndpoint::loopbackAddress, port);
       const auto begin = Clock::now();
+      std::size_t next = 0;
       while (flooding) {
         for (int i = 0; i < 50; ++i) {
-          ::sendto(descriptor, costly.data(), costly.size(), 0, reinterpret_cast<const sockaddr*>(&remote),
-                   sizeof remote);
+          ::sendto(descriptors[next++ % descriptors.size()], costly.data(), costly.size(), 0,
+                   reinterpret_cast<const sockaddr*>(&remote), sizeof remote);
         }
         sent += 50;
         if (rate > 0) {
@@ -82,7 +90,7 @@ void BM_ReaderBesideAFlood(benchmark::State& state) {
                                                     std::chrono::duration<double>(sent / rate)));
         }
       }
-      ::close(descriptor);
+      for (const int descriptor : descriptors) ::close(descriptor);
     });
     std::this_thread::sleep_for(200ms);  // the flood is under way
     const UDPPeer reader;
@@ -110,15 +118,18 @@ void BM_ReaderBesideAFlood(benchmark::State& state) {
     std::sort(latencies.begin(), latencies.end());
     state.counters["answered"] = static_cast<double>(latencies.size());
     state.counters["lost"] = static_cast<double>(asked - latencies.size());
+    state.counters["share"] = static_cast<double>(latencies.size()) / static_cast<double>(asked);
     state.counters["p99_us"] = latencies.empty() ? 0 : latencies[latencies.size() * 99 / 100];
     state.counters["sent_per_s"] = static_cast<double>(sent) / seconds;
   }
   engine->stop();
 }
 BENCHMARK(BM_ReaderBesideAFlood)
-    ->Arg(20'000)
-    ->Arg(40'000)
-    ->Arg(0)
+    ->Args({20'000, 1})
+    ->Args({40'000, 1})
+    ->Args({0, 1})
+    ->Args({0, 32})
+    ->Args({0, 64})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

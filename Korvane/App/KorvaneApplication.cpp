@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "Korvane/App/QtTranslations.hpp"
 #include "Korvane/App/QuitSignals.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
 #include "Korvane/Model/UpdateChecker.hpp"
@@ -21,7 +22,8 @@ void KorvaneApplication::nameApplication() {
   QApplication::setDesktopFileName(QStringLiteral("korvane"));
 }
 
-KorvaneApplication::KorvaneApplication(UpdateCheckerSetup updates) {
+KorvaneApplication::KorvaneApplication(UpdateCheckerSetup updates)
+    : qtTranslations_(installQtTranslations(l10n::currentLanguage())) {
   model_ = std::make_unique<SimulatorModel>(ModelEnvironment::standard());
   windows_ = std::make_unique<WindowCoordinator>(*model_, model_->settings());
   quitSignals_ = new QuitSignals(this);

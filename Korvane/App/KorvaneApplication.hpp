@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTranslator>
 #include <memory>
 
 #include "Korvane/Model/UpdateChecker.hpp"
@@ -29,6 +30,7 @@ class KorvaneApplication : public QObject {
   void launch();
 
  private:
+  std::unique_ptr<QTranslator> qtTranslations_;
   std::unique_ptr<SimulatorModel> model_;
   std::unique_ptr<WindowCoordinator> windows_;
   std::unique_ptr<UpdatePresenter> updatePresenter_;

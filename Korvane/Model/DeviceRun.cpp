@@ -235,6 +235,7 @@ void DeviceRun::handleEngineEvent(const SimulatorEngine::Event& event) {
                    logSystemLine(l10n::Log::restart(bacnet::ReinitializeDevice::bacnetName(restarted.state),
                                                     restarted.from.description()));
                  },
+                 [this](const Event::Dropped& dropped) { batch_.dropDatagrams(dropped.datagrams); },
              },
              event.value);
   endEventBatch();

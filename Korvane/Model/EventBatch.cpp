@@ -8,7 +8,10 @@ std::optional<EventBatch::Ended> EventBatch::end(Backlog backlog) {
   if (depth_ > 0) --depth_;
   if (depth_ > 0) return std::nullopt;
   Ended ended = std::exchange(pending_, Ended{});
-  if (backlog == Backlog::cleared) ended.framesLeftOut = std::exchange(framesLeftOut_, 0);
+  if (backlog == Backlog::cleared) {
+    ended.framesLeftOut = std::exchange(framesLeftOut_, 0);
+    ended.datagramsDropped = std::exchange(datagramsDropped_, 0);
+  }
   return ended;
 }
 

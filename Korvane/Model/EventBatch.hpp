@@ -17,8 +17,9 @@ struct LiveChange {
 };
 
 // What a batch of engine events changes, held until the batch ends so that the log and the views
-// hear of it once: the lines to append, the frames whose lines were left out, and whether the
-// counters and which live values changed. Batches nest; outside one, every change ends at once.
+// hear of it once: the lines to append, the frames whose lines were left out and the datagrams
+// the device dropped unanswered, and whether the counters and which live values changed.
+// Batches nest; outside one, every change ends at once.
 class EventBatch {
  public:
   // Whether more events wait behind this batch: the summary of left-out frames waits for the last.
@@ -26,8 +27,10 @@ class EventBatch {
 
   struct Ended {
     std::vector<LogLine> lines;
-    // Frames whose lines were left out, to be summed up in one line; 0 while a backlog remains.
+    // Frames whose lines were left out, and datagrams the device dropped without a frame, to
+    // be summed up in one line; both 0 while a backlog remains.
     std::uint64_t framesLeftOut = 0;
+    std::uint64_t datagramsDropped = 0;
     bool statisticsChanged = false;
     std::optional<LiveChange> liveChange;
   };
@@ -39,6 +42,7 @@ class EventBatch {
 
   void addLine(LogLine line) { pending_.lines.push_back(std::move(line)); }
   void leaveOutFrames(std::uint64_t frames) { framesLeftOut_ += frames; }
+  void dropDatagrams(std::uint64_t datagrams) { datagramsDropped_ += datagrams; }
   void statisticsChanged() { pending_.statisticsChanged = true; }
   void liveChanged(bacnet::ObjectID object);
   void liveCleared();
@@ -47,6 +51,7 @@ class EventBatch {
   int depth_ = 0;
   Ended pending_;
   std::uint64_t framesLeftOut_ = 0;
+  std::uint64_t datagramsDropped_ = 0;
 };
 
 }  // namespace korvane

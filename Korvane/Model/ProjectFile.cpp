@@ -102,10 +102,8 @@ std::optional<QString> ProjectFile::write(const SimulatorProject& project) {
       if (auto why = keepUnreadableFile()) return why;
     }
     holdsUnreadableFile_ = false;
-  } else if (existing.isSymLink() && !existing.exists()) {
-    // A link to nothing: the file takes its place, so the project is never silently left unsaved.
-    if (::unlink(QFile::encodeName(path()).constData()) != 0) return systemError();
   }
+  // A link, even to a file not there yet, is the user's: the project is saved through it.
   const std::string text = project.jsonText();
   QString error;
   if (!writeFileAtomically(path(), QByteArray(text.data(), static_cast<qsizetype>(text.size())), &error))

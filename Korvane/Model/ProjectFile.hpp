@@ -36,8 +36,9 @@ class ProjectFile {
   std::optional<SimulatorProject> read();
   // Whether the last read found a file that is not a project (the user is told so once).
   bool holdsUnreadableFile() const { return holdsUnreadableFile_; }
-  // Creates the folder when missing and replaces the file atomically; a dangling link in its place
-  // is replaced by the file. Why it could not, or none when it was written.
+  // Creates the folder when missing and replaces the file atomically; a link in its place is kept
+  // and saved through, when the folder it leads into exists. Why it could not, or none when it was
+  // written.
   std::optional<QString> write(const SimulatorProject& project);
 
  private:

@@ -44,9 +44,15 @@ void TrafficLog::addSystemLine(const std::string& text) {
 }
 
 void TrafficLog::write(EventBatch::Ended& ended) {
-  if (ended.framesLeftOut > 0) {
-    ended.lines.push_back(loglines::systemLine(l10n::Log::framesLeftOut(ended.framesLeftOut),
-                                               std::chrono::system_clock::now(), timestamps_));
+  // One line for what arrived and is not listed: with the footer's count it adds up to all.
+  std::string summary;
+  if (ended.framesLeftOut > 0) summary = l10n::Log::framesLeftOut(ended.framesLeftOut);
+  if (ended.datagramsDropped > 0) {
+    if (!summary.empty()) summary += "; ";
+    summary += l10n::Log::datagramsDropped(ended.datagramsDropped);
+  }
+  if (!summary.empty()) {
+    ended.lines.push_back(loglines::systemLine(summary, std::chrono::system_clock::now(), timestamps_));
   }
   if (ended.lines.empty()) return;
   output_->append(ended.lines);

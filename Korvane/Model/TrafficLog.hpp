@@ -20,8 +20,8 @@ class OutputBuffer;
 // The traffic log: turns the engine's frames and writes and the program's own lines into log lines
 // with the current options (timestamps, raw octets), gathers them in the batch of engine events that
 // is open, and writes them to its buffer when that batch ends, followed by one line summing up the
-// frames whose lines were left out. Ending the batch is the owner's: it also holds what else changed.
-// No widgets; main thread only.
+// frames whose lines were left out and the datagrams the device dropped. Ending the batch is the owner's: it
+// also holds what else changed. No widgets; main thread only.
 class TrafficLog : public QObject {
   Q_OBJECT
 
@@ -45,7 +45,8 @@ class TrafficLog : public QObject {
   void addWritten(const bacnet::WriteRequest& request, const bacnet::IPEndpoint& from);
   void addSystemLine(const std::string& text);
 
-  // Writes what an ended batch gathered: its lines, then the summary of the frames left out.
+  // Writes what an ended batch gathered: its lines, then the summary of the frames left out and
+  // the datagrams dropped.
   void write(EventBatch::Ended& ended);
   // Empties the buffer; says so even when it was empty already.
   void clear();

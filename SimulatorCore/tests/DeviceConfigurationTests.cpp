@@ -140,10 +140,10 @@ TEST(DeviceConfigurationTest, MinimalJSONReadsWithDefaults) {
 }
 
 TEST(DeviceConfigurationTest, JSONRoundTripKeepsTheHashOnly) {
-  DeviceConfiguration original = device(4194302, "Plant ü");
+  DeviceConfiguration original = device(4294967295u, "Plant ü");
   original.description = "Roof";
   original.location = "Hall 2";
-  original.maxAPDU = 206;
+  original.maxAPDU = 4294967295u;
   original.supportsReadPropertyMultiple = false;
   original.supportsCOV = false;
   original.databaseRevision = 4294967295u;
@@ -197,12 +197,8 @@ TEST(DeviceConfigurationTest, RefusedReads) {
       {"missing instance", Pointer("/instance"), nullptr},
       {"missing name", Pointer("/name"), nullptr},
       {"negative instance", Pointer("/instance"), -1},
-      {"instance of the wildcard", Pointer("/instance"), 4194303},
-      {"instance beyond the identifier's 22 bits", Pointer("/instance"), 4194304 + 9},
+      {"instance beyond 32 bits", Pointer("/instance"), 4294967296},
       {"negative maxAPDU", Pointer("/maxAPDU"), -1},
-      {"maxAPDU 0", Pointer("/maxAPDU"), 0},
-      {"maxAPDU shorter than the device's I-Am", Pointer("/maxAPDU"), 13},
-      {"maxAPDU below the smallest a device may accept", Pointer("/maxAPDU"), 49},
       {"maxAPDU beyond 32 bits", Pointer("/maxAPDU"), 4294967296},
       {"maxAPDU far beyond 64 bits", Pointer("/maxAPDU"), 1e30},
       {"maxAPDU not finite", Pointer("/maxAPDU"), std::numeric_limits<double>::infinity()},
@@ -229,10 +225,16 @@ TEST(DeviceConfigurationTest, RefusedReads) {
   EXPECT_THROW(parseJSON("[]").get<DeviceConfiguration>(), JSONReadError);
 }
 
-TEST(DeviceConfigurationTest, MaxAPDUAcceptsEveryLengthFromTheSmallestADeviceMayAccept) {
-  for (const std::uint32_t value : {50u, 206u, 4294967295u}) {
-    const nlohmann::json json = {{"instance", 1}, {"name", "D"}, {"maxAPDU", value}};
-    EXPECT_EQ(json.get<DeviceConfiguration>().maxAPDU, value);
+// Every number the device can report is read as it stands: the wildcard and instances beyond the
+// identifier's 22 bits (never announced), and lengths shorter than any answer (every ACK aborts).
+TEST(DeviceConfigurationTest, NumbersThatFitTheirTypesReadAsTheyStand) {
+  for (const std::uint32_t instance : {0u, 4194303u, 4194304u, 5000000u, 4294967295u}) {
+    const nlohmann::json json = {{"instance", instance}, {"name", "D"}};
+    EXPECT_EQ(json.get<DeviceConfiguration>().instance, instance);
+  }
+  for (const std::uint32_t maxAPDU : {0u, 13u, 49u, 50u, 206u, 4294967295u}) {
+    const nlohmann::json json = {{"instance", 1}, {"name", "D"}, {"maxAPDU", maxAPDU}};
+    EXPECT_EQ(json.get<DeviceConfiguration>().maxAPDU, maxAPDU);
   }
 }
 

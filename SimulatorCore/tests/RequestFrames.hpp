@@ -45,6 +45,7 @@ inline std::string kind(const Event& event) {
   if (event.is<Event::Written>()) return "written";
   if (event.is<Event::Subscriptions>()) return "subscriptions";
   if (event.is<Event::Communication>()) return "communication";
+  if (event.is<Event::Dropped>()) return "dropped";
   return "restarted";
 }
 

@@ -148,6 +148,40 @@ TEST_F(RequestHandlerTest, ComplexACKMustFitTheSmallerOfBothLimits) {
   }
 }
 
+// A project may hold any maximum APDU length that fits 32 bits. The device reports it as stored and
+// it only ever shortens answers: a ComplexACK longer than it aborts, while the I-Am, SimpleACKs and
+// errors still go out, however short it is.
+TEST_F(RequestHandlerTest, AnyConfiguredMaxAPDUIsReportedAsStoredAndOnlyShortensAnswers) {
+  struct Case {
+    std::uint32_t configuredMax;
+    const char* encoded;  // in the I-Am, as an unsigned application tag
+    bool complexACK;
+  };
+  const Case cases[] = {
+      {0, "21 00", false},
+      {24, "21 18", false},
+      {25, "21 19", true},
+      {4294967295u, "24 FF FF FF FF", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.configuredMax);
+    auto configuration = makeConfiguration();
+    configuration.maxAPDU = c.configuredMax;
+    restart(configuration);
+    EXPECT_EQ(askAPDU(whoIs()), hex(std::string("10 00 C4 02 00 04 D2 ") + c.encoded + " 91 03 22 03 E7"));
+    // The device's object-name: a ComplexACK of 25 octets.
+    const Bytes name = askAPDU(readProperty(1, device1234, 77));
+    if (c.complexACK) {
+      EXPECT_EQ(name, hex("30 01 0C 0C 02 00 04 D2 19 4D 3E 75 0B 00 4C 61 62 20 44 65 76 69 63 65 3F"));
+    } else {
+      EXPECT_EQ(name, hex("71 01 04"));
+    }
+    EXPECT_EQ(askAPDU(readProperty(2, device1234, 9999)), hex("50 02 0C 91 02 91 20"));
+    EXPECT_EQ(askAPDU(writeProperty(3, write(id(ObjectKind::analogValue, 3), 85, {real(7)}))),
+              hex("20 03 0F"));
+  }
+}
+
 // ReadPropertyMultiple
 
 std::vector<bacnet::PropertyResult> resultsOf(const APDU& reply) {
@@ -417,73 +451,173 @@ TEST_F(RequestHandlerTest, AnswersNoSourceThatNoReplyMayGoTo) {
 
 // Password checks
 
-TEST_F(RequestHandlerTest, EachSourceHasAtMostOnePasswordCheckPending) {
+// An answer to a password request: its invoke id and where it went.
+struct Answered {
+  std::uint8_t invokeID;
+  std::uint32_t address;
+  friend bool operator==(const Answered&, const Answered&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const Answered& a) {
+    return out << int(a.invokeID) << "@" << std::hex << a.address << std::dec;
+  }
+};
+
+TEST_F(RequestHandlerTest, PipelinedPasswordRequestsOfOneSenderAreAllAnsweredInOrder) {
   auto configuration = makeConfiguration();
   configuration.setPassword("right");
   restart(configuration);
-  const IPEndpoint flooder{0x0A000005, 47808};
-  const IPEndpoint flooderOtherPort{0x0A000005, 47809};
-  const IPEndpoint operatorAt{0x0A000006, 47808};
-  const auto askWithPassword = [&](std::uint8_t invokeID, const char* password, const IPEndpoint& from) {
-    const auto events = receive(communicationControl(invokeID, Mode::enable, password), from);
-    EXPECT_TRUE(events.empty()) << "answered before the check";
-    return std::exchange(wait, std::nullopt);
+  const auto reinitialize = [](std::uint8_t invokeID, const char* password) {
+    const bacnet::ReinitializeDevice request{bacnet::ReinitializeDevice::State::warmstart,
+                                             std::string(password)};
+    return bacnet::test::requestFrame(
+        bacnet::test::confirmed(invokeID, 20, bacnet::ServiceCodec::encodeReinitializeDevice(request)));
   };
-
-  auto flooding = askWithPassword(1, "wrong", flooder);
-  ASSERT_TRUE(flooding);
-  EXPECT_EQ(flooding->password, "wrong");
-  // While its check is pending, the source's next password request is dropped.
-  EXPECT_FALSE(askWithPassword(2, "wrong", flooder));
-  // Other sources, and the same address on another port, are checked.
-  const auto operatorCheck = askWithPassword(3, "right", operatorAt);
-  ASSERT_TRUE(operatorCheck);
-  const auto otherPort = askWithPassword(4, "wrong", flooderOtherPort);
-  ASSERT_TRUE(otherPort);
-
-  RequestHandler::Events events;
-  EXPECT_FALSE(handler.passwordChecked(operatorCheck->awaiting, true, t0, events));
-  EXPECT_EQ(sentAPDU(events, operatorAt), hex("20 03 11"));
-  events.clear();
-  EXPECT_FALSE(handler.passwordChecked(flooding->awaiting, false, t0, events));
-  EXPECT_EQ(sentAPDU(events, flooder), hex("50 01 11 91 04 91 1A"));  // security, password-failure
-
-  // With its verdict back, or its check abandoned, a source is checked again.
-  const auto again = askWithPassword(5, "wrong", flooder);
-  ASSERT_TRUE(again);
-  handler.passwordAbandoned(again->awaiting);
-  EXPECT_TRUE(askWithPassword(6, "wrong", flooder));
-  // An abandoned check of an earlier request does not free the one now pending.
-  handler.passwordAbandoned(again->awaiting);
-  EXPECT_FALSE(askWithPassword(7, "wrong", flooder));
+  struct Case {
+    const char* name;
+    const char* password;
+    Bytes firstAnswer, secondAnswer;
+  };
+  const Case cases[] = {
+      {"right", "right", hex("20 01 11"), hex("20 02 14")},
+      {"wrong", "wrong", hex("50 01 11 91 04 91 1A"),
+       hex("50 02 14 91 04 91 1A")},  // security, password-failure
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(receive(communicationControl(1, Mode::enable, c.password)).empty());
+    auto first = std::exchange(wait, std::nullopt);
+    ASSERT_TRUE(first);
+    // The second waits behind the first instead of being dropped.
+    EXPECT_TRUE(receive(reinitialize(2, c.password)).empty());
+    EXPECT_FALSE(wait);
+    RequestHandler::Events events;
+    const auto second = handler.passwordChecked(first->awaiting, first->password == "right", t0, events);
+    EXPECT_EQ(sentAPDU(events), c.firstAnswer);
+    ASSERT_TRUE(second);
+    events.clear();
+    EXPECT_FALSE(handler.passwordChecked(second->awaiting, second->password == "right", t0, events));
+    EXPECT_EQ(sentAPDU(events), c.secondAnswer);
+  }
 }
 
-TEST_F(RequestHandlerTest, AHostSendingFromManyPortsCannotTakeEveryPasswordCheck) {
+TEST_F(RequestHandlerTest, SenderAddressesTakeTurnsAndAFloodingHostLosesItsNewest) {
   auto configuration = makeConfiguration();
   configuration.setPassword("right");
   restart(configuration);
-  const auto ask = [&](std::uint8_t invokeID, const char* password, const IPEndpoint& from) {
-    const auto events = receive(communicationControl(invokeID, Mode::enable, password), from);
-    EXPECT_TRUE(events.empty());
+  constexpr std::uint32_t flooder = 0x0A000005, operatorHost = 0x0A000006, other = 0x0A000007;
+  const auto ask = [&](std::uint8_t invokeID, const char* password, std::uint32_t address,
+                       std::uint16_t port) {
+    EXPECT_TRUE(receive(communicationControl(invokeID, Mode::enable, password), {address, port}).empty());
     return std::exchange(wait, std::nullopt);
   };
-  std::vector<RequestHandler::PasswordWait> flooding;
-  for (std::uint16_t port = 40000; port < 40008; ++port) {
-    if (auto check = ask(static_cast<std::uint8_t>(port), "wrong", IPEndpoint{0x0A000005, port}))
-      flooding.push_back(std::move(*check));
+  // The flooder's first is checked at once; four more wait, from any of its ports, and its
+  // sixth is dropped. The operator and another host come in behind.
+  auto running = ask(1, "wrong", flooder, 40000);
+  ASSERT_TRUE(running);
+  for (std::uint8_t id = 2; id <= 6; ++id) EXPECT_FALSE(ask(id, "wrong", flooder, std::uint16_t(40000 + id)));
+  EXPECT_FALSE(ask(20, "right", operatorHost, 47808));
+  EXPECT_FALSE(ask(30, "wrong", other, 47808));
+
+  std::vector<Answered> answered;
+  while (running) {
+    RequestHandler::Events events;
+    running = handler.passwordChecked(running->awaiting, running->password == "right", t0, events);
+    for (const auto* frame : sent(events)) {
+      // A SimpleACK's or an Error's invoke id is its second octet.
+      answered.push_back({Answer::decode(frame->bytes).npdu.apdu.at(1), frame->endpoint.address});
+    }
   }
-  EXPECT_EQ(flooding.size(), RequestHandler::maxChecksPerHost);
-  // The places the host could not take are left to other hosts.
-  const auto operatorCheck = ask(9, "right", IPEndpoint{0x0A000006, 47808});
-  ASSERT_TRUE(operatorCheck);
+  // The operator waits for one check of the flooder's beyond the one running.
+  EXPECT_EQ(answered, (std::vector<Answered>{{1, flooder},
+                                             {2, flooder},
+                                             {20, operatorHost},
+                                             {30, other},
+                                             {3, flooder},
+                                             {4, flooder},
+                                             {5, flooder}}));
+}
+
+// The host's place is shared between its ports: a port holding several requests loses its
+// newest to a port with none waiting, never one with a single request.
+TEST_F(RequestHandlerTest, AnOperatorOnAFloodingHostGetsIn) {
+  auto configuration = makeConfiguration();
+  configuration.setPassword("right");
+  restart(configuration);
+  constexpr std::uint32_t host = 0x0A000005;
+  const auto ask = [&](std::uint8_t invokeID, const char* password, std::uint16_t port) {
+    EXPECT_TRUE(receive(communicationControl(invokeID, Mode::enable, password), {host, port}).empty());
+    return std::exchange(wait, std::nullopt);
+  };
+  auto running = ask(1, "wrong", 40000);
+  ASSERT_TRUE(running);
+  for (std::uint8_t id = 2; id <= 6; ++id) ask(id, "wrong", 40000);  // 2 to 5 wait, 6 is dropped
+  ask(7, "wrong", 40001);                                            // takes the place of 5
+  ask(8, "right", 47808);                                            // takes the place of 4
+  ask(9, "wrong", 40002);                                            // takes the place of 3
+  ask(10, "wrong", 40003);                                           // every port holds one: dropped
+
+  std::vector<std::uint8_t> answered;
+  while (running) {
+    RequestHandler::Events events;
+    running = handler.passwordChecked(running->awaiting, running->password == "right", t0, events);
+    for (const auto* frame : sent(events)) answered.push_back(Answer::decode(frame->bytes).npdu.apdu.at(1));
+  }
+  EXPECT_EQ(answered, (std::vector<std::uint8_t>{1, 2, 7, 8, 9}));
+}
+
+// Many hosts fill the place of all: a newcomer still gets in, at the cost of the newest of
+// a host holding the most, while a full host's next is dropped.
+TEST_F(RequestHandlerTest, ANewcomerGetsInWhenEveryPlaceIsTaken) {
+  auto configuration = makeConfiguration();
+  configuration.setPassword("right");
+  restart(configuration);
+  const auto ask = [&](std::uint8_t invokeID, const char* password, std::uint32_t address) {
+    EXPECT_TRUE(receive(communicationControl(invokeID, Mode::enable, password), {address, 47808}).empty());
+    return std::exchange(wait, std::nullopt);
+  };
+  constexpr std::uint32_t firstHost = 0x0A010000;
+  constexpr auto hosts = RequestHandler::passwordRequestsInAll / RequestHandler::passwordRequestsPerHost;
+  auto running = ask(0, "wrong", firstHost - 1);
+  ASSERT_TRUE(running);
+  for (std::uint32_t host = 0; host < hosts; ++host) {
+    for (std::uint8_t id = 1; id <= RequestHandler::passwordRequestsPerHost; ++id)
+      ask(id, "wrong", firstHost + host);
+  }
+  EXPECT_FALSE(ask(9, "wrong", firstHost));  // dropped: its host holds as many as any
+  EXPECT_FALSE(ask(42, "right", 0x0A000006));
+
+  bool operatorAnswered = false;
+  std::size_t answers = 0;
+  while (running) {
+    RequestHandler::Events events;
+    running = handler.passwordChecked(running->awaiting, running->password == "right", t0, events);
+    for (const auto* frame : sent(events)) {
+      ++answers;
+      const Bytes apdu = Answer::decode(frame->bytes).npdu.apdu;
+      if (frame->endpoint.address == 0x0A000006) operatorAnswered = apdu == hex("20 2A 11");
+      EXPECT_NE(apdu.at(1), 9);
+    }
+  }
+  EXPECT_TRUE(operatorAnswered);
+  EXPECT_EQ(answers, 1 + RequestHandler::passwordRequestsInAll);  // the first, and one place given up
+}
+
+TEST_F(RequestHandlerTest, ACheckThatCameToNothingDropsItsRequestOnly) {
+  auto configuration = makeConfiguration();
+  configuration.setPassword("right");
+  restart(configuration);
+  EXPECT_TRUE(receive(communicationControl(1, Mode::enable, "right")).empty());
+  const auto first = std::exchange(wait, std::nullopt);
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(receive(communicationControl(2, Mode::enable, "right")).empty());
   RequestHandler::Events events;
-  EXPECT_FALSE(handler.passwordChecked(operatorCheck->awaiting, true, t0, events));
-  EXPECT_EQ(sentAPDU(events, IPEndpoint{0x0A000006, 47808}), hex("20 09 11"));
-  // A verdict frees its place for the host's next port.
-  events.clear();
-  EXPECT_FALSE(handler.passwordChecked(flooding.front().awaiting, false, t0, events));
-  EXPECT_TRUE(ask(10, "wrong", IPEndpoint{0x0A000005, 40100}));
-  EXPECT_FALSE(ask(11, "wrong", IPEndpoint{0x0A000005, 40101}));
+  // Given up for lack of memory: no answer, and the next in turn is handed out.
+  const auto next = handler.passwordAbandoned(first->awaiting, t0, events);
+  EXPECT_TRUE(events.empty());
+  ASSERT_TRUE(next);
+  // A second word on the same check changes nothing.
+  EXPECT_FALSE(handler.passwordAbandoned(first->awaiting, t0, events));
+  EXPECT_FALSE(handler.passwordChecked(next->awaiting, true, t0, events));
+  EXPECT_EQ(sentAPDU(events), hex("20 02 11"));
 }
 
 }  // namespace

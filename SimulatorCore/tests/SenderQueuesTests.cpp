@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SimulatorCore/SenderQueues.hpp"
@@ -19,11 +20,11 @@ struct Arrival {
 
 struct Case {
   std::string name;
-  std::size_t perSender;
-  std::size_t total;
+  std::size_t bound;
   std::vector<Arrival> arrivals;
   std::vector<bool> kept;            // push's answer, per arrival
   std::vector<std::uint8_t> handed;  // tags in the order pop hands them out
+  std::uint64_t dropped = 0;
 };
 
 constexpr IPEndpoint a{0x0A000001, 47808};
@@ -35,11 +36,12 @@ class SenderQueuesTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(SenderQueuesTest, KeepsAndHandsOut) {
   const Case& test = GetParam();
-  SenderQueues queues(test.perSender, test.total);
+  SenderQueues queues(test.bound);
   std::vector<bool> kept;
   for (const auto& arrival : test.arrivals)
     kept.push_back(queues.push(std::vector{arrival.tag}, arrival.sender));
   EXPECT_EQ(kept, test.kept);
+  EXPECT_EQ(queues.dropped(), test.dropped);
   std::vector<std::uint8_t> handed;
   while (auto datagram = queues.pop()) {
     ASSERT_EQ(datagram->octets.size(), 1u);
@@ -55,37 +57,39 @@ TEST_P(SenderQueuesTest, KeepsAndHandsOut) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SenderQueuesTest,
     ::testing::Values(
-        Case{"OneSenderInOrder", 8, 64, {{a, 0}, {a, 1}, {a, 2}}, {true, true, true}, {0, 1, 2}},
+        Case{"OneSenderInOrder", 8, {{a, 0}, {a, 1}, {a, 2}}, {true, true, true}, {0, 1, 2}},
         Case{"SendersTakeTurns",
              8,
-             64,
              {{a, 0}, {a, 1}, {a, 2}, {a, 3}, {b, 4}, {c, 5}, {b, 6}},
              {true, true, true, true, true, true, true},
              {0, 4, 5, 1, 6, 2, 3}},
+        Case{"OneSenderMayFillTheWholeBound",
+             4,
+             {{a, 0}, {a, 1}, {a, 2}, {a, 3}, {a, 4}},
+             {true, true, true, true, false},
+             {0, 1, 2, 3},
+             1},
+        // The newcomer gets in, and the one holding the most loses its newest in its stead.
         Case{"PortsOfOneAddressShareItsQueue",
-             2,
-             64,
-             {{a, 0}, {a2, 1}, {a, 2}, {b, 3}},
-             {true, true, false, true},
-             {0, 3, 1}},
-        Case{"PerSenderBoundDropsThatSendersNewestOnly",
-             2,
-             64,
-             {{a, 0}, {a, 1}, {a, 2}, {b, 3}, {a, 4}, {b, 5}},
-             {true, true, false, true, false, true},
-             {0, 3, 1, 5}},
-        Case{"TotalBoundDropsWhateverComesOnceFull",
-             8,
              3,
-             {{a, 0}, {b, 1}, {a, 2}, {c, 3}, {b, 4}},
-             {true, true, true, false, false},
-             {0, 1, 2}}),
+             {{a, 0}, {a2, 1}, {a, 2}, {b, 3}},
+             {true, true, true, true},
+             {0, 3, 1},
+             1},
+        // Once full, a sender that would hold the most (or as much as the one that does) loses
+        // what it sends; the others still get in at the cost of the longest.
+        Case{"FullBoundDropsTheNewestOfTheSenderHoldingTheMost",
+             5,
+             {{a, 0}, {a, 1}, {a, 2}, {a, 3}, {b, 4}, {c, 5}, {a, 6}, {b, 7}, {c, 8}, {b, 9}, {a, 10}},
+             {true, true, true, true, true, true, false, true, false, false, false},
+             {0, 4, 5, 1, 7},
+             6}),
     [](const auto& info) { return info.param.name; });
 
 // A sender that has had its turn goes behind those waiting; one that comes back after
 // its queue ran dry queues up behind the others, and room freed by handing out is reused.
 TEST(SenderQueues, ASenderComingBackWaitsBehindTheOthers) {
-  SenderQueues queues(1, 2);
+  SenderQueues queues(2);
   EXPECT_TRUE(queues.push(std::vector<std::uint8_t>{1}, a));
   EXPECT_TRUE(queues.push(std::vector<std::uint8_t>{2}, b));
   EXPECT_FALSE(queues.push(std::vector<std::uint8_t>{3}, c));
@@ -100,6 +104,27 @@ TEST(SenderQueues, ASenderComingBackWaitsBehindTheOthers) {
   queues.clear();
   EXPECT_TRUE(queues.empty());
   EXPECT_FALSE(queues.pop());
+  EXPECT_EQ(queues.dropped(), 1u) << "clearing forgets the datagrams, not the count";
+}
+
+// Many flooders fill the bound; whoever holds less than the longest still gets in, and the
+// longest queues are cut down evenly, each losing only its own newest.
+TEST(SenderQueues, FloodersFillingTheBoundCannotKeepANewcomerOut) {
+  constexpr std::size_t bound = 64, flooders = 16;
+  SenderQueues queues(bound);
+  for (std::uint8_t round = 0; round < 20; ++round) {
+    for (std::uint32_t f = 0; f < flooders; ++f) queues.push(std::vector{round}, {0x0A000100 + f, 47808});
+  }
+  EXPECT_EQ(queues.size(), bound);
+  EXPECT_TRUE(queues.push(std::vector<std::uint8_t>{0xFF}, c));
+  EXPECT_EQ(queues.size(), bound);
+  // Every flooder keeps its first four (one lost its fourth to the newcomer); the newcomer's
+  // is handed out in the first round, behind the flooders already in turn.
+  std::vector<std::uint8_t> firstRound;
+  for (std::size_t i = 0; i <= flooders; ++i) firstRound.push_back(queues.pop()->octets.at(0));
+  std::vector<std::uint8_t> expected(flooders, 0);
+  expected.push_back(0xFF);
+  EXPECT_EQ(firstRound, expected);
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ SimulatedObject sample() {
   SimulatedObject result;
   result.id = *UUID::fromString("3f2504e0-4f89-41d3-9a0c-0305e82c3301");
   result.kind = ObjectKind::multiStateOutput;
-  result.instance = 4194303;  // the highest an object identifier holds
+  result.instance = 4294967295u;  // read and written whole; only the identifier drops the high bits
   result.name = "Fan mode";
   result.value = 2;
   result.units = 95;
@@ -151,7 +151,6 @@ TEST(SimulatedObjectTest, RefusedReads) {
       {"kind in the wrong case", "kind", "analoginput"},
       {"negative instance", "instance", -1},
       {"instance beyond 32 bits", "instance", 4294967296},
-      {"instance beyond the identifier's 22 bits", "instance", 4194304},
       {"fractional instance", "instance", 1.5},
       {"instance written as a fraction", "instance", 2.0},
       {"units beyond 32 bits", "units", 1e10},
@@ -173,12 +172,12 @@ TEST(SimulatedObjectTest, RefusedReads) {
     EXPECT_THROW(json.get<SimulatedObject>(), JSONReadError);
   }
   nlohmann::json wrapped = good;
-  wrapped["instance"] = 4194304;
+  wrapped["instance"] = 4294967296;
   try {
     wrapped.get<SimulatedObject>();
     ADD_FAILURE() << "read";
   } catch (const JSONReadError& error) {
-    EXPECT_STREQ(error.what(), "\"instance\": expected an integer from 0 to 4194303");
+    EXPECT_STREQ(error.what(), "\"instance\": expected an integer from 0 to 4294967295");
   }
   nlohmann::json nullName = good;
   nullName["name"] = nullptr;

@@ -6,6 +6,7 @@
 
 #include "BACnetCore/ServiceCodec.hpp"
 #include "BACnetIP/NetworkInterface.hpp"
+#include "SimulatorCore/JSONReading.hpp"
 #include "SimulatorCore/tests/EngineTestSupport.hpp"
 
 namespace simulator::test {
@@ -30,6 +31,24 @@ TEST_F(RequestTest, WhoIsIsAnsweredByUnicastFromTheDevicesPort) {
   EXPECT_EQ(kinds(settled.events), (std::vector<std::string>{"in", "out"}));
 }
 
+// Numbers a project may hold beyond the identifier's 22 bits, read from JSON as a project holds them.
+TEST_F(RequestTest, ReadInstancesBeyondTheIdentifierKeepTheirLow22BitsAndTheFirstObjectCounts) {
+  const auto device = parseJSON(R"({"instance": 5000000, "name": "Far"})").get<DeviceConfiguration>();
+  const auto object = [](std::uint32_t instance, const char* name) {
+    nlohmann::json json = makeObject(ObjectKind::analogValue, 1, 0);
+    json["instance"] = instance;
+    json["name"] = name;
+    return parseJSON(json.dump()).get<SimulatedObject>();
+  };
+  start(device, {object(4194307, "First"), object(3, "Second")});
+  // A device above 4194303 is never announced, with or without limits.
+  expectIgnored(whoIs());
+  expectIgnored(whoIs(0, 4194303));
+  // analog-value 3, object-name: the first of the two objects that share the identifier.
+  EXPECT_EQ(askAPDU(readProperty(1, ObjectID(ObjectType::analogValue, 3), 77)),
+            hex("30 01 0C 0C 00 80 00 03 19 4D 3E 75 06 00 46 69 72 73 74 3F"));
+}
+
 // ReadProperty
 
 TEST_F(RequestTest, WildcardDeviceReadsThisDeviceAndNamesItsRealInstance) {
@@ -48,6 +67,37 @@ TEST_F(RequestTest, DeviceManagementNeedsTheConfiguredPassword) {
   EXPECT_EQ(askAPDU(communicationControl(1, Mode::disable)), hex("50 01 11 91 04 91 1A"));
   EXPECT_EQ(askAPDU(communicationControl(2, Mode::disable, "wrong")), hex("50 02 11 91 04 91 1A"));
   EXPECT_EQ(askAPDU(communicationControl(3, Mode::disableInitiation, "s3cret")), hex("20 03 11"));
+}
+
+// Requests sent back to back, before the first answer: each is answered, in order.
+TEST_F(RequestTest, PipelinedPasswordRequestsAreAllAnswered) {
+  auto configuration = makeConfiguration();
+  configuration.setPassword("s3cret");
+  start(configuration);
+  const auto reinitialize = [](std::uint8_t invokeID, const char* password) {
+    const bacnet::ReinitializeDevice request{bacnet::ReinitializeDevice::State::warmstart,
+                                             std::string(password)};
+    return bacnet::test::requestFrame(
+        bacnet::test::confirmed(invokeID, 20, bacnet::ServiceCodec::encodeReinitializeDevice(request)));
+  };
+  struct Case {
+    const char* name;
+    std::vector<Bytes> requests;
+    std::vector<Bytes> answers;
+  };
+  const Case cases[] = {
+      {"right passwords",
+       {communicationControl(1, Mode::enable, "s3cret"), reinitialize(2, "s3cret")},
+       {hex("20 01 11"), hex("20 02 14")}},
+      {"wrong passwords",  // security, password-failure
+       {communicationControl(3, Mode::enable, "wrong"), reinitialize(4, "wrong")},
+       {hex("50 03 11 91 04 91 1A"), hex("50 04 14 91 04 91 1A")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& request : c.requests) client.send(request, port);
+    for (const auto& expected : c.answers) EXPECT_EQ(answer(client).npdu.apdu, expected);
+  }
 }
 
 // Where answers go

@@ -91,11 +91,12 @@ class UDPPeer {
   std::uint16_t port_ = 0;
 };
 
-// The loopback UDP sockets bound to `port` and the octets waiting in them, as the kernel
-// lists them.
+// The loopback UDP sockets bound to `port`, the octets waiting in them and the datagrams the
+// kernel dropped for want of room in them, as the kernel lists them.
 struct PortUse {
   int sockets = 0;
   long queued = 0;
+  long drops = 0;
 };
 
 inline PortUse portUse(std::uint16_t port) {
@@ -112,6 +113,9 @@ inline PortUse portUse(std::uint16_t port) {
     if (address != local) continue;
     ++use.sockets;
     use.queued += std::stol(queues.substr(queues.find(':') + 1), nullptr, 16);
+    std::string field, last;
+    while (fields >> field) last = field;  // the drop count ends the line
+    if (!last.empty()) use.drops += std::stol(last);
   }
   return use;
 }

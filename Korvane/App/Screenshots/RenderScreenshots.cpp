@@ -13,6 +13,7 @@
 #include <QUdpSocket>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "Korvane/App/Screenshots/OffscreenRun.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
@@ -65,7 +66,20 @@ void sendWhoIs(std::uint16_t port) {
   }
 }
 
-QImage render(Scheme scheme) {
+// A change of the desktop's appearance while the program runs: a new palette, and every widget
+// polished again as the desktop's theme does.
+void changeAppearance(Scheme scheme) {
+  QApplication::setPalette(paletteFor(scheme));
+  // A desktop theme may bring a style sheet of its own; this one changes nothing the window shows.
+  qApp->setStyleSheet(QStringLiteral("QToolTip { border: 1px solid gray; }"));
+  for (QWidget* widget : QApplication::allWidgets()) {
+    QEvent themeChange(QEvent::ThemeChange);
+    QApplication::sendEvent(widget, &themeChange);
+  }
+}
+
+// The window opened in `scheme`, and switched to `changedTo` while it shows when one is given.
+QImage render(Scheme scheme, std::optional<Scheme> changedTo = std::nullopt) {
   QApplication::setPalette(paletteFor(scheme));
   QTemporaryDir folder;
   ModelEnvironment environment;
@@ -83,6 +97,10 @@ QImage render(Scheme scheme) {
   spin(300);
   sendWhoIs(port);
   spin(300);
+  if (changedTo) {
+    changeAppearance(*changedTo);
+    spin(100);
+  }
 
   windows.mainWindow().header().settingsPopover().open();
   spin(200);
@@ -94,6 +112,7 @@ QImage render(Scheme scheme) {
   }
   window.header().settingsPopover().close();
   model.stop();
+  qApp->setStyleSheet(QString());
   return image;
 }
 
@@ -108,10 +127,17 @@ int main(int argc, char* argv[]) {
   }
   const QDir output(QString::fromLocal8Bit(argv[1]));
   QDir().mkpath(output.path());
-  for (const auto& [scheme, name] :
-       {std::pair{Scheme::light, "main-light.png"}, {Scheme::dark, "main-dark.png"}}) {
-    const QString path = output.filePath(QString::fromLatin1(name));
-    if (!render(scheme).save(path)) {
+  struct Shot {
+    Scheme scheme;
+    std::optional<Scheme> changedTo;
+    const char* name;
+  };
+  for (const Shot& shot : {Shot{Scheme::light, std::nullopt, "main-light.png"},
+                           Shot{Scheme::dark, std::nullopt, "main-dark.png"},
+                           Shot{Scheme::light, Scheme::dark, "main-light-changed-to-dark.png"},
+                           Shot{Scheme::dark, Scheme::light, "main-dark-changed-to-light.png"}}) {
+    const QString path = output.filePath(QString::fromLatin1(shot.name));
+    if (!render(shot.scheme, shot.changedTo).save(path)) {
       std::fprintf(stderr, "korvane_screenshots: could not write %s\n", qPrintable(path));
       return 1;
     }

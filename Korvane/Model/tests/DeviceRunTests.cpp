@@ -100,8 +100,15 @@ TEST_F(RunningDevice, AFloodIsCountedExactlyAndSummedUpInOneLine) {
   run_.clearLog();
   auto inbox = std::make_shared<EngineEventInbox>(&run_);
   const std::size_t frames = EngineEventInbox::maxWaitingFrames + 5000;
-  for (std::size_t i = 0; i < frames; ++i)
+  // The device itself dropped some requests that arrived meanwhile, before they were frames.
+  std::uint64_t droppedByDevice = 0;
+  for (std::size_t i = 0; i < frames; ++i) {
     inbox->push(frame(i % 2 == 1, i % 2 == 0 ? readRequest : errorReply));
+    if (i % 5000 == 0) {
+      inbox->push(SimulatorEngine::Event::Dropped{70});
+      droppedByDevice += 70;
+    }
+  }
   const SimulatorStatistics all{.requests = static_cast<std::int64_t>(frames / 2),
                                 .responses = 0,
                                 .errors = static_cast<std::int64_t>(frames / 2)};
@@ -111,6 +118,9 @@ TEST_F(RunningDevice, AFloodIsCountedExactlyAndSummedUpInOneLine) {
   const auto lines = logLines(run_);
   EXPECT_EQ(static_cast<std::size_t>(lines.size()), EngineEventInbox::maxWaitingFrames + 1);
   EXPECT_TRUE(lines.last().contains(QString::fromStdString(l10n::Log::framesLeftOut(5000))))
+      << lines.last().toStdString();
+  // The footer's requests and the datagrams the line says were dropped add up to what arrived.
+  EXPECT_TRUE(lines.last().contains(QString::fromStdString(l10n::Log::datagramsDropped(droppedByDevice))))
       << lines.last().toStdString();
 }
 

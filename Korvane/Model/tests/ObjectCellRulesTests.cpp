@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <ostream>
 
 #include "Korvane/Model/ObjectCellRules.hpp"
 #include "Localization/L10n.hpp"
@@ -35,6 +36,11 @@ struct ValueCase {
   std::string text;
   std::string tooltip;
 };
+
+// Names the case in test output and in the test list.
+void PrintTo(const ValueCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ValueCellRules : public ::testing::TestWithParam<ValueCase> {};
 
@@ -117,8 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ValueCellRules,
                                                      CellLook::picker,
                                                      CellAction::menu,
                                                      "",
-                                                     ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                                                     ""}));
 
 TEST(ObjectCells, TheBinaryStateIsThePositionNotTheText) {
   const auto object = objectOf(ObjectKind::binaryInput);

@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QRegularExpression>
+#include <charconv>
 
 #include "BACnetCore/NumberText.hpp"
+#include "BACnetCore/ServiceCodec.hpp"
 #include "Korvane/Model/OutputBuffer.hpp"
 #include "Korvane/Model/tests/EngineFrames.hpp"
 #include "Korvane/Model/tests/ModelFixture.hpp"
@@ -166,6 +169,53 @@ TEST_F(RunningModel, ReportsThatPredateTheUsersLatestFlagNeverSetItBack) {
   state.outOfService = true;
   model().handleEngineEvent(SimulatorEngine::Event::State{id, state});
   EXPECT_TRUE(model().objects()[0].outOfService);
+}
+
+// The sum of the numbers that the log's summary lines give for the datagrams the device dropped.
+std::uint64_t droppedInLog(const QStringList& lines) {
+  constexpr std::uint64_t marker = 987654321;
+  QString pattern = QRegularExpression::escape(QString::fromStdString(l10n::Log::datagramsDropped(marker)));
+  pattern.replace(QString::number(marker), QStringLiteral("(\\d+)"));
+  const QRegularExpression summary(pattern);
+  std::uint64_t dropped = 0;
+  for (const auto& line : lines) {
+    if (const auto match = summary.match(line); match.hasMatch()) dropped += match.captured(1).toULongLong();
+  }
+  return dropped;
+}
+
+// A client floods the running device with costly reads far faster than it answers: the
+// requests in the footer and the drops the log sums up add up to every request that reached
+// the device's socket.
+TEST_F(RunningModel, TheFooterAndTheLogAddUpToWhatArrived) {
+  const std::string portText = model().portText();
+  std::uint16_t port = 0;
+  std::from_chars(portText.data(), portText.data() + portText.size(), port);
+  const bacnet::ReadAccessSpec names{
+      bacnet::ObjectID(bacnet::ObjectType::device, bacnet::ObjectID::maxInstance),
+      std::vector<bacnet::PropertyReference>(60, {bacnet::PropertyID::objectName, {}})};
+  const bacnet::Bytes costly = bacnet::test::requestFrame(
+      bacnet::test::confirmed(1, 14, bacnet::ServiceCodec::encodeReadPropertyMultiple(std::span(&names, 1))));
+  const bacnet::test::UDPPeer flooder;
+  // Floods small enough for the log to keep every line go on until the device has dropped some.
+  constexpr std::int64_t sent = 8000;
+  std::uint64_t dropped = 0;
+  for (int round = 0; round < 5 && dropped == 0; ++round) {
+    model().clearLog();  // and the footer's counters
+    const long systemDropsBefore = bacnet::test::portUse(port).drops;
+    for (std::int64_t i = 0; i < sent; ++i) flooder.send(costly, port);
+    std::int64_t arrived = 0, counted = 0;
+    const bool addsUp = testing::spinUntil(
+        [&] {
+          arrived = sent - (bacnet::test::portUse(port).drops - systemDropsBefore);
+          dropped = droppedInLog(logLines(model()));
+          counted = model().statistics().requests + static_cast<std::int64_t>(dropped);
+          return counted == arrived;
+        },
+        20000);
+    ASSERT_TRUE(addsUp) << counted << " counted of " << arrived << " arrived";
+  }
+  EXPECT_GT(dropped, 0u) << "the floods were meant to be more than the device takes";
 }
 
 TEST(SimulatorModelEndpoint, AlwaysWritesThePort) {

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -231,6 +232,31 @@ TEST(ProjectFile, ReadsTheSavedProjectAtLaunch) {
   EXPECT_EQ(model.objects(), project.objects);
 }
 
+// Numbers the device defines but the window never writes: an object instance beyond the identifier's
+// 22 bits (analog-input 3 again, after the example's own), a device that is never announced and a
+// maximum APDU shorter than any answer.
+TEST(ProjectFile, NumbersBeyondWhatTheWindowWritesLoadAndAreSavedBackAsRead) {
+  testing::ModelFixture fixture;
+  auto json = nlohmann::json::parse(SimulatorProject::example().jsonText());
+  json["objects"][0]["instance"] = 4194307;
+  json["device"]["instance"] = 5000000;
+  json["device"]["maxAPDU"] = 13;
+  writeFile(fixture.projectPath(), json.dump());
+  auto& model = fixture.make();
+  EXPECT_FALSE(model.isUnchangedExample()) << "the file is read, not refused";
+  EXPECT_TRUE(model.outputIsEmpty()) << model.output().plainText().toStdString();
+  ASSERT_FALSE(model.objects().empty());
+  EXPECT_EQ(model.objects()[0].instance, 4194307u);
+  EXPECT_EQ(model.objects()[0].objectID(), model.objects()[2].objectID());
+  EXPECT_EQ(model.device().instance, 5000000u);
+
+  model.saveNow();
+  const auto saved = nlohmann::json::parse(readFile(fixture.projectPath()));
+  EXPECT_EQ(saved["objects"][0]["instance"], 4194307);
+  EXPECT_EQ(saved["device"]["instance"], 5000000);
+  EXPECT_EQ(saved["device"]["maxAPDU"], 13);
+}
+
 TEST(ProjectFile, KeepsAnUnreadableFileBeforeTheFirstWriteAndNeverOverwritesTheCopy) {
   testing::ModelFixture fixture;
   writeFile(fixture.projectPath(), "{ this is not json");
@@ -262,19 +288,6 @@ struct HostileProjectFile {
   std::function<void(const QString& path)> make;
 };
 
-std::string projectWithObjectInstance(std::uint32_t instance) {
-  SimulatorProject project = SimulatorProject::example();
-  auto json = nlohmann::json::parse(project.jsonText());
-  json["objects"][0]["instance"] = instance;
-  return json.dump();
-}
-
-std::string projectWithDevice(const char* key, std::uint32_t value) {
-  auto json = nlohmann::json::parse(SimulatorProject::example().jsonText());
-  json["device"][key] = value;
-  return json.dump();
-}
-
 // The entry itself (a link is not followed): what it is and which inode, so a kept entry can be
 // told from a copy.
 std::pair<mode_t, ino_t> entry(const QString& path) {
@@ -300,12 +313,6 @@ TEST(ProjectFile, WhatCannotBeReadAsAProjectIsToldOnceKeptAsItIsAndReplacedByThe
          ASSERT_TRUE(file.open(QIODevice::WriteOnly));
          ASSERT_TRUE(file.resize(ProjectBytes::maxBytes + 1));  // sparse: costs no disk
        }},
-      {"an object instance beyond the identifier",
-       [](const QString& path) { writeFile(path, projectWithObjectInstance(4194304)); }},
-      {"the wildcard as device instance",
-       [](const QString& path) { writeFile(path, projectWithDevice("instance", 4194303)); }},
-      {"a maxAPDU too short for an I-Am",
-       [](const QString& path) { writeFile(path, projectWithDevice("maxAPDU", 0)); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -332,19 +339,52 @@ TEST(ProjectFile, WhatCannotBeReadAsAProjectIsToldOnceKeptAsItIsAndReplacedByThe
   }
 }
 
-TEST(ProjectFile, ADanglingLinkIsReplacedByTheSavedFile) {
+// A project file that is a link to a file not there (yet): on a drive that is not mounted, say.
+struct DanglingProjectLink {
+  explicit DanglingProjectLink(testing::ModelFixture& fixture)
+      : target(fixture.folder.filePath(QStringLiteral("drive/project.json"))) {
+    EXPECT_TRUE(QDir().mkpath(fixture.dataFolder()));
+    EXPECT_TRUE(QFile::link(target, fixture.projectPath()));
+  }
+  QString target;
+};
+
+TEST(ProjectFile, ADanglingLinkIsSavedThroughWhenTheTargetsFolderExists) {
   testing::ModelFixture fixture;
-  ASSERT_TRUE(QDir().mkpath(fixture.dataFolder()));
-  ASSERT_TRUE(
-      QFile::link(fixture.folder.filePath(QStringLiteral("gone/project.json")), fixture.projectPath()));
+  const DanglingProjectLink link(fixture);
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(link.target).path()));
   auto& model = fixture.make();
   EXPECT_TRUE(model.isUnchangedExample());
   EXPECT_TRUE(model.outputIsEmpty()) << "a link to nothing is a missing file, nothing to tell";
   model.setPortText("47810");
   model.saveNow();
-  EXPECT_EQ(entry(fixture.projectPath()).first, S_IFREG);
-  EXPECT_EQ(SimulatorProject::fromJSONText(readFile(fixture.projectPath())).port, 47810);
+  EXPECT_EQ(QFileInfo(fixture.projectPath()).symLinkTarget(), link.target) << "the link is kept";
+  EXPECT_EQ(entry(link.target).first, S_IFREG);
+  EXPECT_EQ(SimulatorProject::fromJSONText(readFile(link.target)).port, 47810);
   EXPECT_TRUE(model.outputIsEmpty());
+}
+
+TEST(ProjectFile, ADanglingLinkWhoseTargetsFolderIsMissingIsKeptAndTheFailureToldOnce) {
+  testing::ModelFixture fixture;
+  const DanglingProjectLink link(fixture);
+  auto& model = fixture.make();
+  model.setPortText("47810");
+  model.saveNow();
+  model.saveNow();  // as at quit, after a failed autosave
+  EXPECT_EQ(entry(fixture.projectPath()).first, S_IFLNK);
+  EXPECT_EQ(QFileInfo(fixture.projectPath()).symLinkTarget(), link.target);
+  EXPECT_FALSE(QFileInfo::exists(QFileInfo(link.target).path()))
+      << "nothing is made on the way to the target";
+  const QStringList lines = model.output().plainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 1);
+  EXPECT_TRUE(lines[0].contains(QString::fromStdString(l10n::Errors::saveFailed(""))));
+  EXPECT_TRUE(lines[0].contains(QDir::toNativeSeparators(link.target))) << lines[0].toStdString();
+
+  // The drive is back: the next save goes through the link.
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(link.target).path()));
+  model.saveNow();
+  EXPECT_EQ(entry(fixture.projectPath()).first, S_IFLNK);
+  EXPECT_EQ(SimulatorProject::fromJSONText(readFile(link.target)).port, 47810);
 }
 
 TEST(ProjectFile, ASaveThatFailsSaysWhyOnceUntilOneSucceeds) {

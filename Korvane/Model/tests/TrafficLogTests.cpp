@@ -53,6 +53,20 @@ TEST(TrafficLog, WritesABatchWithItsOptionsThenTheSummaryAndTellsWhenItStopsBein
   EXPECT_EQ(lines(log).size(), 4);
   EXPECT_EQ(emptiness.count(), 1) << "a log that already holds lines says nothing new";
 
+  // What the device dropped joins the frames left out in the one summary line, or stands alone.
+  batch.leaveOutFrames(2);
+  batch.dropDatagrams(9);
+  ended = batch.end(Backlog::cleared);
+  log.write(*ended);
+  batch.dropDatagrams(3);
+  ended = batch.end(Backlog::cleared);
+  log.write(*ended);
+  const auto summaries = lines(log).mid(4);
+  ASSERT_EQ(summaries.size(), 2);
+  EXPECT_EQ(summaries[0].toStdString(),
+            "--- " + l10n::Log::framesLeftOut(2) + "; " + l10n::Log::datagramsDropped(9) + " ---");
+  EXPECT_EQ(summaries[1].toStdString(), "--- " + l10n::Log::datagramsDropped(3) + " ---");
+
   log.clear();
   log.clear();
   EXPECT_TRUE(log.isEmpty());

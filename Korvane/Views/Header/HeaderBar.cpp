@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -16,6 +17,7 @@
 #include "Korvane/Views/Header/HeaderPalette.hpp"
 #include "Korvane/Views/Header/PortField.hpp"
 #include "Korvane/Views/Header/StatusDot.hpp"
+#include "Korvane/Views/Style/BrandColors.hpp"
 #include "Korvane/Views/Window/CommandActions.hpp"
 #include "Localization/L10n.hpp"
 
@@ -26,9 +28,20 @@ namespace {
 constexpr int itemSpacing = 10;
 constexpr int startStopMinimumWidth = 80;
 
+// A label's colour in a style sheet, which a desktop theme's own style sheet does not take away
+// the way it can a palette colour inherited from the header.
+void keepTextColour(QLabel* label, QPalette::ColorRole role) {
+  const QColor colour = headerPalette().color(role);
+  label->setStyleSheet(QStringLiteral("QLabel { color: rgba(%1, %2, %3, %4); }")
+                           .arg(colour.red())
+                           .arg(colour.green())
+                           .arg(colour.blue())
+                           .arg(colour.alpha()));
+}
+
 QLabel* secondaryLabel(const QString& value, QWidget* parent) {
   auto* label = new QLabel(value, parent);
-  label->setForegroundRole(QPalette::PlaceholderText);
+  keepTextColour(label, QPalette::PlaceholderText);
   return label;
 }
 
@@ -38,7 +51,6 @@ HeaderBar::HeaderBar(SimulatorModel& model, CommandActions& actions, QWidget* pa
     : QWidget(parent), model_(model) {
   setObjectName(QStringLiteral("headerBar"));
   setPalette(headerPalette());
-  setAutoFillBackground(true);
 
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(12, 8, 12, 8);
@@ -130,6 +142,7 @@ QWidget* HeaderBar::makeClientAddress() {
   endpoint_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   endpoint_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   endpoint_->setTextFormat(Qt::PlainText);
+  keepTextColour(endpoint_, QPalette::WindowText);
   row->addWidget(endpoint_);
   copy_ = new QToolButton(group);
   copy_->setObjectName(QStringLiteral("copyAddressButton"));
@@ -166,6 +179,23 @@ void HeaderBar::styleStartStop() {
       headerSymbol(model_.isRunning() ? QStringLiteral("stop.fill") : QStringLiteral("play.fill")));
   startStop_->setStyleSheet(
       startStopStyleSheet(model_.isRunning() ? StartStopTint::running : StartStopTint::stopped));
+}
+
+// The header keeps its own colours whatever the window's scheme. A change of the desktop's
+// appearance replaces the application's palette and makes the style polish every widget again,
+// which can hand the header the window's colours; it takes its own back, and its background is
+// painted in the brand colour rather than taken from a palette.
+void HeaderBar::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (keepingColours_) return;
+  if (event->type() != QEvent::PaletteChange && event->type() != QEvent::StyleChange) return;
+  keepingColours_ = true;
+  setPalette(headerPalette());
+  keepingColours_ = false;
+}
+
+void HeaderBar::paintEvent(QPaintEvent*) {
+  QPainter(this).fillRect(rect(), headerBackgroundColor());
 }
 
 }  // namespace korvane

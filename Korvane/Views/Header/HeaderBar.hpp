@@ -34,6 +34,10 @@ class HeaderBar : public QWidget {
   StatusDot& statusDot() { return *statusDot_; }
   QToolButton& startStopButton() { return *startStop_; }
 
+ protected:
+  void changeEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
  private:
   QWidget* makeListenPicker();
   QWidget* makeClientAddress();
@@ -51,6 +55,7 @@ class HeaderBar : public QWidget {
   QToolButton* copy_ = nullptr;
   StatusDot* statusDot_ = nullptr;
   QToolButton* startStop_ = nullptr;
+  bool keepingColours_ = false;
 };
 
 }  // namespace korvane

@@ -76,6 +76,9 @@ PortField::PortField(QWidget* parent) : QWidget(parent) {
   edit_ = new QLineEdit(box_);
   edit_->setPlaceholderText(QStringLiteral("BAC1"));
   edit_->setFrame(false);
+  // The box shows through the field. A style sheet says so where a palette's colour would not last:
+  // a desktop theme with a style sheet of its own gives every field its palette back.
+  edit_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
   edit_->setFont(monospacedFont(0));
   edit_->setFixedWidth(editWidth);
   edit_->setAttribute(Qt::WA_MacShowFocusRect, false);
@@ -182,7 +185,6 @@ void PortField::refresh() {
   const QColor content = locked_ ? secondary : primary;
   QPalette editPalette = edit_->palette();
   for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    editPalette.setColor(group, QPalette::Base, Qt::transparent);
     editPalette.setColor(group, QPalette::Text, content);
     editPalette.setColor(group, QPalette::PlaceholderText, secondary);
   }

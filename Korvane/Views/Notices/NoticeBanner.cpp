@@ -17,6 +17,11 @@ constexpr int kTrailingSpace = 8;
 constexpr qreal kCornerRadius = 9;
 constexpr int kPreferredWidth = 620;
 constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+// A faint shadow lifts the panel off the table beneath: black at 8 % at the panel's edge, fading
+// out within 6 pixels, cast 2 pixels down.
+constexpr int kShadowRadius = 6;
+constexpr qreal kShadowOpacity = 0.08;
+constexpr QPointF kShadowOffset{0, 2};
 
 // The panel behind the message: the window colour, slightly see-through.
 QColor materialColor(const QPalette& palette) {
@@ -44,6 +49,34 @@ void NoticeBanner::setText(const QString& text) {
   setAccessibleName(text_);
   updateGeometry();
   update();
+}
+
+QMargins NoticeBanner::shadowMargins() {
+  const int down = static_cast<int>(kShadowOffset.y());
+  return {kShadowRadius, kShadowRadius - down, kShadowRadius, kShadowRadius + down};
+}
+
+// Rounded rectangles growing outward, each adding a little black, stand in for a blur: the shadow
+// is strongest at the panel's edge and gone a radius beyond it. Nothing is drawn under the panel.
+void NoticeBanner::paintShadow(QPainter& painter, const QRectF& panel, qreal opacity) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  QPainterPath outside;
+  outside.addRect(
+      panel.adjusted(-2 * kShadowRadius, -2 * kShadowRadius, 2 * kShadowRadius, 2 * kShadowRadius));
+  QPainterPath shape;
+  shape.addRoundedRect(panel, kCornerRadius, kCornerRadius);
+  painter.setClipPath(outside.subtracted(shape));
+  QColor layer(Qt::black);
+  layer.setAlphaF(static_cast<float>(opacity * kShadowOpacity / kShadowRadius));
+  painter.setBrush(layer);
+  const QRectF cast = panel.translated(kShadowOffset);
+  for (int grow = kShadowRadius; grow >= 1; --grow) {
+    painter.drawRoundedRect(cast.adjusted(-grow, -grow, grow, grow), kCornerRadius + grow,
+                            kCornerRadius + grow);
+  }
+  painter.restore();
 }
 
 int NoticeBanner::symbolSize() const {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QMargins>
 #include <QString>
 #include <QWidget>
+
+class QPainter;
 #include <string>
 
 namespace korvane {
@@ -25,6 +28,11 @@ class NoticeBanner : public QWidget {
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
   QSize sizeHint() const override;
+
+  // The panel's shadow reaches beyond the banner, so the widget beneath it paints it (a panel of
+  // the banner's geometry, at the banner's current opacity) and leaves it this much room.
+  static QMargins shadowMargins();
+  static void paintShadow(QPainter& painter, const QRectF& panel, qreal opacity);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

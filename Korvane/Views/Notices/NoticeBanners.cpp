@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
+#include <QPainter>
 #include <QPainterPath>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
@@ -180,6 +181,7 @@ void NoticeBanners::arrange(Motion motion) {
     move->setEndValue(target);
     auto* fade = new QPropertyAnimation(opacityOf(row.widget), "opacity");
     fade->setEndValue(opacity);
+    connect(fade, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
     for (auto* animation : {move, fade}) {
       animation->setDuration(kDurationMs);
       animation->setEasingCurve(QEasingCurve::InOutQuad);
@@ -199,8 +201,11 @@ void NoticeBanners::updateMask() {
   for (const auto& row : rows_) {
     if (!row.widget->isVisible()) continue;
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(row.banner->geometry().translated(row.widget->pos())), kBannerCornerRadius,
-                         kBannerCornerRadius);
+    // The banner's shadow is painted too; a click on it lands on the overlay, a few pixels at most.
+    const QRect banner = row.banner->geometry().translated(row.widget->pos());
+    const QMargins shadow = NoticeBanner::shadowMargins();
+    shape.addRoundedRect(QRectF(banner.marginsAdded(shadow)), kBannerCornerRadius + shadow.left(),
+                         kBannerCornerRadius + shadow.left());
     region += QRegion(shape.toFillPolygon().toPolygon());
     if (enableButton_->parentWidget() == row.widget)
       region += enableButton_->geometry().translated(row.widget->pos());
@@ -208,6 +213,16 @@ void NoticeBanners::updateMask() {
   // An empty mask would mean no mask at all, so with no banner the overlay lets every click through.
   setAttribute(Qt::WA_TransparentForMouseEvents, region.isEmpty());
   if (!region.isEmpty()) setMask(region);
+  update();  // the shadows follow the banners
+}
+
+void NoticeBanners::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  for (const auto& row : rows_) {
+    if (!row.widget->isVisible()) continue;
+    NoticeBanner::paintShadow(painter, QRectF(row.banner->geometry().translated(row.widget->pos())),
+                              opacityOf(row.widget)->opacity());
+  }
 }
 
 }  // namespace korvane

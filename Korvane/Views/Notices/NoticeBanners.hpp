@@ -66,6 +66,7 @@ class NoticeBanners : public QWidget {
   void enableRequested();
 
  protected:
+  void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -1,5 +1,6 @@
 #include "Korvane/Views/Table/ColumnFit.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <numeric>
@@ -81,6 +82,41 @@ std::vector<double> fitColumnWidths(std::span<const FitColumn> columns, double s
     if (std::abs(columns[i].width - widths[v]) > applyThreshold) result[i] = widths[v];
     ++v;
   }
+  return result;
+}
+
+std::vector<double> dragColumnWidths(std::span<const FitColumn> columns, std::size_t dragged, double wanted,
+                                     double available) {
+  std::vector<double> result;
+  result.reserve(columns.size());
+  for (const FitColumn& column : columns) result.push_back(column.width);
+  if (dragged >= columns.size()) return result;
+  const FitColumn& draggedColumn = columns[dragged];
+  const double width = clampToLimits(wanted, draggedColumn);
+
+  double before = 0;
+  double after = 0;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i].hidden || i == dragged) continue;
+    (i < dragged ? before : after) += columns[i].width;
+  }
+  // Positive: the columns after the dragged one must grow by this much; negative: shrink.
+  const double change = available - before - width - after;
+  double left = change;
+  for (std::size_t i = columns.size(); i-- > dragged + 1 && left != 0;) {
+    if (columns[i].hidden) continue;
+    const double target = columns[i].width + left;
+    const double given = clampToLimits(target, columns[i]);
+    // A column already beyond a limit is not pushed further that way.
+    const double step =
+        left > 0 ? std::max(0.0, given - columns[i].width) : std::min(0.0, given - columns[i].width);
+    result[i] = columns[i].width + step;
+    left -= step;
+  }
+  const double draggedWidth = width + left;
+  const double low = std::min(draggedColumn.width, width);
+  const double high = std::max(draggedColumn.width, width);
+  result[dragged] = std::min(std::max(draggedWidth, low), high);
   return result;
 }
 

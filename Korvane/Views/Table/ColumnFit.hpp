@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -24,5 +25,13 @@ struct FitColumn {
 // or maximum is held there and the rest share what is left, pass after pass. When the sum is
 // already within a pixel of the room, or the room is gone, nothing changes.
 std::vector<double> fitColumnWidths(std::span<const FitColumn> columns, double spacing, double available);
+
+// The widths while the user drags the trailing edge of column `dragged` (an index into `columns`)
+// to `wanted` pixels. The dragged column stays within its own limits; the visible columns after it
+// give or take the difference, the last one first, each within its limits, so the columns keep
+// filling `available`. What they cannot give or take is refused to the drag, though the dragged
+// column never moves against the drag. Other columns before it, and hidden ones, keep their widths.
+std::vector<double> dragColumnWidths(std::span<const FitColumn> columns, std::size_t dragged, double wanted,
+                                     double available);
 
 }  // namespace korvane

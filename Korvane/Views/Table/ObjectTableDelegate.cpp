@@ -159,6 +159,13 @@ void ObjectTableDelegate::paintPicker(QPainter* painter, const QStyleOptionViewI
   combo.fontMetrics = option.fontMetrics;
   combo.direction = option.direction;
   if (isLocked(index)) combo.state &= ~QStyle::State_Enabled;
+  // On the selection a locked picker's text reads like every other text there, not faint.
+  if (option.state & QStyle::State_Selected) {
+    const QColor selected = selectedTextColor(option.palette);
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+      combo.palette.setColor(group, QPalette::ButtonText, selected);
+    }
+  }
   picker_->drawComplexControl(QStyle::CC_ComboBox, &combo, painter, nullptr);
   picker_->drawControl(QStyle::CE_ComboBoxLabel, &combo, painter, nullptr);
 }

@@ -1,12 +1,14 @@
 #include "Korvane/Views/Table/ObjectTableView.hpp"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -33,6 +35,17 @@ QToolButton* toolButton(const std::string& title, const QString& symbol, QWidget
   button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   ThemedButtonStyle::apply(button);
   return button;
+}
+
+bool isRightButtonPress(const QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+      return static_cast<const QMouseEvent*>(event)->button() == Qt::RightButton;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -155,6 +168,7 @@ void ObjectTableView::setUpTable() {
                  .maximum = layout.maximum > 0 ? double(layout.maximum) : ColumnLimits{}.maximum});
   }
   table_->installEventFilter(this);
+  table_->viewport()->installEventFilter(this);
 
   // Ctrl+Delete belongs to the table only while it has the focus: in a text field the same keys
   // delete the next word and never an object.
@@ -236,13 +250,21 @@ void ObjectTableView::refreshToolbar() {
   csvButton_->setEnabled(!model_.objects().empty());
   conflictLabel_->setVisible(tableModel_->hasConflicts());
   if (emptyView_) {
-    emptyView_->setVisible(model_.objects().empty());
+    // The empty view lies inside the table: hiding it with the focus on one of its buttons would
+    // hand the focus on as a Tab press to the table, which would select the first new row.
+    const bool empty = model_.objects().empty();
+    if (!empty && emptyView_->isAncestorOf(QApplication::focusWidget()))
+      table_->setFocus(Qt::OtherFocusReason);
+    emptyView_->setVisible(empty);
     placeEmptyView();
   }
 }
 
 bool ObjectTableView::eventFilter(QObject* watched, QEvent* event) {
   if (watched == table_ && event->type() == QEvent::Resize) placeEmptyView();
+  // A right-click only asks for the context menu, which acts on the clicked row or the selection;
+  // Qt's table would first make the clicked row the whole selection.
+  if (watched == table_->viewport() && isRightButtonPress(event)) return true;
   return QWidget::eventFilter(watched, event);
 }
 

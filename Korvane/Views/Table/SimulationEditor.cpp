@@ -63,6 +63,21 @@ SimulationEditor::SimulationEditor(const QModelIndex& simulationCell, QWidget* p
             }
           });
   showSimulation();
+  focusFirstField();
+}
+
+// Typing right after the click that opened the editor goes into its first field, replacing the
+// number there; with no simulation the kind is the only field.
+void SimulationEditor::focusFirstField() {
+  auto* form = static_cast<QFormLayout*>(layout());
+  for (LiveNumberField* field : {minimum_, period_}) {
+    if (form->isRowVisible(field)) {
+      field->setFocus(Qt::PopupFocusReason);
+      field->selectAll();
+      return;
+    }
+  }
+  kindPicker_->setFocus(Qt::PopupFocusReason);
 }
 
 simulator::Simulation SimulationEditor::simulation() const {

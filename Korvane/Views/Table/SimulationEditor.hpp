@@ -34,6 +34,7 @@ class SimulationEditor : public QFrame {
   simulator::Simulation simulation() const;
   void writeSimulation(const std::function<void(simulator::Simulation&)>& change);
   void showSimulation();
+  void focusFirstField();
 
   QPersistentModelIndex cell_;
   simulator::ObjectKind objectKind_;

@@ -59,6 +59,9 @@ StatesEditor::StatesEditor(const QModelIndex& unitCell, QWidget* parent)
   connect(edit_, &QPlainTextEdit::textChanged, this, &StatesEditor::textChanged);
   edit_->setPlainText(
       ObjectCellRules::loadStateText(textsOf(cell_.data(Qt::EditRole)), textsOf(cell_.data(stateNamesRole))));
+  // Typing right after the click that opened the editor goes on from the last state.
+  edit_->moveCursor(QTextCursor::End);
+  edit_->setFocus(Qt::PopupFocusReason);
 }
 
 void StatesEditor::textChanged() {

@@ -104,7 +104,7 @@ void TableFitter::applyWidths(const std::vector<int>& columns, const std::vector
 void TableFitter::sectionResized(int column, int oldSize, int newSize) {
   if (applying_) return;
   if (userPressing_) {
-    absorbInLastColumn(column);
+    followDrag(column, oldSize, newSize);
     recordBaseWidths();
     return;
   }
@@ -112,25 +112,26 @@ void TableFitter::sectionResized(int column, int oldSize, int newSize) {
   if (oldSize == 0 || newSize == 0) scheduleFit();
 }
 
-// While the user drags an edge the last visible column gives or takes the difference, as far as
-// its limits allow, so the table keeps its width and never needs to scroll.
-void TableFitter::absorbInLastColumn(int draggedColumn) {
+// Qt's header knows one minimum and maximum for all columns and lets a drag widen the table past
+// its viewport. The dragged column is held to its own limits instead, and the columns after it
+// make room or fill it, so the table keeps its width and never needs to scroll.
+void TableFitter::followDrag(int draggedColumn, int oldSize, int newSize) {
   QHeaderView* columns = header();
-  int last = -1;
-  int othersSum = 0;
+  std::vector<int> order;
+  std::vector<FitColumn> fitColumns;
+  std::size_t dragged = 0;
   for (int visual = 0; visual < columns->count(); ++visual) {
     const int logical = columns->logicalIndex(visual);
-    if (columns->isSectionHidden(logical)) continue;
-    if (last >= 0) othersSum += columns->sectionSize(last);
-    last = logical;
+    const ColumnLimits limits = limitsOf(logical);
+    if (logical == draggedColumn) dragged = order.size();
+    order.push_back(logical);
+    fitColumns.push_back({.width = double(logical == draggedColumn ? oldSize : columns->sectionSize(logical)),
+                          .baseWidth = 0,
+                          .minimum = limits.minimum,
+                          .maximum = limits.maximum,
+                          .hidden = columns->isSectionHidden(logical)});
   }
-  if (last < 0 || last == draggedColumn) return;
-  const ColumnLimits limits = limitsOf(last);
-  const double wanted = availableWidth() - othersSum;
-  const double width = std::min(std::max(wanted, limits.minimum), limits.maximum);
-  applying_ = true;
-  columns->resizeSection(last, static_cast<int>(std::lround(width)));
-  applying_ = false;
+  applyWidths(order, dragColumnWidths(fitColumns, dragged, newSize, availableWidth()));
 }
 
 void TableFitter::scheduleFit() {

@@ -50,7 +50,7 @@ class TableFitter : public QObject {
   ColumnLimits limitsOf(int column) const;
   double availableWidth() const;
   void sectionResized(int column, int oldSize, int newSize);
-  void absorbInLastColumn(int draggedColumn);
+  void followDrag(int draggedColumn, int oldSize, int newSize);
   void applyWidths(const std::vector<int>& columns, const std::vector<double>& widths);
   void scheduleFit();
 

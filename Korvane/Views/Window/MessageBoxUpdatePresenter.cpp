@@ -24,10 +24,12 @@ UpdateChoice MessageBoxUpdatePresenter::showUpdateAvailable(const UpdateAvailabl
   setPlainTexts(box, alert.title, alert.message);
   std::map<QAbstractButton*, UpdateChoice> choices;
   for (const UpdateChoice choice : alert.choices) {
-    const auto role = choice == UpdateChoice::later ? QMessageBox::RejectRole : QMessageBox::AcceptRole;
-    QPushButton* button = box.addButton(updateChoiceText(choice), role);
+    // One role for all: each desktop's button layout groups, moves or reverses buttons by role,
+    // and keeps only the buttons of one role in the order they were added, left to right.
+    QPushButton* button = box.addButton(updateChoiceText(choice), QMessageBox::ActionRole);
     choices.emplace(button, choice);
     if (choices.size() == 1) box.setDefaultButton(button);
+    if (choice == UpdateChoice::later) box.setEscapeButton(button);
   }
   box.exec();
   const auto chosen = choices.find(box.clickedButton());

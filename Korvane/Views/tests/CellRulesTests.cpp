@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <ostream>
+#include <string>
 
 #include "Korvane/Views/Controls/LiveNumberField.hpp"
 #include "Korvane/Views/Style/BrandColors.hpp"
@@ -26,6 +28,16 @@ struct TypedValue {
   const char* typed;
   std::optional<double> sent;  // none: the field turns red on Return and nothing is sent
 };
+
+// Names the case in test output and in the test list: what is typed and what is sent.
+void PrintTo(const TypedValue& value, std::ostream* out) {
+  *out << ::testing::PrintToString(std::string(value.typed)) << " sends ";
+  if (value.sent) {
+    *out << *value.sent;
+  } else {
+    *out << "nothing";
+  }
+}
 
 class ValueFieldRules : public ::testing::TestWithParam<TypedValue> {};
 
@@ -170,6 +182,11 @@ struct KindDefaults {
   Kind chosen;
   double minimum, maximum, period;  // expected afterwards (minimum 5 and maximum 50 before)
 };
+
+void PrintTo(const KindDefaults& c, std::ostream* out) {
+  *out << c.objectKind << " with " << c.stateTexts.size() << " state texts, " << c.before << " to "
+       << c.chosen << " at period " << c.periodBefore;
+}
 
 class SimulationDefaults : public testing::TableFixture,
                            public ::testing::WithParamInterface<KindDefaults> {};

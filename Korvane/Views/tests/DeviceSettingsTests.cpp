@@ -14,6 +14,7 @@
 #include "Korvane/Views/Header/DeviceSettingsView.hpp"
 #include "Korvane/Views/Header/LogOptionsView.hpp"
 #include "Localization/L10n.hpp"
+#include "tests/support/BACnetPeer.hpp"
 
 namespace korvane::testing {
 namespace {
@@ -98,7 +99,7 @@ TEST_F(DeviceSettingsTest, OnlyTheInstanceRowIsLockedWhileRunning) {
   }
   ASSERT_NE(label, nullptr);
   EXPECT_TRUE(label->isEnabled());
-  model->setPortText(std::to_string(47800 + (QCoreApplication::applicationPid() % 100)));
+  model->setPortText(std::to_string(bacnet::test::freePort()));
   model->start();
   ASSERT_TRUE(model->isRunning());
   EXPECT_FALSE(view->instanceRow().isEnabled());

@@ -11,10 +11,13 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QStyle>
+#include <QTableView>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QToolButton>
+#include <cstdlib>
 #include <map>
 
 #include "Korvane/Model/OutputBuffer.hpp"
@@ -26,7 +29,11 @@
 #include "Korvane/Views/Header/HeaderBar.hpp"
 #include "Korvane/Views/Header/PortField.hpp"
 #include "Korvane/Views/Log/Footer.hpp"
+#include "Korvane/Views/Style/BrandColors.hpp"
+#include "Korvane/Views/Table/EmptyTableView.hpp"
+#include "Korvane/Views/Table/ObjectTableView.hpp"
 #include "Korvane/Views/Window/ErrorAlert.hpp"
+#include "Korvane/Views/tests/WidgetEvents.hpp"
 #include "Korvane/Views/tests/WindowFixture.hpp"
 #include "Localization/L10n.hpp"
 
@@ -214,6 +221,123 @@ TEST_F(MainWindowTest, TheSplitKeepsItsMinimumHeightsAndTheWindowItsMinimumSize)
   EXPECT_GE(split.sizes().at(0), MainWindow::tableMinimumHeight);
   split.setSizes({10000, 1});
   EXPECT_GE(split.sizes().at(1), MainWindow::logMinimumHeight);
+}
+
+QPalette schemePalette(Appearance appearance) {
+  if (appearance == Appearance::light) return QApplication::style()->standardPalette();
+  QPalette dark;
+  const QColor window(36, 36, 38), text(235, 235, 235);
+  for (const auto& [role, color] : {std::pair{QPalette::Window, window},
+                                    {QPalette::Base, QColor(28, 28, 30)},
+                                    {QPalette::Button, QColor(58, 58, 60)},
+                                    {QPalette::WindowText, text},
+                                    {QPalette::Text, text},
+                                    {QPalette::ButtonText, text},
+                                    {QPalette::PlaceholderText, QColor(150, 150, 150)}}) {
+    dark.setColor(role, color);
+  }
+  return dark;
+}
+
+// The brightest pixel of an area, by luminance.
+QColor brightestPixel(const QImage& image, const QRect& area) {
+  QColor brightest = Qt::black;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor pixel = image.pixelColor(x, y);
+      if (pixel.lightnessF() > brightest.lightnessF()) brightest = pixel;
+    }
+  }
+  return brightest;
+}
+
+// A change of the desktop's appearance while the program runs, as a desktop theme makes it: the
+// application's palette changes, the theme's own style sheet is set, and every widget polishes
+// itself again.
+void changeAppearance(Appearance appearance) {
+  QApplication::setPalette(schemePalette(appearance));
+  qApp->setStyleSheet(appearance == Appearance::dark ? QStringLiteral("QToolTip { color: white; }")
+                                                     : QStringLiteral("QToolTip { color: black; }"));
+  for (QWidget* widget : QApplication::allWidgets()) {
+    QEvent themeChange(QEvent::ThemeChange);
+    QApplication::sendEvent(widget, &themeChange);
+  }
+  QApplication::processEvents();
+}
+
+// The header keeps its own colours whatever the window's scheme, like the log: its teal, its white
+// texts and the orange of the conflict label, through live changes in both directions.
+TEST_F(MainWindowTest, TheHeaderAndTheConflictLabelKeepTheirColoursThroughAChangeOfAppearance) {
+  const QPalette before = QApplication::palette();
+  auto objects = SimulatorProject::example().objects;
+  objects[1].kind = objects[0].kind;
+  objects[1].instance = objects[0].instance;
+  model->setObjects(objects);
+  QLabel* conflictText = nullptr;
+  for (auto* label : window().findChildren<QLabel*>()) {
+    if (label->text().toStdString() == l10n::Table::duplicateObjects()) conflictText = label;
+  }
+  ASSERT_NE(conflictText, nullptr);
+  HeaderBar& header = window().header();
+
+  for (const Appearance appearance : {Appearance::dark, Appearance::light, Appearance::dark}) {
+    SCOPED_TRACE(appearance == Appearance::dark ? "dark" : "light");
+    changeAppearance(appearance);
+    const QImage image = header.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(image.pixelColor(3, 3).rgb(), headerBackgroundColor().rgb()) << "the teal background";
+    const std::pair<const char*, QWidget*> texts[] = {
+        {"This computer only", &header.listenButton(static_cast<int>(ListenAddress::localhost))},
+        {"All networks", &header.listenButton(static_cast<int>(ListenAddress::anyInterface))},
+        {"Device", header.findChild<QWidget*>(QStringLiteral("deviceButton"))},
+        {"port", header.findChild<QWidget*>(QStringLiteral("portField"))},
+        {"endpoint", header.findChild<QWidget*>(QStringLiteral("endpointLabel"))},
+    };
+    for (const auto& [name, widget] : texts) {
+      ASSERT_NE(widget, nullptr) << name;
+      const QRect area(widget->mapTo(&header, QPoint(0, 0)), widget->size());
+      const QColor text = brightestPixel(image, area);
+      EXPECT_GT(text.red(), 230) << name << " is white: " << text.name().toStdString();
+      EXPECT_GT(text.green(), 230) << name;
+      EXPECT_GT(text.blue(), 230) << name;
+    }
+
+    QWidget* portEdit = header.portField().findChild<QLineEdit*>();
+    ASSERT_NE(portEdit, nullptr);
+    const QPoint fieldEnd = portEdit->mapTo(&header, QPoint(portEdit->width() - 2, portEdit->height() / 2));
+    EXPECT_GE(image.pixelColor(fieldEnd).lightness(), headerBackgroundColor().lightness())
+        << "the port box shows through its field";
+
+    const QImage label = conflictText->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    bool orange = false;
+    for (int y = 0; y < label.height() && !orange; ++y) {
+      for (int x = 0; x < label.width() && !orange; ++x) {
+        const QColor pixel = label.pixelColor(x, y);
+        orange = std::abs(pixel.red() - warningColor().red()) < 12 &&
+                 std::abs(pixel.green() - warningColor().green()) < 12 &&
+                 std::abs(pixel.blue() - warningColor().blue()) < 12;
+      }
+    }
+    EXPECT_TRUE(orange) << "the conflict label's text is orange";
+  }
+  qApp->setStyleSheet(QString());
+  QApplication::setPalette(before);
+}
+
+// In the window, as in the table alone: the empty view's "Object" appends an analog input and
+// selects nothing, whatever takes the focus when the empty view goes away.
+TEST_F(MainWindowTest, TheEmptyViewsObjectButtonSelectsNothing) {
+  model->setObjects({});
+  auto* table = window().findChild<ObjectTableView*>();
+  ASSERT_NE(table, nullptr);
+  table->table()->setFocus();
+  QPushButton* button = table->emptyView()->objectButton();
+  ASSERT_TRUE(button->isVisible());
+  clickInWindow(&window(), button->mapTo(&window(), button->rect().center()));
+  QApplication::processEvents();
+  ASSERT_EQ(model->objects().size(), 1u);
+  EXPECT_EQ(model->objects()[0].kind, simulator::ObjectKind::analogInput);
+  EXPECT_TRUE(table->selection().empty());
+  EXPECT_TRUE(table->table()->selectionModel()->selectedIndexes().isEmpty());
 }
 
 TEST(HeadElidedLabelTest, ACounterTextThatDoesNotFitKeepsItsEnd) {

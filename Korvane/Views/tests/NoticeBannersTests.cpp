@@ -191,6 +191,21 @@ TEST(NoticeBanners, EnableAsksOnlyWhileRunningAndHasNoCloseButtons) {
   EXPECT_EQ(requests, 1);
 }
 
+// The panel casts a faint shadow just below its lower edge, which fades within a few pixels.
+TEST(NoticeBanners, ABannerCastsAShadowBelowIt) {
+  Scene scene;
+  scene.show(inputs(std::string("problem"), SimulatorState::stopped, ListenAddress::localhost, Mode::enable));
+  ASSERT_EQ(scene.notices->visibleBanners().size(), 1u);
+  const QRect banner = scene.bannerRect(scene.notices->visibleBanners().front());
+  const QImage image = scene.area.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const int x = banner.center().x();
+  const int background = image.pixelColor(x, banner.top() - 40).lightness();
+  EXPECT_LT(image.pixelColor(x, banner.bottom() + 2).lightness(), background - 2)
+      << "a shadow under the edge";
+  EXPECT_EQ(image.pixelColor(banner.left() - 12, banner.center().y()).lightness(), background)
+      << "that fades out";
+}
+
 TEST(NoticeBanners, ClicksOutsideTheBannersReachTheWidgetsBeneath) {
   Scene scene;
   scene.show(kRunningEverywhereDisabled);

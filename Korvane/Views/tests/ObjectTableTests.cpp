@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <variant>
 
 #include "Korvane/Views/Table/EmptyTableView.hpp"
 #include "Korvane/Views/Table/ObjectTableDelegate.hpp"
@@ -155,6 +156,58 @@ TEST_F(ObjectTable, ContextMenuActsOnTheClickedRowOrTheSelection) {
   EXPECT_EQ(model.objects().size(), 4u);
 }
 
+// Clicks as the window system delivers them: a right-click also raises the context menu. A
+// right-click on a row outside the selection acts on that row alone and leaves the selection as
+// it was; on a selected row it acts on the whole selection.
+TEST_F(ObjectTable, TheContextMenuOfARightClickActsOnTheClickedRowOrTheSelection) {
+  struct Case {
+    const char* name;
+    int rightClickedRow;
+    std::vector<std::string> names;
+    std::vector<int> selectedAfter;  // indexes into `objects`
+  };
+  for (const Case& c :
+       {Case{"outside the selection", 1, {"Object 1", "Object 3", "Object 4", "Object 5"}, {0, 2}},
+        Case{"on a selected row", 2, {"Object 2", "Object 4", "Object 5"}, {}}}) {
+    SCOPED_TRACE(c.name);
+    publish();
+    const auto rowPoint = [&](int row) {
+      const QRect rect = table().visualRect(cell(*view, row, ObjectColumn::name));
+      return table().viewport()->mapTo(view.get(), rect.center());
+    };
+    clickInWindow(view.get(), rowPoint(0));
+    clickInWindow(view.get(), rowPoint(2), Qt::LeftButton, Qt::ControlModifier);
+    ASSERT_EQ(view->selection(), (std::set{objects[0].id, objects[2].id}));
+
+    clickInWindow(view.get(), rowPoint(c.rightClickedRow), Qt::RightButton);
+    EXPECT_EQ(view->selection(), (std::set{objects[0].id, objects[2].id}))
+        << "a right-click keeps the selection";
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "the context menu opens";
+    QAction* remove = menu->actions().at(1);
+    ASSERT_EQ(remove->text().toStdString(), l10n::Table::deleteObject());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(remove).center());
+    QApplication::processEvents();
+
+    EXPECT_EQ(names(), c.names);
+    std::set<simulator::UUID> expected;
+    for (const int i : c.selectedAfter) expected.insert(objects[i].id);
+    EXPECT_EQ(view->selection(), expected);
+  }
+}
+
+TEST_F(ObjectTable, TheEmptyViewsObjectButtonAddsAnAnalogInputAndSelectsNothing) {
+  model.setObjects({});
+  table().setFocus();
+  QPushButton* button = view->emptyView()->objectButton();
+  ASSERT_TRUE(button->isVisible());
+  clickInWindow(view.get(), button->mapTo(view.get(), button->rect().center()));
+  QApplication::processEvents();
+  ASSERT_EQ(model.objects().size(), 1u);
+  EXPECT_EQ(model.objects()[0].kind, ObjectKind::analogInput);
+  EXPECT_TRUE(view->selection().empty());
+}
+
 TEST_F(ObjectTable, ConflictMarksTheLaterObjectsAndTheToolbar) {
   const auto marked = [&] {
     std::vector<bool> result;
@@ -284,6 +337,41 @@ TEST_F(ObjectTable, MenusAndPopupsOpenBesideTheCellTheyCameFrom) {
     EXPECT_GE(popup->geometry().top(), onScreen.bottom()) << "covers the cell";
     popup->close();
   }
+}
+
+// Keys typed right after the click that opens an editor go into its first field, through the
+// window as the window system delivers them.
+TEST_F(ObjectTable, TheStatesAndSimulationEditorsTakeTheKeysTypedRightAfterTheClick) {
+  objects[0].kind = ObjectKind::multiStateValue;
+  objects[1].simulation = {
+      .kind = simulator::Simulation::Kind::ramp, .minimum = 0, .maximum = 100, .period = 10};
+  publish();
+  const auto openWithAClick = [&](int row, ObjectColumn column) {
+    const QRect rect = table().visualRect(cell(*view, row, column));
+    QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, rect.center());
+    return QApplication::activePopupWidget();
+  };
+  const auto type = [](QWidget* popup, const std::vector<std::variant<char, Qt::Key>>& keys) {
+    for (const auto& key : keys) {
+      if (std::holds_alternative<char>(key))
+        QTest::keyClick(popup->windowHandle(), std::get<char>(key));
+      else
+        QTest::keyClick(popup->windowHandle(), std::get<Qt::Key>(key));
+    }
+  };
+
+  QWidget* states = openWithAClick(0, ObjectColumn::unit);
+  ASSERT_NE(states, nullptr);
+  type(states, {Qt::Key_Return, 'A', 'u', 't', 'o'});
+  ASSERT_FALSE(model.object(objects[0].id)->stateTexts.empty());
+  EXPECT_EQ(model.object(objects[0].id)->stateTexts.back(), "Auto");
+  states->close();
+
+  QWidget* simulation = openWithAClick(1, ObjectColumn::simulation);
+  ASSERT_NE(simulation, nullptr);
+  type(simulation, {'2', '5', Qt::Key_Return});
+  EXPECT_EQ(model.object(objects[1].id)->simulation.minimum, 25) << "the minimum, its old text replaced";
+  simulation->close();
 }
 
 TEST_F(ObjectTable, AnEmptyNameShowsItsPlaceholderInTheCell) {

@@ -69,15 +69,20 @@ TEST_P(SelectedRow, EveryTextReadsOnTheSelection) {
   simulated.simulation = {
       .kind = simulator::Simulation::Kind::ramp, .minimum = 0, .maximum = 100, .period = 10};
   simulated.description = "Supply air";
-  makeObject(ObjectKind::multiStateValue, 2);  // "3 states" in teal
-  makeObject(ObjectKind::binaryValue, 3);      // the faint dash of a binary unit, "None"
+  makeObject(ObjectKind::multiStateValue, 2);              // "3 states" in teal
+  makeObject(ObjectKind::binaryValue, 3);                  // the faint dash of a binary unit, "None"
+  makeObject(ObjectKind::multiStateValue, 4).simulation = {// a locked menu, drawn faint elsewhere
+                                                           .kind = simulator::Simulation::Kind::counter,
+                                                           .minimum = 1,
+                                                           .maximum = 3,
+                                                           .period = 5};
   publish();
   model.setPortText(std::to_string(bacnet::test::freePort()));
   model.start();
   ASSERT_TRUE(model.isRunning());
   auto view = makeView();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-  view->setSelection({objects[0].id, objects[1].id, objects[2].id});
+  view->setSelection({objects[0].id, objects[1].id, objects[2].id, objects[3].id});
   QTest::qWait(50);
   const QImage image = view->table()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 
@@ -88,7 +93,7 @@ TEST_P(SelectedRow, EveryTextReadsOnTheSelection) {
   for (const Cell c :
        {Cell{0, ObjectColumn::number}, Cell{0, ObjectColumn::name}, Cell{0, ObjectColumn::value},
         Cell{0, ObjectColumn::simulation}, Cell{0, ObjectColumn::description}, Cell{1, ObjectColumn::unit},
-        Cell{2, ObjectColumn::unit}, Cell{2, ObjectColumn::simulation}}) {
+        Cell{2, ObjectColumn::unit}, Cell{2, ObjectColumn::simulation}, Cell{3, ObjectColumn::value}}) {
     const QRect rect = view->table()->visualRect(cell(*view, c.row, c.column)).adjusted(2, 2, -2, -2);
     const QColor background = image.pixelColor(rect.right(), rect.center().y());
     ASSERT_EQ(background.rgb(), GetParam().selection.rgb()) << "row " << c.row << " is drawn selected";

@@ -7,12 +7,16 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <cstdlib>
 #include <numeric>
 #include <string>
 #include <vector>
 
+#include "Korvane/Model/ObjectCellRules.hpp"
 #include "Korvane/Views/Table/ColumnFit.hpp"
+#include "Korvane/Views/Table/ObjectTableView.hpp"
 #include "Korvane/Views/Table/TableFitter.hpp"
+#include "Korvane/Views/tests/WindowFixture.hpp"
 
 namespace korvane {
 namespace {
@@ -99,6 +103,88 @@ INSTANTIATE_TEST_SUITE_P(
                 500,
                 {80}}),
     [](const ::testing::TestParamInfo<FitCase>& info) { return info.param.name; });
+
+struct DragCase {
+  std::string name;
+  std::vector<FitColumn> columns;
+  std::size_t dragged;
+  double wanted;
+  double available;
+  std::vector<double> expected;
+};
+
+void PrintTo(const DragCase& dragCase, std::ostream* out) {
+  *out << dragCase.name;
+}
+
+FitColumn limited(double width, double minimum, double maximum = 1e9) {
+  return {.width = width, .baseWidth = width, .minimum = minimum, .maximum = maximum};
+}
+
+class ColumnDragTest : public ::testing::TestWithParam<DragCase> {};
+
+TEST_P(ColumnDragTest, GivesTheExpectedWidths) {
+  const DragCase& dragCase = GetParam();
+  const std::vector<double> widths =
+      dragColumnWidths(dragCase.columns, dragCase.dragged, dragCase.wanted, dragCase.available);
+  ASSERT_EQ(widths.size(), dragCase.expected.size());
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    EXPECT_NEAR(widths[i], dragCase.expected[i], 0.01) << "column " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ColumnDragTest,
+    ::testing::Values(DragCase{"TheLastColumnGivesFirst",
+                               {limited(100, 50), limited(100, 50), limited(100, 50)},
+                               0,
+                               130,
+                               300,
+                               {130, 100, 70}},
+                      DragCase{"ThenTheOnesBeforeIt",
+                               {limited(100, 50), limited(100, 50), limited(100, 50)},
+                               0,
+                               180,
+                               300,
+                               {180, 70, 50}},
+                      DragCase{"WhatNobodyGivesIsRefused",
+                               {limited(100, 50), limited(100, 50), limited(100, 50)},
+                               0,
+                               260,
+                               300,
+                               {200, 50, 50}},
+                      DragCase{"TheDraggedColumnKeepsItsMaximum",
+                               {limited(100, 50, 120), base(100), base(100)},
+                               0,
+                               250,
+                               300,
+                               {120, 100, 80}},
+                      DragCase{"TheDraggedColumnKeepsItsMinimum",
+                               {base(100), limited(100, 60), base(100)},
+                               1,
+                               20,
+                               300,
+                               {100, 60, 140}},
+                      DragCase{
+                          "ColumnsBeforeTheDraggedOneAndHiddenOnesStay",
+                          {base(100), {.width = 40, .baseWidth = 40, .hidden = true}, base(100), base(100)},
+                          2,
+                          150,
+                          300,
+                          {100, 40, 150, 50}},
+                      DragCase{"TheLastColumnCannotBeDraggedPastTheEdge",
+                               {base(100), base(100), base(100)},
+                               2,
+                               160,
+                               300,
+                               {100, 100, 100}},
+                      DragCase{"ATooWideTableIsNeverWidenedFurther",
+                               {limited(100, 100), limited(150, 150), limited(150, 150)},
+                               0,
+                               140,
+                               300,
+                               {100, 150, 150}}),
+    [](const ::testing::TestParamInfo<DragCase>& info) { return info.param.name; });
 
 // A window holding a three-column table whose columns start at 100, 200 and 100 pixels.
 class TableFitterTest : public ::testing::Test {
@@ -196,6 +282,67 @@ TEST_F(TableFitterTest, HidingAColumnGivesItsRoomToTheOthers) {
   settle();
   // Within a pixel the fitter leaves the columns alone, so rounding may leave that much.
   EXPECT_NEAR(columnSum(), viewportWidth(), 1);
+}
+
+// The program's own table at the window's minimum width, dragged with the mouse on its header.
+class ObjectTableColumnDrag : public testing::WindowFixture {
+ protected:
+  void SetUp() override {
+    WindowFixture::SetUp();
+    window().resize(MainWindow::minimumContentSize.width(), 700);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    table = window().findChild<ObjectTableView*>()->table();
+    QCoreApplication::processEvents();
+  }
+
+  // Presses on the trailing edge of `column` and moves it by `distance` in steps, as a hand would.
+  void dragEdge(int column, int distance) {
+    QHeaderView* header = table->horizontalHeader();
+    const int y = header->height() / 2;
+    QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) - 1, y);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, at);
+    const int step = distance > 0 ? 10 : -10;
+    for (int moved = 0; std::abs(moved) < std::abs(distance); moved += step) {
+      at.rx() += step;
+      QTest::mouseMove(header->viewport(), at);
+    }
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+  }
+
+  int width(ObjectColumn column) const { return table->columnWidth(static_cast<int>(column)); }
+
+  QTableView* table = nullptr;
+};
+
+TEST_F(ObjectTableColumnDrag, TheDraggedColumnKeepsItsLimitsAndTheTableItsWidth) {
+  struct Case {
+    const char* name;
+    ObjectColumn column;
+    int distance;
+    int expected;  // the dragged column's width after the drag
+  };
+  for (const Case& c : {Case{"Type far right", ObjectColumn::type, 400, 220},
+                        Case{"Simulation far left", ObjectColumn::simulation, -300, 60},
+                        Case{"Name far right", ObjectColumn::name, 900, -1},
+                        Case{"Out of service far left", ObjectColumn::outOfService, -300, 60}}) {
+    SCOPED_TRACE(c.name);
+    dragEdge(static_cast<int>(c.column), c.distance);
+    if (c.expected >= 0) {
+      EXPECT_EQ(width(c.column), c.expected);
+    }
+    int sum = 0;
+    for (const ObjectColumnLayout& layout : objectColumns) {
+      const int w = width(layout.column);
+      sum += w;
+      EXPECT_GE(w, layout.minimum) << int(layout.column);
+      if (layout.maximum > 0) {
+        EXPECT_LE(w, layout.maximum) << int(layout.column);
+      }
+    }
+    EXPECT_EQ(sum, table->viewport()->width()) << "every column stays in view";
+    EXPECT_EQ(table->horizontalHeader()->offset(), 0);
+  }
 }
 
 }  // namespace

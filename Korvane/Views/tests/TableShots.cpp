@@ -108,11 +108,15 @@ TEST_P(TableShots, ExampleProject) {
     }
   }
   spin(600);
-  view->setSelection({model.objects()[2].id});
-  withPopup(*view, nullptr).save(folder + "/table" + suffix + ".png");
-
   const auto multiState = std::find_if(model.objects().begin(), model.objects().end(),
                                        [](const auto& o) { return simulator::isMultiState(o.kind); });
+  // The selection holds the simulated multi-state object too: its locked menu on the selection.
+  std::set<simulator::UUID> selected{model.objects()[2].id};
+  if (multiState != model.objects().end()) selected.insert(multiState->id);
+  view->setSelection(selected);
+  EXPECT_EQ(view->selection(), selected);
+  withPopup(*view, nullptr).save(folder + "/table" + suffix + ".png");
+
   const int simulatedRow = 1;
   auto& table = *view->table();
   auto& delegate = view->delegate();

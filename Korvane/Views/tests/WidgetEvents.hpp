@@ -9,15 +9,15 @@
 
 // Input as the window system delivers it: a click sent to the top-level window, so the
 // application finds the widget under the point (masks and transparent widgets included).
-inline void clickInWindow(QWidget* topLevel, QPoint position) {
+// A right-click also raises the context menu, as it does under the window system.
+inline void clickInWindow(QWidget* topLevel, QPoint position, Qt::MouseButton button = Qt::LeftButton,
+                          Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   QWindow* window = topLevel->windowHandle();
   const QPointF local(position);
   const QPointF global(topLevel->mapToGlobal(position));
-  QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
+  QMouseEvent press(QEvent::MouseButtonPress, local, local, global, button, button, modifiers);
   QCoreApplication::sendEvent(window, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, button, Qt::NoButton, modifiers);
   QCoreApplication::sendEvent(window, &release);
   QCoreApplication::processEvents();
 }

@@ -242,6 +242,9 @@ json describe(const Event& event) {
     return {{"event", "communication"},
             {"mode", bacnet::DeviceCommunicationControl::bacnetName(communication->mode)}};
   }
+  if (const auto* dropped = event.as<Event::Dropped>()) {
+    return {{"event", "dropped"}, {"datagrams", dropped->datagrams}};
+  }
   const auto& restarted = *event.as<Event::Restarted>();
   return {{"event", "restarted"},
           {"state", bacnet::ReinitializeDevice::bacnetName(restarted.state)},
