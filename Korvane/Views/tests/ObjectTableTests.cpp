@@ -171,6 +171,9 @@ TEST_F(ObjectTable, TheContextMenuOfARightClickActsOnTheClickedRowOrTheSelection
         Case{"on a selected row", 2, {"Object 2", "Object 4", "Object 5"}, {}}}) {
     SCOPED_TRACE(c.name);
     publish();
+    // The case before leaves rows 0 and 2 selected, and a click on a row that is already selected
+    // starts renaming it instead of selecting it; each case builds its selection from nothing.
+    view->setSelection({});
     const auto rowPoint = [&](int row) {
       const QRect rect = table().visualRect(cell(*view, row, ObjectColumn::name));
       return table().viewport()->mapTo(view.get(), rect.center());
