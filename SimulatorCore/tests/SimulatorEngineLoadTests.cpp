@@ -133,7 +133,8 @@ TEST_F(LoadTest, EveryDatagramThatArrivedIsReportedOrCountedAsDropped) {
   for (int round = 0; round < 5 && dropped == 0; ++round) {
     for (int i = 0; i < burst; ++i) flooder.send(costly, port);
     sent += burst;
-    EXPECT_TRUE(eventually(addsUp)) << sent << " sent: " << frames << " reported, " << dropped
+    // What waits in the queues and the socket takes a while to answer on a slow (instrumented) build.
+    EXPECT_TRUE(eventually(addsUp, 120s)) << sent << " sent: " << frames << " reported, " << dropped
                                     << " dropped by the device, " << kernelDrops << " by the system";
   }
   EXPECT_GT(dropped, 0u);

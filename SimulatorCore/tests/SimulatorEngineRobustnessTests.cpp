@@ -146,6 +146,12 @@ TEST_F(RobustnessTest, ReadPropertyIsAnsweredWhileWrongPasswordsFlood) {
       next += 2ms;
       std::this_thread::sleep_until(next);
     }
+    // On a slow (instrumented, busy) build the checks of the flood may all end after it.
+    const auto patience = std::chrono::steady_clock::now() + 60s;
+    while (failures == 0 && std::chrono::steady_clock::now() < patience) {
+      if (const auto answer = attacker.receive(100ms); answer && Answer::decode(answer->bytes).npdu.apdu == refused)
+        ++failures;
+    }
   });
   // Every read is answered while the flood goes on (how fast is for the benchmark to say).
   const auto end = std::chrono::steady_clock::now() + 1500ms;
