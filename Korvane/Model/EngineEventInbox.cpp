@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "BACnetCore/FrameDescription.hpp"
-#include "Korvane/Model/SimulatorModel.hpp"
+#include "Korvane/Model/DeviceRun.hpp"
 
 namespace korvane {
 
@@ -16,13 +16,13 @@ constexpr std::size_t eventsPerTake = 256;
 
 }  // namespace
 
-EngineEventInbox::EngineEventInbox(SimulatorModel* model) : model_(model) {}
+EngineEventInbox::EngineEventInbox(DeviceRun* run) : run_(run) {}
 
 void EngineEventInbox::push(simulator::SimulatorEngine::Event event) {
   std::lock_guard lock(mutex_);
   if (const auto* frame = event.as<simulator::SimulatorEngine::Frame>()) {
     if (waitingFrames_ >= maxWaitingFrames) {
-      // Counted as the model counts it; only its line is left out.
+      // Counted as the run counts it; only its line is left out.
       leftOutCounts_.count(frame->outgoing, [frame] { return bacnet::FrameDescription(frame->bytes).kind; });
       ++leftOutFrames_;
       scheduleDelivery();
@@ -61,7 +61,7 @@ void EngineEventInbox::discard() {
 
 void EngineEventInbox::deliver() {
   const auto started = std::chrono::steady_clock::now();
-  SimulatorModel* model = model_.data();
+  DeviceRun* run = run_.data();
   std::vector<simulator::SimulatorEngine::Event> taken;
   bool more = true;
   while (more) {
@@ -81,14 +81,14 @@ void EngineEventInbox::deliver() {
       more = !events_.empty();
       if (!more) deliveryScheduled_ = false;
     }
-    if (model == nullptr) {
+    if (run == nullptr) {
       taken.clear();
       continue;
     }
-    model->beginEventBatch();
-    for (const auto& event : taken) model->handleEngineEvent(event);
-    if (leftOutFrames > 0) model->addLeftOutFrames(leftOut, leftOutFrames);
-    model->endEventBatch(more ? SimulatorModel::Backlog::remaining : SimulatorModel::Backlog::cleared);
+    run->beginEventBatch();
+    for (const auto& event : taken) run->handleEngineEvent(event);
+    if (leftOutFrames > 0) run->addLeftOutFrames(leftOut, leftOutFrames);
+    run->endEventBatch(more ? DeviceRun::Backlog::remaining : DeviceRun::Backlog::cleared);
     taken.clear();
     if (more && std::chrono::steady_clock::now() - started >= sliceBudget) {
       // The rest waits for the next slice; the delivery stays scheduled.

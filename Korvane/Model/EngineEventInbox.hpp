@@ -11,10 +11,10 @@
 
 namespace korvane {
 
-class SimulatorModel;
+class DeviceRun;
 
-// Carries the engine's events to the model on the main thread. The engine hands them over from
-// its own queue; they wait here and reach the model in their order, in slices that leave the
+// Carries the engine's events to the device run on the main thread. The engine hands them over from
+// its own queue; they wait here and reach the run in their order, in slices that leave the
 // main thread time for everything else. At most `maxWaitingFrames` frames wait: beyond that a
 // frame is only counted (exactly, as the footer's counters would count it) and summed up in the
 // log later, so a flood of requests can neither pile up memory nor make the window fall behind.
@@ -24,11 +24,11 @@ class EngineEventInbox : public std::enable_shared_from_this<EngineEventInbox> {
   // How long one slice of delivery may keep the main thread busy before it lets others run.
   static constexpr std::chrono::milliseconds sliceBudget{8};
 
-  explicit EngineEventInbox(SimulatorModel* model);
+  explicit EngineEventInbox(DeviceRun* run);
 
   // Any thread.
   void push(simulator::SimulatorEngine::Event event);
-  // Main thread: forgets what waits (at start and stop, whose events the model would ignore).
+  // Main thread: forgets what waits (at start and stop, whose events the run would ignore).
   void discard();
 
  private:
@@ -43,7 +43,7 @@ class EngineEventInbox : public std::enable_shared_from_this<EngineEventInbox> {
   std::uint64_t leftOutFrames_ = 0;
   bool deliveryScheduled_ = false;
 
-  QPointer<SimulatorModel> model_;  // main thread only
+  QPointer<DeviceRun> run_;  // main thread only
 };
 
 }  // namespace korvane

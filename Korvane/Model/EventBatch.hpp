@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -54,3 +55,5 @@ class EventBatch {
 };
 
 }  // namespace korvane
+
+Q_DECLARE_METATYPE(korvane::LiveChange)

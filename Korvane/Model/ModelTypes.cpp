@@ -1,5 +1,9 @@
 #include "Korvane/Model/ModelTypes.hpp"
 
+#include <QObject>
+#include <QThread>
+#include <cstdio>
+#include <cstdlib>
 #include <ostream>
 
 namespace korvane {
@@ -12,6 +16,13 @@ std::optional<ListenAddress> listenAddressFromStoredName(std::string_view name) 
   if (name == "localhost") return ListenAddress::localhost;
   if (name == "anyInterface") return ListenAddress::anyInterface;
   return std::nullopt;
+}
+
+void requireMainThread(const QObject& owner) {
+  if (QThread::currentThread() != owner.thread()) {
+    std::fprintf(stderr, "%s used off its thread\n", owner.metaObject()->className());
+    std::abort();
+  }
 }
 
 std::ostream& operator<<(std::ostream& out, ListenAddress address) {

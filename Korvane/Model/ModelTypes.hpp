@@ -8,6 +8,8 @@
 
 #include "BACnetCore/FrameDescription.hpp"
 
+class QObject;
+
 // The small value types of the application model.
 namespace korvane {
 
@@ -49,6 +51,10 @@ struct SimulatorStatistics {
 
   friend bool operator==(const SimulatorStatistics&, const SimulatorStatistics&) = default;
 };
+
+// Stops the program when called off the thread of `owner`: a programming error, so it stops every
+// build, not only a debugging one.
+void requireMainThread(const QObject& owner);
 
 std::ostream& operator<<(std::ostream& out, ListenAddress address);
 std::ostream& operator<<(std::ostream& out, SimulatorState state);

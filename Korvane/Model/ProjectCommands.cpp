@@ -1,17 +1,28 @@
 #include "Korvane/Model/ProjectCommands.hpp"
 
 #include <QFileInfo>
+#include <chrono>
 
-#include "BACnetCore/BACnetPort.hpp"
 #include "Korvane/Model/AtomicFile.hpp"
+#include "Korvane/Model/ProjectDocument.hpp"
 #include "Korvane/Model/ProjectFile.hpp"
-#include "Korvane/Model/SimulatorModel.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {
 
+namespace {
+
+std::optional<QString> writeText(const QString& path, const std::string& text) {
+  QString error;
+  if (writeFileAtomically(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())), &error))
+    return std::nullopt;
+  return error;
+}
+
+}  // namespace
+
 bool ProjectCommands::confirmDiscardChanges() {
-  if (model_.objects().empty() || model_.isUnchangedExample()) return true;
+  if (document_.objects().empty() || document_.isUnchangedExample()) return true;
   if (window_ == nullptr) return false;
   switch (window_->askToSaveBeforeReplacing()) {
     case WindowServices::ReplaceAnswer::save:
@@ -38,10 +49,10 @@ void ProjectCommands::openProject() {
     }
   }
   if (!project) {
-    model_.setErrorMessage(l10n::Project::notAProject(QFileInfo(*path).fileName().toStdString()));
+    document_.setErrorMessage(l10n::Project::notAProject(QFileInfo(*path).fileName().toStdString()));
     return;
   }
-  model_.load(*project);
+  document_.load(*project);
 }
 
 bool ProjectCommands::saveProjectAs() {
@@ -49,10 +60,8 @@ bool ProjectCommands::saveProjectAs() {
   const auto path =
       window_->chooseFileToSave(WindowServices::FileKind::project, QStringLiteral("korvane.json"));
   if (!path) return false;
-  const std::string text = model_.currentProject().jsonText();
-  QString error;
-  if (!writeFileAtomically(*path, QByteArray(text.data(), static_cast<qsizetype>(text.size())), &error)) {
-    model_.setErrorMessage(l10n::Errors::saveFailed(error.toStdString()));
+  if (const auto error = writeText(*path, document_.currentProject().jsonText())) {
+    document_.setErrorMessage(l10n::Errors::saveFailed(error->toStdString()));
     return false;
   }
   return true;
@@ -60,17 +69,39 @@ bool ProjectCommands::saveProjectAs() {
 
 void ProjectCommands::newProject() {
   if (!confirmDiscardChanges()) return;
-  const SimulatorProject current = model_.currentProject();
-  model_.load(SimulatorProject::empty(current.listenAddress, current.port));
+  const SimulatorProject current = document_.currentProject();
+  document_.load(SimulatorProject::empty(current.listenAddress, current.port));
 }
 
 void ProjectCommands::loadExampleProject() {
   if (!confirmDiscardChanges()) return;
-  const SimulatorProject current = model_.currentProject();
+  const SimulatorProject current = document_.currentProject();
   SimulatorProject example = SimulatorProject::example();
   example.listenAddress = current.listenAddress;
   example.port = current.port;
-  model_.load(example);
+  document_.load(example);
+}
+
+// The exports.
+
+void ProjectCommands::exportObjectsCSV(const Exports::ShownValue& shownValue) {
+  exportTo(WindowServices::FileKind::csv, Exports::proposedCSVName(document_.deviceDisplayName()),
+           [&](const QString& path) {
+             return writeText(path, Exports::objectsCSVText(document_.objects(), shownValue));
+           });
+}
+
+void ProjectCommands::saveLog(const WriteExport& write) {
+  exportTo(WindowServices::FileKind::plainText, Exports::proposedLogName(std::chrono::system_clock::now()),
+           write);
+}
+
+void ProjectCommands::exportTo(WindowServices::FileKind kind, const QString& proposedName,
+                               const WriteExport& write) {
+  if (window_ == nullptr) return;
+  const auto path = window_->chooseFileToSave(kind, proposedName);
+  if (!path) return;
+  if (auto error = write(*path)) document_.setErrorMessage(l10n::Errors::saveFailed(error->toStdString()));
 }
 
 }  // namespace korvane

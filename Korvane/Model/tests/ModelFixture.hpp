@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QCoreApplication>
-#include <QDateTime>
 #include <QTemporaryDir>
-#include <functional>
 #include <memory>
 
 #include "Korvane/Model/SimulatorModel.hpp"
+#include "Korvane/Model/tests/SpinUntil.hpp"
 
 namespace korvane::testing {
 
@@ -31,15 +29,5 @@ struct ModelFixture {
     return *model;
   }
 };
-
-// Spins the event loop until `done` holds or `milliseconds` pass; true when it held.
-inline bool spinUntil(const std::function<bool()>& done, int milliseconds = 5000) {
-  const auto deadline = QDateTime::currentMSecsSinceEpoch() + milliseconds;
-  while (!done()) {
-    if (QDateTime::currentMSecsSinceEpoch() > deadline) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
 
 }  // namespace korvane::testing

@@ -9,8 +9,8 @@
 
 #include "BACnetCore/NumberText.hpp"
 #include "BACnetCore/ServiceCodec.hpp"
-#include "Korvane/Model/EngineEventInbox.hpp"
 #include "Korvane/Model/OutputBuffer.hpp"
+#include "Korvane/Model/tests/EngineFrames.hpp"
 #include "Korvane/Model/tests/ModelFixture.hpp"
 #include "Localization/L10n.hpp"
 #include "tests/support/BACnetPeer.hpp"
@@ -22,23 +22,14 @@ namespace {
 using simulator::SimulatorEngine;
 
 using bacnet::test::freePort;
+using testing::errorReply;
+using testing::frame;
+using testing::readRequest;
+using testing::unconfirmedCOV;
 
 QStringList logLines(SimulatorModel& model) {
   return model.output().plainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
-
-SimulatorEngine::Frame frame(bool outgoing, bacnet::Bytes bytes) {
-  return SimulatorEngine::Frame{.outgoing = outgoing,
-                                .endpoint = {0x7F000001, 50000},
-                                .bytes = std::move(bytes),
-                                .date = std::chrono::system_clock::now()};
-}
-
-// A confirmed ReadProperty of analog-value 1's present-value, and two answers to it.
-const bacnet::Bytes readRequest{0x81, 0x0A, 0x00, 0x11, 0x01, 0x04, 0x00, 0x05, 0x01,
-                                0x0C, 0x0C, 0x00, 0x80, 0x00, 0x01, 0x19, 0x55};
-const bacnet::Bytes errorReply{0x81, 0x0A, 0x00, 0x0D, 0x01, 0x00, 0x50, 0x01, 0x0C, 0x91, 0x01, 0x91, 0x1F};
-const bacnet::Bytes unconfirmedCOV{0x81, 0x0A, 0x00, 0x0C, 0x01, 0x00, 0x10, 0x02, 0x09, 0x01, 0x1C, 0x02};
 
 TEST(SimulatorModelRun, PortTextsThatDoNotParseStartNothing) {
   testing::ModelFixture fixture;
@@ -178,43 +169,6 @@ TEST_F(RunningModel, ReportsThatPredateTheUsersLatestFlagNeverSetItBack) {
   state.outOfService = true;
   model().handleEngineEvent(SimulatorEngine::Event::State{id, state});
   EXPECT_TRUE(model().objects()[0].outOfService);
-}
-
-TEST_F(RunningModel, AFloodIsCountedExactlyAndSummedUpInOneLine) {
-  // Objects without simulation, whose first values have arrived: no report of the engine's ends a
-  // batch between the flood's slices, as none would between the slices of one inbox.
-  model().stop();
-  auto objects = model().objects();
-  for (auto& object : objects) object.simulation.kind = simulator::Simulation::Kind::none;
-  model().setObjects(objects);
-  model().start();
-  ASSERT_EQ(model().state(), SimulatorState::running) << model().startProblem().value_or("");
-  ASSERT_TRUE(testing::spinUntil([&] { return model().live().size() == model().objects().size(); }));
-  model().clearLog();
-  auto inbox = std::make_shared<EngineEventInbox>(&model());
-  const std::size_t frames = EngineEventInbox::maxWaitingFrames + 5000;
-  // The device itself dropped some requests that arrived meanwhile, before they were frames.
-  std::uint64_t droppedByDevice = 0;
-  for (std::size_t i = 0; i < frames; ++i) {
-    inbox->push(frame(i % 2 == 1, i % 2 == 0 ? readRequest : errorReply));
-    if (i % 5000 == 0) {
-      inbox->push(SimulatorEngine::Event::Dropped{70});
-      droppedByDevice += 70;
-    }
-  }
-  const SimulatorStatistics all{.requests = static_cast<std::int64_t>(frames / 2),
-                                .responses = 0,
-                                .errors = static_cast<std::int64_t>(frames / 2)};
-  // Delivered in slices, as the application is served: the last slice brings the totals.
-  testing::spinUntil([&] { return model().statistics() == all; }, 10000);
-  EXPECT_EQ(model().statistics(), all);
-  const auto lines = logLines(model());
-  EXPECT_EQ(static_cast<std::size_t>(lines.size()), EngineEventInbox::maxWaitingFrames + 1);
-  EXPECT_TRUE(lines.last().contains(QString::fromStdString(l10n::Log::framesLeftOut(5000))))
-      << lines.last().toStdString();
-  // The footer's requests and the datagrams the line says were dropped add up to what arrived.
-  EXPECT_TRUE(lines.last().contains(QString::fromStdString(l10n::Log::datagramsDropped(droppedByDevice))))
-      << lines.last().toStdString();
 }
 
 // The sum of the numbers that the log's summary lines give for the datagrams the device dropped.

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "BACnetCore/DeviceManagement.hpp"
+#include "BACnetCore/FrameDescription.hpp"
+#include "BACnetCore/ObjectID.hpp"
+#include "Korvane/Model/DocumentLink.hpp"
+#include "Korvane/Model/EventBatch.hpp"
+#include "Korvane/Model/ModelTypes.hpp"
+#include "Korvane/Model/ObjectList.hpp"
+#include "Korvane/Model/OutOfServiceSync.hpp"
+#include "Korvane/Model/SimulationClock.hpp"
+#include "Korvane/Model/TrafficLog.hpp"
+#include "SimulatorCore/DeviceConfiguration.hpp"
+#include "SimulatorCore/ObjectState.hpp"
+#include "SimulatorCore/SimulatedObject.hpp"
+#include "SimulatorCore/SimulatorEngine.hpp"
+
+namespace korvane {
+
+class EngineEventInbox;
+
+// The device while it runs: the engine and its inbox, the live values, the counters, the
+// subscriptions, the communication state, the start problem, the simulations' clock, the
+// out-of-service flags between the stored list and the engine, and the traffic log. It follows the
+// project document through the link it implements and reads the list through `Project`; it never
+// holds the document itself.
+//
+// Main thread only: every entry point from elsewhere (engine events, timers) checks that it runs there.
+class DeviceRun : public QObject, public DocumentLink {
+  Q_OBJECT
+
+ public:
+  // What the run reads of the project and hands back to it.
+  struct Project {
+    std::function<const ObjectList&()> list;
+    // The engine reported a new out-of-service flag for the first object of the identifier.
+    std::function<void(bacnet::ObjectID object, bool outOfService)> takeOutOfServiceReport;
+  };
+
+  // `version` is the one the device reports.
+  DeviceRun(Project project, std::string version, QObject* parent = nullptr);
+  ~DeviceRun() override;
+
+  SimulatorState state() const { return state_; }
+  bool isRunning() const { return state_ == SimulatorState::running; }
+  const std::map<bacnet::ObjectID, simulator::ObjectState>& live() const { return live_; }
+  std::int64_t subscriptions() const { return subscriptions_; }
+  bacnet::DeviceCommunicationControl::Mode communication() const { return communication_; }
+  const SimulatorStatistics& statistics() const { return statistics_; }
+  const std::optional<std::string>& startProblem() const { return startProblem_; }
+  TrafficLog& log() { return *log_; }
+  const TrafficLog& log() const { return *log_; }
+
+  // The value the table shows: the live one while the device serves the object, else the stored one.
+  double displayValue(const simulator::SimulatedObject& object) const;
+  std::optional<std::uint8_t> livePriority(const simulator::SimulatedObject& object) const;
+
+  // Nothing when the port text does not parse; a port that cannot be opened is the start problem.
+  void start(ListenAddress address, const std::string& portText, const simulator::DeviceConfiguration& device,
+             const std::vector<simulator::SimulatedObject>& objects);
+  void stop();
+  // Releasing empties every command priority of the object (nothing while stopped); the views
+  // follow the engine's report.
+  void releasePriorities(bacnet::ObjectID object);
+  // Lets the device answer again after a client disabled its communication.
+  void resetCommunication();
+  // "address:port" where the device listens (or would).
+  static std::string listenEndpointText(ListenAddress address, const std::string& portText);
+
+  // Engine events; normally reached through the inbox.
+  void handleEngineEvent(const simulator::SimulatorEngine::Event& event);
+  void simulationTick();
+
+  void logSystemLine(const std::string& text);
+  void clearLog();
+
+  // The link from the project document.
+  void replacingProject() override;
+  void documentChanged(const DocumentChange& change) override;
+  void userSetValue(bacnet::ObjectID object, double value) override;
+
+ signals:
+  void stateChanged();
+  void liveChanged(const korvane::LiveChange& change);
+  void subscriptionsChanged();
+  void communicationChanged();
+  void statisticsChanged();
+  void startProblemChanged();
+
+ private:
+  friend class EngineEventInbox;
+
+  using Backlog = EventBatch::Backlog;
+  void beginEventBatch();
+  void endEventBatch(Backlog backlog = Backlog::cleared);
+  // Outside a batch of engine events, what changed is told at once.
+  void endUnlessBatched();
+  void logFrame(const simulator::SimulatorEngine::Frame& frame);
+  void addLeftOutFrames(const SimulatorStatistics& counted, std::uint64_t frames);
+  void applyState(const simulator::SimulatorEngine::Event::State& report);
+  void setState(SimulatorState state);
+  void setStatistics(SimulatorStatistics statistics);
+  void setSubscriptions(std::int64_t count);
+  void setCommunication(bacnet::DeviceCommunicationControl::Mode mode);
+  void setStartProblem(std::optional<std::string> problem);
+  void clearLive();
+
+  Project project_;
+  std::string version_;
+  SimulatorState state_ = SimulatorState::stopped;
+  std::map<bacnet::ObjectID, simulator::ObjectState> live_;
+  std::int64_t subscriptions_ = 0;
+  bacnet::DeviceCommunicationControl::Mode communication_ = bacnet::DeviceCommunicationControl::Mode::enable;
+  SimulatorStatistics statistics_;
+  std::optional<std::string> startProblem_;
+
+  // Within one batch of engine events, notifications and log lines wait for its end.
+  EventBatch batch_;
+  std::unique_ptr<TrafficLog> log_;
+  SimulationClock clock_;
+  OutOfServiceSync outOfService_;
+  std::shared_ptr<EngineEventInbox> inbox_;
+  std::shared_ptr<simulator::SimulatorEngine> engine_;
+};
+
+}  // namespace korvane
