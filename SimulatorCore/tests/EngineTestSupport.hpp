@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "BACnetCore/TextUtils.hpp"
@@ -145,6 +146,23 @@ class EngineTest : public ::testing::Test {
   Answer ask(const Bytes& request) {
     client.send(request, port);
     return answer(client);
+  }
+
+  // Reads an object's present value as a client beside a flood does: a lost request is sent
+  // again, up to five times, and late answers to an earlier attempt are skipped. None when every
+  // attempt went unanswered.
+  std::optional<APDU> readRetrying(std::uint8_t invokeID, ObjectID object) {
+    using namespace std::chrono_literals;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      client.send(readProperty(invokeID, object, 85), port);
+      while (const auto datagram = client.receive(200ms)) {
+        auto apdu = Answer::decode(datagram->bytes).apdu;
+        const auto* ack = apdu.as<APDU::ComplexACK>();
+        if (ack && ack->invokeID != invokeID) continue;
+        return apdu;
+      }
+    }
+    return std::nullopt;
   }
 
   // The APDU octets of the answer to `request`.

@@ -139,17 +139,7 @@ TEST_F(ScaleTest, AFloodingPeerDoesNotSilenceAReaderOnAnotherAddress) {
   });
   while (sent < 20'000) std::this_thread::yield();  // the flood is well under way
   for (std::uint8_t i = 0; i < 30; ++i) {
-    std::optional<APDU> read;
-    for (int attempt = 0; attempt < 5 && !read; ++attempt) {
-      client.send(readProperty(i, id(ObjectKind::analogValue, 1), 85), port);
-      while (const auto datagram = client.receive(200ms)) {
-        auto apdu = Answer::decode(datagram->bytes).apdu;
-        const auto* ack = apdu.as<APDU::ComplexACK>();
-        if (ack && ack->invokeID != i) continue;  // a late answer to an earlier attempt
-        read = std::move(apdu);
-        break;
-      }
-    }
+    const std::optional<APDU> read = readRetrying(i, id(ObjectKind::analogValue, 1));
     ASSERT_TRUE(read) << "request " << int(i) << " unanswered";
     EXPECT_TRUE(read->is<APDU::ComplexACK>()) << *read;
   }
