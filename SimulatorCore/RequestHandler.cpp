@@ -181,8 +181,9 @@ bool RequestHandler::makeRoomForPasswordRequest(std::uint32_t arriving) {
   for (auto entry = passwordRequests_.begin(); entry != passwordRequests_.end(); ++entry) {
     if (longest == passwordRequests_.end() || entry->second.size() > longest->second.size()) longest = entry;
   }
-  if (longest == passwordRequests_.end() || longest->second.size() <= arrivingHolds) return false;
-  // Never the last of a queue: the holder of the most holds more than the arriving address.
+  // The arriving request is the one dropped when its address would then hold as many as any;
+  // so the holder of the most holds two at least and never loses the last of its queue.
+  if (longest == passwordRequests_.end() || longest->second.size() <= arrivingHolds + 1) return false;
   longest->second.pop_back();
   --passwordRequestsWaiting_;
   return true;

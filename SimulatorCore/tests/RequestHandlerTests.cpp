@@ -601,6 +601,34 @@ TEST_F(RequestHandlerTest, ANewcomerGetsInWhenEveryPlaceIsTaken) {
   EXPECT_EQ(answers, 1 + RequestHandler::passwordRequestsInAll);  // the first, and one place given up
 }
 
+// Every place taken by hosts holding one each: a newcomer holds as many as any once in, so it
+// is the one dropped, and every host's request is still answered in turn.
+TEST_F(RequestHandlerTest, WhenEveryPlaceHoldsOneHostANewcomerIsDropped) {
+  auto configuration = makeConfiguration();
+  configuration.setPassword("right");
+  restart(configuration);
+  const auto ask = [&](std::uint8_t invokeID, std::uint32_t address) {
+    EXPECT_TRUE(receive(communicationControl(invokeID, Mode::enable, "wrong"), {address, 47808}).empty());
+    return std::exchange(wait, std::nullopt);
+  };
+  constexpr std::uint32_t firstHost = 0x0A010000;
+  auto running = ask(0, firstHost - 1);
+  ASSERT_TRUE(running);
+  for (std::uint32_t host = 0; host < RequestHandler::passwordRequestsInAll; ++host) ask(1, firstHost + host);
+  EXPECT_FALSE(ask(9, 0x0A000006));
+
+  std::size_t answers = 0;
+  while (running) {
+    RequestHandler::Events events;
+    running = handler.passwordChecked(running->awaiting, false, t0, events);
+    for (const auto* frame : sent(events)) {
+      ++answers;
+      EXPECT_NE(frame->endpoint.address, 0x0A000006u);
+    }
+  }
+  EXPECT_EQ(answers, 1 + RequestHandler::passwordRequestsInAll);
+}
+
 TEST_F(RequestHandlerTest, ACheckThatCameToNothingDropsItsRequestOnly) {
   auto configuration = makeConfiguration();
   configuration.setPassword("right");
