@@ -22,6 +22,8 @@ template <typename... Cases>
 struct Overloaded : Cases... {
   using Cases::operator()...;
 };
+template <typename... Cases>
+Overloaded(Cases...) -> Overloaded<Cases...>;  // clang 14 does not deduce aggregate bases by itself
 
 std::string replacingAll(std::string text, const std::string& from, const std::string& to) {
   if (from.empty()) return text;

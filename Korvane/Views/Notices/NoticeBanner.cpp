@@ -51,9 +51,13 @@ void NoticeBanner::setText(const QString& text) {
   update();
 }
 
-QMargins NoticeBanner::shadowMargins() {
-  const int down = static_cast<int>(kShadowOffset.y());
-  return {kShadowRadius, kShadowRadius - down, kShadowRadius, kShadowRadius + down};
+QPainterPath NoticeBanner::outlineWithShadow(const QRectF& panel) {
+  const qreal down = kShadowOffset.y();
+  QPainterPath outline;
+  outline.addRoundedRect(
+      panel.adjusted(-kShadowRadius, down - kShadowRadius, kShadowRadius, down + kShadowRadius),
+      kCornerRadius + kShadowRadius, kCornerRadius + kShadowRadius);
+  return outline;
 }
 
 // Rounded rectangles growing outward, each adding a little black, stand in for a blur: the shadow

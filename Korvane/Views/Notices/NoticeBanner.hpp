@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QColor>
-#include <QMargins>
+#include <QPainterPath>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
+#include <string>
 
 class QPainter;
-#include <string>
 
 namespace korvane {
 
@@ -30,8 +31,9 @@ class NoticeBanner : public QWidget {
   QSize sizeHint() const override;
 
   // The panel's shadow reaches beyond the banner, so the widget beneath it paints it (a panel of
-  // the banner's geometry, at the banner's current opacity) and leaves it this much room.
-  static QMargins shadowMargins();
+  // the banner's geometry, at the banner's current opacity) and keeps this outline, the panel
+  // with its shadow, for it.
+  static QPainterPath outlineWithShadow(const QRectF& panel);
   static void paintShadow(QPainter& painter, const QRectF& panel, qreal opacity);
 
  protected:

@@ -23,7 +23,6 @@ constexpr int kInset = 10;
 constexpr int kSpacing = 8;
 constexpr int kMaximumBannerWidth = 620;
 constexpr int kDurationMs = 200;
-constexpr qreal kBannerCornerRadius = 9;
 
 const QColor kRed(0xE5, 0x48, 0x4D);
 
@@ -200,13 +199,9 @@ void NoticeBanners::updateMask() {
   QRegion region;
   for (const auto& row : rows_) {
     if (!row.widget->isVisible()) continue;
-    QPainterPath shape;
     // The banner's shadow is painted too; a click on it lands on the overlay, a few pixels at most.
-    const QRect banner = row.banner->geometry().translated(row.widget->pos());
-    const QMargins shadow = NoticeBanner::shadowMargins();
-    shape.addRoundedRect(QRectF(banner.marginsAdded(shadow)), kBannerCornerRadius + shadow.left(),
-                         kBannerCornerRadius + shadow.left());
-    region += QRegion(shape.toFillPolygon().toPolygon());
+    const QRectF banner(row.banner->geometry().translated(row.widget->pos()));
+    region += QRegion(NoticeBanner::outlineWithShadow(banner).toFillPolygon().toPolygon());
     if (enableButton_->parentWidget() == row.widget)
       region += enableButton_->geometry().translated(row.widget->pos());
   }

@@ -106,14 +106,18 @@ CellContext ObjectTableModel::contextOf(const SimulatedObject& object) const {
           .conflicting = isConflicting(object.id)};
 }
 
-const ObjectCell& ObjectTableModel::cellAt(const QModelIndex& index) const {
+const ObjectTableModel::CachedCell& ObjectTableModel::cachedAt(const QModelIndex& index) const {
   if (!cached_ || cached_->row != index.row() || cached_->column != index.column()) {
     const SimulatedObject& object = objectAt(index.row());
-    cached_ = CachedCell{
-        index.row(), index.column(),
-        ObjectCellRules::cell(static_cast<ObjectColumn>(index.column()), object, contextOf(object))};
+    CellContext context = contextOf(object);
+    ObjectCell cell = ObjectCellRules::cell(static_cast<ObjectColumn>(index.column()), object, context);
+    cached_ = CachedCell{index.row(), index.column(), std::move(context), std::move(cell)};
   }
-  return cached_->cell;
+  return *cached_;
+}
+
+const ObjectCell& ObjectTableModel::cellAt(const QModelIndex& index) const {
+  return cachedAt(index).cell;
 }
 
 Qt::ItemFlags ObjectTableModel::flags(const QModelIndex& index) const {
@@ -128,12 +132,13 @@ QVariant ObjectTableModel::data(const QModelIndex& index, int role) const {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
   const SimulatedObject& object = objectAt(index.row());
   const auto column = static_cast<ObjectColumn>(index.column());
-  const ObjectCell& cell = cellAt(index);
+  const CachedCell& cached = cachedAt(index);
+  const ObjectCell& cell = cached.cell;
   switch (role) {
     case Qt::DisplayRole:
       return toQString(cell.text);
     case Qt::EditRole:
-      return columnLayout(column).editValue(object, contextOf(object));
+      return columnLayout(column).editValue(object, cached.context);
     case Qt::ToolTipRole:
       return cell.tooltip.empty() ? QVariant() : QVariant(toQString(cell.tooltip));
     case Qt::ForegroundRole:

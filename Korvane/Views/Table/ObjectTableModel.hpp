@@ -105,8 +105,11 @@ class ObjectTableModel : public QAbstractTableModel {
   struct CachedCell {
     int row;
     int column;
+    CellContext context;
     ObjectCell cell;
   };
+  // The cell at `index` with the context it was read in, kept for the next question about it.
+  const CachedCell& cachedAt(const QModelIndex& index) const;
   mutable std::optional<CachedCell> cached_;
 };
 
