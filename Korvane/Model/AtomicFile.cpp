@@ -76,7 +76,7 @@ bool fillTemporaryFile(int descriptor, const QString& target, const QByteArray& 
   struct stat existing {};
   // The replacement keeps what the old file allowed, as an edit in place would.
   if (::stat(QFile::encodeName(target).constData(), &existing) == 0 && S_ISREG(existing.st_mode) &&
-      ::fchmod(descriptor, existing.st_mode & 07777) != 0)
+      ::fchmod(descriptor, existing.st_mode & 0777) != 0)
     return false;
   if (!writeAll(descriptor, data)) return false;
   // EINVAL: this file cannot be flushed to a disk (there is none behind it); nothing is lost.
