@@ -13,7 +13,7 @@ namespace simulator {
 // text. The text itself is never kept. A client sends the password in clear in every request
 // that carries it, so a slow derivation would guard nothing that a listener on the network
 // does not see already; it would only turn each wrong guess from a stranger into work for the
-// device. One check costs about a microsecond (see bench/PasswordHashBench.cpp).
+// device. One check costs less than a microsecond (see bench/PasswordHashBench.cpp).
 //
 // Projects written by earlier versions hold a PBKDF2-HMAC-SHA-256 digest with its iteration
 // count. Such a hash still checks its password, at that cost; the device stores the salted
