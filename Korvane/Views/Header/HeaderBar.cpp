@@ -19,6 +19,7 @@
 #include "Korvane/Views/Header/PortField.hpp"
 #include "Korvane/Views/Header/StatusDot.hpp"
 #include "Korvane/Views/Style/BrandColors.hpp"
+#include "Korvane/Views/Style/TextColour.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {
@@ -28,20 +29,9 @@ namespace {
 constexpr int itemSpacing = 10;
 constexpr int startStopMinimumWidth = 80;
 
-// A label's colour in a style sheet, which a desktop theme's own style sheet does not take away
-// the way it can a palette colour inherited from the header.
-void keepTextColour(QLabel* label, QPalette::ColorRole role) {
-  const QColor colour = headerPalette().color(role);
-  label->setStyleSheet(QStringLiteral("QLabel { color: rgba(%1, %2, %3, %4); }")
-                           .arg(colour.red())
-                           .arg(colour.green())
-                           .arg(colour.blue())
-                           .arg(colour.alpha()));
-}
-
 QLabel* secondaryLabel(const QString& value, QWidget* parent) {
   auto* label = new QLabel(value, parent);
-  keepTextColour(label, QPalette::PlaceholderText);
+  keepTextColour(*label, headerPalette().color(QPalette::PlaceholderText));
   return label;
 }
 
@@ -142,7 +132,7 @@ QWidget* HeaderBar::makeClientAddress() {
   endpoint_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   endpoint_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   endpoint_->setTextFormat(Qt::PlainText);
-  keepTextColour(endpoint_, QPalette::WindowText);
+  keepTextColour(*endpoint_, headerPalette().color(QPalette::WindowText));
   row->addWidget(endpoint_);
   copy_ = new QToolButton(group);
   copy_->setObjectName(QStringLiteral("copyAddressButton"));
