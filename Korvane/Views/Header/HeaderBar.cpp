@@ -15,8 +15,10 @@
 #include "Korvane/Views/Commands/CommandActions.hpp"
 #include "Korvane/Views/Controls/AnchoredPopup.hpp"
 #include "Korvane/Views/Header/DeviceSettingsView.hpp"
+#include "Korvane/Views/Header/HeaderCaption.hpp"
 #include "Korvane/Views/Header/HeaderPalette.hpp"
 #include "Korvane/Views/Header/PortField.hpp"
+#include "Korvane/Views/Header/StartStopButton.hpp"
 #include "Korvane/Views/Header/StatusDot.hpp"
 #include "Korvane/Views/Style/BrandColors.hpp"
 #include "Korvane/Views/Style/TextColour.hpp"
@@ -27,7 +29,6 @@ namespace korvane {
 namespace {
 
 constexpr int itemSpacing = 10;
-constexpr int startStopMinimumWidth = 80;
 
 QLabel* secondaryLabel(const QString& value, QWidget* parent) {
   auto* label = new QLabel(value, parent);
@@ -74,11 +75,9 @@ HeaderBar::HeaderBar(SimulatorModel& model, CommandActions& actions, QWidget* pa
   statusDot_->setObjectName(QStringLiteral("statusDot"));
   row->addWidget(statusDot_);
 
-  startStop_ = new QToolButton(this);
+  startStop_ = new StartStopButton({toQString(l10n::Header::start()), toQString(l10n::Header::stop())}, this);
   startStop_->setObjectName(QStringLiteral("startStopButton"));
   startStop_->setDefaultAction(&actions.startStop);
-  startStop_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  startStop_->setMinimumWidth(startStopMinimumWidth);
   row->addWidget(startStop_);
 
   connect(&model_, &SimulatorModel::deviceChanged, this, &HeaderBar::showModel);
@@ -126,7 +125,10 @@ QWidget* HeaderBar::makeClientAddress() {
   auto* row = new QHBoxLayout(group);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(6);
-  row->addWidget(secondaryLabel(toQString(l10n::Header::clientsAsk()), group));
+  caption_ = new HeaderCaption(toQString(l10n::Header::clientsAsk()), group);
+  caption_->setObjectName(QStringLiteral("clientsAskCaption"));
+  keepTextColour(*caption_, headerPalette().color(QPalette::PlaceholderText));
+  row->addWidget(caption_);
   endpoint_ = new QLabel(group);
   endpoint_->setObjectName(QStringLiteral("endpointLabel"));
   endpoint_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
