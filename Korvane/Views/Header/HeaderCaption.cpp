@@ -46,7 +46,9 @@ void HeaderCaption::changeEvent(QEvent* event) {
 void HeaderCaption::showWhatFits() {
   const QMargins margins = contentsMargins();
   const int room = width() - margins.left() - margins.right();
-  const QString shown = fontMetrics().elidedText(caption_, Qt::ElideRight, room);
+  QString shown = fontMetrics().elidedText(caption_, Qt::ElideRight, room);
+  // Cut after a word, the ellipsis follows the word without the space.
+  if (shown != caption_ && shown.endsWith(ellipsis)) shown = shown.chopped(1).trimmed() + ellipsis;
   if (shown == text()) return;
   setText(shown);
   setToolTip(shown == caption_ ? QString() : caption_);
