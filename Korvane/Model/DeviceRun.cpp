@@ -243,6 +243,9 @@ void DeviceRun::handleEngineEvent(const SimulatorEngine::Event& event) {
                    logSystemLine(l10n::Log::restart(bacnet::ReinitializeDevice::bacnetName(restarted.state),
                                                     restarted.from.description()));
                  },
+                 [this](const Event::PasswordRehashed& rehashed) {
+                   project_.takeRehashedPassword(rehashed.replaced, rehashed.stored);
+                 },
                  [this](const Event::Dropped& dropped) { batch_.dropDatagrams(dropped.datagrams); },
              },
              event.value);
