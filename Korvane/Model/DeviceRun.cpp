@@ -33,6 +33,12 @@ std::string replacingAll(std::string text, const std::string& from, const std::s
   return text;
 }
 
+// The port as the endpoint text ends with it.
+std::string portSuffix(std::uint16_t port) {
+  std::string suffix = ":";
+  return suffix.append(bacnet::decimal(port));
+}
+
 }  // namespace
 
 DeviceRun::DeviceRun(Project project, std::string version, QObject* parent)
@@ -133,8 +139,8 @@ void DeviceRun::start(ListenAddress address, const std::string& portText,
   setState(SimulatorState::running);
   setStatistics({});
   setSubscriptions(0);
-  const std::string endpoint = replacingAll(listenEndpointText(address, portText),
-                                            ":" + bacnet::decimal(*port), ":" + bacnet::decimal(bound));
+  const std::string endpoint =
+      replacingAll(listenEndpointText(address, portText), portSuffix(*port), portSuffix(bound));
   logSystemLine(l10n::Log::started(device.instance, endpoint));
   clock_.start();
   simulationTick();
