@@ -159,14 +159,19 @@ void ObjectTableDelegate::paintPicker(QPainter* painter, const QStyleOptionViewI
   combo.fontMetrics = option.fontMetrics;
   combo.direction = option.direction;
   if (isLocked(index)) combo.state &= ~QStyle::State_Enabled;
-  // On the selection a locked picker's text reads like every other text there, not faint.
-  if (option.state & QStyle::State_Selected) {
-    const QColor selected = selectedTextColor(option.palette);
+  // On the selection the chevron takes the selection's text colour like every other symbol there.
+  const bool selected = option.state & QStyle::State_Selected;
+  if (selected) {
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-      combo.palette.setColor(group, QPalette::ButtonText, selected);
+      combo.palette.setColor(group, QPalette::ButtonText, selectedTextColor(option.palette));
     }
   }
   picker_->drawComplexControl(QStyle::CC_ComboBox, &combo, painter, nullptr);
+  // A locked picker shows that it cannot be used by its fainter box and chevron alone: its text is
+  // the value the cell is there for, and a disabled text colour would leave it unreadable.
+  const QColor text = selected ? selectedTextColor(option.palette)
+                               : option.palette.color(QPalette::Active, QPalette::ButtonText);
+  combo.palette.setColor(QPalette::Disabled, QPalette::ButtonText, text);
   picker_->drawControl(QStyle::CE_ComboBoxLabel, &combo, painter, nullptr);
 }
 
