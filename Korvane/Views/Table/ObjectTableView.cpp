@@ -17,6 +17,7 @@
 #include "Korvane/Model/QtText.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
 #include "Korvane/Views/Commands/CommandActions.hpp"
+#include "Korvane/Views/Controls/ElidingHeaderView.hpp"
 #include "Korvane/Views/Style/BrandColors.hpp"
 #include "Korvane/Views/Style/SymbolIcon.hpp"
 #include "Korvane/Views/Style/ThemedButtonStyle.hpp"
@@ -139,6 +140,7 @@ QWidget* ObjectTableView::makeToolbar(CommandActions& actions) {
 }
 
 void ObjectTableView::setUpTable() {
+  table_->setHorizontalHeader(new ElidingHeaderView(Qt::Horizontal, table_));
   table_->setModel(tableModel_);
   table_->setItemDelegate(delegate_);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -154,7 +156,7 @@ void ObjectTableView::setUpTable() {
   table_->viewport()->setAutoFillBackground(false);
   table_->verticalHeader()->hide();
   table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  table_->verticalHeader()->setDefaultSectionSize(26);
+  followFont();
   table_->horizontalHeader()->setHighlightSections(false);
   table_->horizontalHeader()->setSectionsClickable(false);
   table_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -265,8 +267,16 @@ void ObjectTableView::refreshToolbar() {
   }
 }
 
+void ObjectTableView::followFont() {
+  table_->verticalHeader()->setDefaultSectionSize(delegate_->rowHeight(table_->font()));
+}
+
 bool ObjectTableView::eventFilter(QObject* watched, QEvent* event) {
   if (watched == table_ && event->type() == QEvent::Resize) placeEmptyView();
+  if (watched == table_ &&
+      (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange)) {
+    followFont();
+  }
   // A right-click only asks for the context menu, which acts on the clicked row or the selection;
   // Qt's table would first make the clicked row the whole selection.
   if (watched == table_->viewport() && isRightButtonPress(event)) return true;
