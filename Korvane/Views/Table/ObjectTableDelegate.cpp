@@ -16,6 +16,7 @@
 #include "Korvane/Views/Controls/LiveNumberField.hpp"
 #include "Korvane/Views/Controls/PopupPlacement.hpp"
 #include "Korvane/Views/Style/BrandColors.hpp"
+#include "Korvane/Views/Style/SwitchPainter.hpp"
 #include "Korvane/Views/Style/SymbolIcon.hpp"
 #include "Korvane/Views/Style/ThemedPickerBox.hpp"
 #include "Korvane/Views/Table/ObjectTableModel.hpp"
@@ -46,7 +47,8 @@ constexpr int cellVerticalInset = 3;
 
 // The track of a switch drawn in a cell: at the leading edge, centred vertically.
 QRectF switchTrack(const QRect& cell) {
-  return {cell.left() + 6.0, cell.center().y() - 7.0, 26.0, 14.0};
+  return {cell.left() + 6.0, cell.center().y() - switchTrackSize.height() / 2, switchTrackSize.width(),
+          switchTrackSize.height()};
 }
 
 class TextCellEditor : public QLineEdit {
@@ -203,18 +205,11 @@ void ObjectTableDelegate::paintSwitch(QPainter* painter, const QStyleOptionViewI
   const bool on = index.data(Qt::EditRole).toBool();
   const QString label = index.data().toString();
   painter->save();
-  painter->setRenderHint(QPainter::Antialiasing);
   const QRect cell = option.rect;
   const QRectF track = switchTrack(cell);
   // A locked switch keeps its position but is drawn faint, like a disabled control.
-  painter->setOpacity(isLocked(index) ? 0.45 : 1.0);
-  painter->setPen(Qt::NoPen);
-  painter->setBrush(on ? accentColor(option.palette) : option.palette.color(QPalette::Mid));
-  painter->drawRoundedRect(track, 7, 7);
-  painter->setBrush(Qt::white);
-  const qreal knobX = on ? track.right() - 13 : track.left() + 1;
-  painter->drawEllipse(QRectF(knobX, track.top() + 1, 12, 12));
-  painter->setOpacity(1.0);
+  korvane::paintSwitch(*painter, track, on, isLocked(index) ? SwitchUse::disabled : SwitchUse::enabled,
+                       option.palette);
   if (!label.isEmpty()) {
     painter->setPen(textColor(option, index));
     const QVariant font = index.data(Qt::FontRole);
