@@ -178,10 +178,11 @@ void ObjectTableView::setUpTable() {
   table_->installEventFilter(this);
   table_->viewport()->installEventFilter(this);
 
-  // Ctrl+Delete belongs to the table only while it has the focus: in a text field the same keys
-  // delete the next word and never an object.
+  // Delete and Ctrl+Delete belong to the table only while it has the focus: in a text field the
+  // same keys delete the next character or word and never an object. The platform's Delete
+  // sequence is not taken whole: on some desktops it also holds Ctrl+D, an editing key of text fields.
   deleteAction_ = new QAction(toQString(l10n::Table::deleteObject()), table_);
-  deleteAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+  deleteAction_->setShortcuts({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_Delete)});
   deleteAction_->setShortcutContext(Qt::WidgetShortcut);
   connect(deleteAction_, &QAction::triggered, this, &ObjectTableView::deleteSelection);
   table_->addAction(deleteAction_);
