@@ -242,6 +242,9 @@ void DeviceRun::handleEngineEvent(const SimulatorEngine::Event& event) {
                                           restarted.from.description()),
                        restarted.date);
                  },
+                 [this](const Event::PasswordRehashed& rehashed) {
+                   project_.takeRehashedPassword(rehashed.replaced, rehashed.stored);
+                 },
                  [this](const Event::Dropped& dropped) { batch_.dropDatagrams(dropped.datagrams); },
              },
              event.value);

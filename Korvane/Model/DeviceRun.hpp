@@ -44,6 +44,9 @@ class DeviceRun : public QObject, public DocumentLink {
     std::function<const ObjectList&()> list;
     // The engine reported a new out-of-service flag for the first object of the identifier.
     std::function<void(bacnet::ObjectID object, bool outOfService)> takeOutOfServiceReport;
+    // The device replaced an earlier version's password hash by the salted digest of the same text.
+    std::function<void(const simulator::PasswordHash& replaced, const simulator::PasswordHash& stored)>
+        takeRehashedPassword;
   };
 
   // `version` is the one the device reports.

@@ -14,14 +14,19 @@ ModelEnvironment ModelEnvironment::standard() {
 
 SimulatorModel::SimulatorModel(ModelEnvironment environment, QObject* parent)
     : QObject(parent), settings_(environment.settings ? environment.settings : AppSettings::standard()) {
-  run_ = std::make_unique<DeviceRun>(DeviceRun::Project{
-                                         .list = [this]() -> const ObjectList& { return document_->list(); },
-                                         .takeOutOfServiceReport =
-                                             [this](bacnet::ObjectID object, bool outOfService) {
-                                               document_->takeOutOfServiceReport(object, outOfService);
-                                             },
-                                     },
-                                     environment.version);
+  run_ = std::make_unique<DeviceRun>(
+      DeviceRun::Project{
+          .list = [this]() -> const ObjectList& { return document_->list(); },
+          .takeOutOfServiceReport =
+              [this](bacnet::ObjectID object, bool outOfService) {
+                document_->takeOutOfServiceReport(object, outOfService);
+              },
+          .takeRehashedPassword =
+              [this](const simulator::PasswordHash& replaced, const simulator::PasswordHash& stored) {
+                document_->takeRehashedPassword(replaced, stored);
+              },
+      },
+      environment.version);
   // The log's options before the document's first line.
   TrafficLog& log = run_->log();
   log.setAutoscroll(settings_->boolean(AppSettings::autoscrollKey, true));

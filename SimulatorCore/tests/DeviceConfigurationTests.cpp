@@ -97,6 +97,7 @@ TEST(DeviceConfigurationTest, Password) {
   configuration.setPassword(typedPassword);
   ASSERT_TRUE(configuration.hasPassword());
   EXPECT_EQ(configuration.password->salt.size(), PasswordHash::saltLength);
+  EXPECT_FALSE(configuration.password->isDerived());
   EXPECT_TRUE(configuration.passwordMatches(typedPassword));
   EXPECT_FALSE(configuration.passwordMatches(otherPassword));
   EXPECT_FALSE(configuration.passwordMatches(std::string()));
@@ -161,6 +162,42 @@ TEST(DeviceConfigurationTest, JSONRoundTripKeepsTheHashOnly) {
   EXPECT_FALSE(nlohmann::json(device()).contains("passwordHash"));
 }
 
+// Stored hashes whose digests were computed by other tools (sha256sum over salt and text;
+// PBKDF2-HMAC-SHA-256 by Python's hashlib and the openssl command): the salted digest this
+// version writes, and the derived form with its iteration count that earlier versions wrote.
+// Each accepts its password only, and is written back in the form it was read.
+TEST(DeviceConfigurationTest, StoredHashesOfBothFormsAcceptTheirPassword) {
+  const std::string salt = "000102030405060708090a0b0c0d0e0f";
+  struct Case {
+    const char* form;
+    nlohmann::json hash;
+    bool derived;
+  };
+  const Case cases[] = {
+      {"salted digest",
+       {{"salt", salt}, {"digest", "4ac7628e73d357ef4e766280d83143f038aca73ee89a1c8a6bf9b0acd607e0fa"}},
+       false},
+      {"derived, 20000 iterations",
+       {{"salt", salt},
+        {"digest", "F353B5100691EA4531A49C82821A088E2083178C2C6954A17A1EC53B3900DA25"},
+        {"iterations", 20000}},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    const nlohmann::json stored = {{"instance", 1}, {"name", "D"}, {"passwordHash", c.hash}};
+    const auto read = parseJSON(stored.dump()).get<DeviceConfiguration>();
+    ASSERT_TRUE(read.hasPassword());
+    EXPECT_EQ(read.password->isDerived(), c.derived);
+    EXPECT_TRUE(read.passwordMatches(typedPassword));
+    EXPECT_FALSE(read.passwordMatches(otherPassword));
+    EXPECT_FALSE(read.passwordMatches(std::nullopt));
+    const nlohmann::json written = read;
+    EXPECT_EQ(written["passwordHash"].contains("iterations"), c.derived);
+    EXPECT_EQ(written.get<DeviceConfiguration>(), read);
+  }
+}
+
 TEST(DeviceConfigurationTest, PlainPasswordFromAnOlderFileIsHashed) {
   nlohmann::json old = {{"instance", 1}, {"name", "D"}, {"password", ""}};
   EXPECT_FALSE(old.get<DeviceConfiguration>().hasPassword());
@@ -180,6 +217,23 @@ TEST(DeviceConfigurationTest, PlainPasswordFromAnOlderFileIsHashed) {
   const auto edited = both.get<DeviceConfiguration>();
   EXPECT_TRUE(edited.passwordMatches(otherPassword));
   EXPECT_FALSE(edited.passwordMatches(typedPassword));
+}
+
+// Many JSON writers hold every number as a double and write 1234 as 1234.0 or 1.234e3.
+TEST(DeviceConfigurationTest, IntegersWrittenWithADecimalPointOrAnExponentRead) {
+  using Field = std::uint32_t DeviceConfiguration::*;
+  const std::pair<const char*, Field> fields[] = {
+      {"instance", &DeviceConfiguration::instance},
+      {"maxAPDU", &DeviceConfiguration::maxAPDU},
+      {"databaseRevision", &DeviceConfiguration::databaseRevision}};
+  for (const auto& [key, field] : fields) {
+    for (const char* number : {"1234.0", "1.234e3", "12340e-1"}) {
+      SCOPED_TRACE(std::string(key) + ": " + number);
+      nlohmann::json json = device(7);
+      json[key] = parseJSON(number);
+      EXPECT_EQ(json.get<DeviceConfiguration>().*field, 1234u);
+    }
+  }
 }
 
 TEST(DeviceConfigurationTest, RefusedReads) {
@@ -203,6 +257,10 @@ TEST(DeviceConfigurationTest, RefusedReads) {
       {"maxAPDU far beyond 64 bits", Pointer("/maxAPDU"), 1e30},
       {"maxAPDU not finite", Pointer("/maxAPDU"), std::numeric_limits<double>::infinity()},
       {"databaseRevision beyond 32 bits", Pointer("/databaseRevision"), 4294967296},
+      {"instance a fraction", Pointer("/instance"), 1234.5},
+      {"maxAPDU a fraction", Pointer("/maxAPDU"), 1476.25},
+      {"negative databaseRevision with a decimal point", Pointer("/databaseRevision"), -1.0},
+      {"databaseRevision beyond 32 bits with a decimal point", Pointer("/databaseRevision"), 4294967296.0},
       {"supportsCOV as text", Pointer("/supportsCOV"), "true"},
       {"password not text", Pointer("/password"), 1234},
       {"short salt", Pointer("/passwordHash/salt"), salt.substr(2)},

@@ -1,6 +1,9 @@
 // Renders the main window with the example project running, in the light and the dark scheme,
 // with the log shown and the device settings open, to PNG files for review:
 //   korvane_screenshots OUTPUT_FOLDER
+// or, with --least-width, the window at its least width in the process's language (LANGUAGE and
+// the like), stopped with the port BAC1 and running:
+//   korvane_screenshots OUTPUT_FOLDER --least-width
 // Run it on the offscreen platform (scripts/screenshots does).
 
 #include <QApplication>
@@ -14,6 +17,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "Korvane/App/Screenshots/OffscreenRun.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
@@ -23,6 +27,7 @@
 #include "Korvane/Views/Style/BrandColors.hpp"
 #include "Korvane/Views/Window/MainWindow.hpp"
 #include "Korvane/Views/Window/WindowCoordinator.hpp"
+#include "Localization/L10n.hpp"
 
 namespace {
 
@@ -117,17 +122,53 @@ QImage render(Scheme scheme, std::optional<Scheme> changedTo = std::nullopt) {
   return image;
 }
 
+// The window as narrow as it goes, as a user who shrinks it sees it: stopped on BAC1, so the port's
+// number shows beside it, and running, so the button says Stop.
+bool renderLeastWidth(const QDir& output) {
+  QApplication::setPalette(paletteFor(Scheme::light));
+  QTemporaryDir folder;
+  ModelEnvironment environment;
+  environment.dataFolder = folder.filePath(QStringLiteral("data"));
+  environment.settings = AppSettings::inFile(folder.filePath(QStringLiteral("settings.ini")));
+  SimulatorModel model(environment);
+  model.setPortText("BAC1");
+
+  WindowCoordinator windows(model, *environment.settings);
+  MainWindow& window = windows.mainWindow();
+  windows.showMainWindow();
+  window.resize(1, MainWindow::minimumContentSize.height());
+  spin(200);
+  const QString code = QString::fromUtf8(l10n::twoLetterCode(l10n::currentLanguage()));
+  const QString stopped = output.filePath(QStringLiteral("least-width-%1-stopped.png").arg(code));
+  if (!window.grab().save(stopped)) return false;
+  std::printf("%s (%d pixels wide)\n", qPrintable(stopped), window.width());
+
+  model.setPortText(std::to_string(freePort()));
+  model.start();
+  spin(200);
+  const QString running = output.filePath(QStringLiteral("least-width-%1-running.png").arg(code));
+  const bool saved = window.grab().save(running);
+  model.stop();
+  if (saved) std::printf("%s (%d pixels wide)\n", qPrintable(running), window.width());
+  return saved;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setStyle(QStringLiteral("Fusion"));
   if (argc < 2) {
-    std::fputs("usage: korvane_screenshots OUTPUT_FOLDER\n", stderr);
+    std::fputs("usage: korvane_screenshots OUTPUT_FOLDER [--least-width]\n", stderr);
     return 2;
   }
   const QDir output(QString::fromLocal8Bit(argv[1]));
   QDir().mkpath(output.path());
+  if (argc > 2 && QString::fromLocal8Bit(argv[2]) == QStringLiteral("--least-width")) {
+    if (renderLeastWidth(output)) return 0;
+    std::fprintf(stderr, "korvane_screenshots: could not write to %s\n", qPrintable(output.path()));
+    return 1;
+  }
   struct Shot {
     Scheme scheme;
     std::optional<Scheme> changedTo;

@@ -52,10 +52,14 @@ class RunningDevice : public ::testing::Test {
   simulator::DeviceConfiguration device_;
   ObjectList list_;
   std::vector<std::pair<bacnet::ObjectID, bool>> reports_;
+  std::vector<simulator::PasswordHash> rehashed_;
   DeviceRun run_{
       {.list = [this]() -> const ObjectList& { return list_; },
        .takeOutOfServiceReport = [this](bacnet::ObjectID object,
-                                        bool outOfService) { reports_.emplace_back(object, outOfService); }},
+                                        bool outOfService) { reports_.emplace_back(object, outOfService); },
+       .takeRehashedPassword = [this](
+                                   const simulator::PasswordHash&,
+                                   const simulator::PasswordHash& stored) { rehashed_.push_back(stored); }},
       "9.8"};
 };
 
@@ -77,6 +81,12 @@ TEST_F(RunningDevice, TheUsersChangesReachTheEngineAndItsOwnReportsDoNotComeBack
   state.outOfService = true;
   run_.handleEngineEvent(SimulatorEngine::Event::State{id(0), state});
   EXPECT_EQ(reports_, (std::vector<std::pair<bacnet::ObjectID, bool>>{{id(0), true}}));
+
+  // So is a password hash the device replaced.
+  const auto salted = simulator::PasswordHash::make("text");
+  run_.handleEngineEvent(
+      SimulatorEngine::Event::PasswordRehashed{simulator::PasswordHash::makeDerived("text", 1), salted});
+  EXPECT_EQ(rehashed_, std::vector<simulator::PasswordHash>{salted});
 }
 
 TEST_F(RunningDevice, StoppingForgetsWhatTheDeviceReportedAndEventsAfterItChangeNothing) {
