@@ -230,18 +230,23 @@ void DeviceRun::handleEngineEvent(const SimulatorEngine::Event& event) {
   std::visit(Overloaded{
                  [this](const SimulatorEngine::Frame& frame) { logFrame(frame); },
                  [this](const Event::State& report) { applyState(report); },
-                 [this](const Event::Written& written) { log_->addWritten(written.request, written.from); },
+                 [this](const Event::Written& written) {
+                   log_->addWritten(written.request, written.from, written.date);
+                 },
                  [this](const Event::Subscriptions& subscriptions) {
                    setSubscriptions(static_cast<std::int64_t>(subscriptions.count));
                  },
                  [this](const Event::Communication& communication) {
                    setCommunication(communication.mode);
-                   logSystemLine(
-                       l10n::Log::communication(DeviceCommunicationControl::bacnetName(communication.mode)));
+                   log_->addSystemLine(
+                       l10n::Log::communication(DeviceCommunicationControl::bacnetName(communication.mode)),
+                       communication.date);
                  },
                  [this](const Event::Restarted& restarted) {
-                   logSystemLine(l10n::Log::restart(bacnet::ReinitializeDevice::bacnetName(restarted.state),
-                                                    restarted.from.description()));
+                   log_->addSystemLine(
+                       l10n::Log::restart(bacnet::ReinitializeDevice::bacnetName(restarted.state),
+                                          restarted.from.description()),
+                       restarted.date);
                  },
                  [this](const Event::PasswordRehashed& rehashed) {
                    project_.takeRehashedPassword(rehashed.replaced, rehashed.stored);
