@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QToolButton>
+#include <algorithm>
+#include <cmath>
 
 #include "BACnetCore/BACnetPort.hpp"
 #include "Korvane/Model/QtText.hpp"
@@ -24,6 +27,10 @@ namespace korvane {
 namespace {
 
 constexpr int editWidth = 52;
+// The widest text the box takes whole: a BACnet port in hexadecimal, as wide as any other in the
+// monospaced font. A line edit keeps two pixels inside either edge and one for the cursor.
+const QString widestPort = QStringLiteral("0xBAC0");
+constexpr int editInnerMargins = 2 * 2 + 2;
 constexpr int boxSpacing = 4;
 constexpr int readoutSpacing = 10;  // the header row's spacing
 constexpr QMargins boxMargins(7, 3, 4, 3);
@@ -79,7 +86,9 @@ PortField::PortField(QWidget* parent) : QWidget(parent) {
   edit_->setPlaceholderText(toQString(portText(SimulatorProject::defaultPort)));
   edit_->setFrame(false);
   edit_->setFont(monospacedFont(0));
-  edit_->setFixedWidth(editWidth);
+  // Its usual width, or wider where a larger font would cut the port's first digits.
+  const qreal widestText = QFontMetricsF(edit_->font()).horizontalAdvance(widestPort);
+  edit_->setFixedWidth(std::max(editWidth, static_cast<int>(std::ceil(widestText)) + editInnerMargins));
   edit_->setAttribute(Qt::WA_MacShowFocusRect, false);
   edit_->setAccessibleName(toQString(l10n::Header::udpPort()));
 

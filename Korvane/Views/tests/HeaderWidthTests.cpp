@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "Korvane/Model/QtText.hpp"
@@ -16,7 +19,8 @@
 #include "Localization/L10n.hpp"
 
 // The header in the process's language: CTest runs this suite once in each of the five languages,
-// as the program takes its language from the environment once, at start.
+// as the program takes its language from the environment once, at start. Each runs at the
+// desktop's usual text size and at a larger one (a desktop theme's font of 14 points).
 namespace korvane::testing {
 namespace {
 
@@ -25,8 +29,30 @@ struct Control {
   QWidget* widget;
 };
 
-class HeaderWidthTest : public WindowFixture {
+// A line edit shows its whole text when the text and the cursor fit between its inner margins
+// (two pixels on either side); otherwise it scrolls and cuts the first characters.
+bool showsWholeText(const QLineEdit& edit) {
+  const qreal textWidth = QFontMetricsF(edit.font()).horizontalAdvance(edit.text());
+  return std::ceil(textWidth) + 2 <= edit.contentsRect().width() - 2 * 2;
+}
+
+class HeaderWidthTest : public WindowFixture, public ::testing::WithParamInterface<qreal> {
  protected:
+  void SetUp() override {
+    before_ = QApplication::font();
+    if (GetParam() > 0) {
+      QFont larger = before_;
+      larger.setPointSizeF(GetParam());
+      QApplication::setFont(larger);
+    }
+    WindowFixture::SetUp();
+  }
+
+  void TearDown() override {
+    WindowFixture::TearDown();
+    QApplication::setFont(before_);
+  }
+
   HeaderBar& header() { return window().header(); }
 
   // Every control of the header that must never be cut, left to right.
@@ -75,14 +101,19 @@ class HeaderWidthTest : public WindowFixture {
       leftEdge = area.right() + 1;
     }
     EXPECT_LE(leftEdge, header().width()) << "the last control is inside the header";
+    const QLineEdit& port = *header().portField().lineEdit();
+    EXPECT_TRUE(showsWholeText(port)) << port.text().toStdString() << " in " << port.width() << " pixels";
   }
+
+  QFont before_;
 };
 
 // At the window's least width and every width above it: no segment, button label, port or
 // endpoint is cut. The "Clients ask" caption gives way first; the window is wider than its
 // least size only where the header needs it even with the caption cut short.
-TEST_F(HeaderWidthTest, NothingInTheHeaderIsCutAtAnyWidthOfTheWindow) {
-  SCOPED_TRACE(::testing::Message() << "language " << l10n::currentLanguage());
+TEST_P(HeaderWidthTest, NothingInTheHeaderIsCutAtAnyWidthOfTheWindow) {
+  SCOPED_TRACE(::testing::Message() << "language " << l10n::currentLanguage() << ", font "
+                                    << QApplication::font().pointSizeF() << " pt");
   model->setPortText("BAC1");
   ASSERT_FALSE(header().portField().readout().isEmpty());
 
@@ -91,6 +122,13 @@ TEST_F(HeaderWidthTest, NothingInTheHeaderIsCutAtAnyWidthOfTheWindow) {
   EXPECT_EQ(least, window().minimumWidth());
   EXPECT_GE(least, MainWindow::minimumContentSize.width());
   expectNothingCut();
+  // The widest texts the port takes: a five-digit port, and a BACnet port in hexadecimal.
+  for (const char* port : {"47960", "0xBAC0"}) {
+    model->setPortText(port);
+    EXPECT_TRUE(showsWholeText(*header().portField().lineEdit())) << port;
+  }
+  model->setPortText("BAC1");
+  resizeTo(1);
   HeaderCaption& caption = header().clientsAskCaption();
   if (least > MainWindow::minimumContentSize.width()) {
     EXPECT_TRUE(caption.isCut()) << "the caption gave way before the window grew";
@@ -121,6 +159,11 @@ TEST_F(HeaderWidthTest, NothingInTheHeaderIsCutAtAnyWidthOfTheWindow) {
   EXPECT_EQ(header().startStopButton().width(), startButton.width());
   expectNothingCut();
 }
+
+// Zero keeps the desktop's own size.
+INSTANTIATE_TEST_SUITE_P(TextSizes, HeaderWidthTest, ::testing::Values(0.0, 14.0), [](const auto& info) {
+  return info.param > 0 ? std::string("LargerFont") : std::string("UsualFont");
+});
 
 }  // namespace
 }  // namespace korvane::testing
