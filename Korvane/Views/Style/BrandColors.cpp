@@ -23,6 +23,13 @@ double contrast(const QColor& a, const QColor& b) {
 }
 
 constexpr double readableContrast = 4.5;
+constexpr double controlEdgeContrast = 3.0;
+
+QColor mixed(const QColor& from, const QColor& to, double share) {
+  const auto mix = [share](float a, float b) { return a + (b - a) * share; };
+  return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
+                          mix(from.blueF(), to.blueF()));
+}
 
 }  // namespace
 
@@ -33,6 +40,21 @@ QColor selectedTextColor(const QPalette& palette) {
   const QColor black(Qt::black);
   const QColor white(Qt::white);
   return contrast(black, selection) >= contrast(white, selection) ? black : white;
+}
+
+QColor switchOffTrackColor(const QPalette& palette) {
+  const QColor mid = palette.color(QPalette::Active, QPalette::Mid);
+  const QColor text = palette.color(QPalette::Active, QPalette::Text);
+  const QColor base = palette.color(QPalette::Active, QPalette::Base);
+  const QColor window = palette.color(QPalette::Active, QPalette::Window);
+  const auto standsOut = [&](const QColor& track) {
+    return contrast(track, base) >= controlEdgeContrast && contrast(track, window) >= controlEdgeContrast;
+  };
+  for (int step = 0; step <= 10; ++step) {
+    const QColor track = mixed(mid, text, step / 10.0);
+    if (standsOut(track)) return track;
+  }
+  return text;
 }
 
 }  // namespace korvane

@@ -57,4 +57,9 @@ inline QColor tertiaryTextColor(const QPalette& palette, QPalette::ColorRole rol
 // reads well on the selection (at least 4.5:1), else black or white, whichever reads better.
 QColor selectedTextColor(const QPalette& palette);
 
+// The track of a switch that is off: the palette's Mid colour where it stands out from the ground
+// (Base and Window) by at least 3:1, as a control's edge must; else Mid moved towards the text
+// colour until it does. Many dark schemes give Mid barely darker or lighter than Base.
+QColor switchOffTrackColor(const QPalette& palette);
+
 }  // namespace korvane

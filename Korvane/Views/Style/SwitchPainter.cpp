@@ -19,7 +19,7 @@ void paintSwitch(QPainter& painter, const QRectF& track, bool on, SwitchUse use,
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setOpacity(painter.opacity() * (use == SwitchUse::enabled ? 1.0 : disabledOpacity));
   painter.setPen(Qt::NoPen);
-  painter.setBrush(on ? accentColor(palette) : palette.color(QPalette::Active, QPalette::Mid));
+  painter.setBrush(on ? accentColor(palette) : switchOffTrackColor(palette));
   const qreal radius = track.height() / 2;
   painter.drawRoundedRect(track, radius, radius);
   painter.setBrush(Qt::white);

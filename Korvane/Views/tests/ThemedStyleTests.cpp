@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QPainter>
 #include <QPushButton>
+#include <cmath>
 #include <string>
 
 #include "Korvane/Views/Style/BrandColors.hpp"
+#include "Korvane/Views/Style/SwitchPainter.hpp"
 #include "Korvane/Views/Style/SymbolIcon.hpp"
 #include "Korvane/Views/Style/ThemedButtonStyle.hpp"
 #include "Korvane/Views/Style/ThemedPickerBox.hpp"
@@ -174,6 +177,67 @@ TEST(ThemedPickerBoxTest, FitsTheLongestOptionAndTheChevron) {
   EXPECT_GE(picker.sizeHint().width(), longest + 6 + 2);
   EXPECT_LE(picker.sizeHint().height(), picker.fontMetrics().height() + 8);
 }
+
+// The contrast ratio of the web's accessibility guidelines.
+double contrastRatio(const QColor& a, const QColor& b) {
+  const auto luminance = [](const QColor& c) {
+    const auto linear = [](double v) {
+      return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+struct SwitchScheme {
+  std::string name;
+  QColor base, window, mid, text;
+};
+
+void PrintTo(const SwitchScheme& scheme, std::ostream* out) {
+  *out << scheme.name;
+}
+
+class SwitchTrackTest : public ::testing::TestWithParam<SwitchScheme> {};
+
+// A switch that is off is a track and a white knob: its track is the control's edge, and must stand
+// out from the table's rows and from a form's ground by at least 3:1 in any scheme.
+TEST_P(SwitchTrackTest, AnOffTrackStandsOutFromItsGround) {
+  const SwitchScheme& scheme = GetParam();
+  QPalette palette;
+  palette.setColor(QPalette::Base, scheme.base);
+  palette.setColor(QPalette::Window, scheme.window);
+  palette.setColor(QPalette::Mid, scheme.mid);
+  palette.setColor(QPalette::Text, scheme.text);
+  palette.setColor(QPalette::WindowText, scheme.text);
+  for (const QColor& ground : {scheme.base, scheme.window}) {
+    QImage image(60, 30, QImage::Format_RGB32);
+    image.fill(ground);
+    const QRectF track(QPointF(10, 8), switchTrackSize);
+    {
+      QPainter painter(&image);
+      paintSwitch(painter, track, false, SwitchUse::enabled, palette);
+    }
+    // Beside the knob, which sits at the leading end while off.
+    const QColor trackPixel = image.pixelColor(QPoint(int(track.right()) - 5, int(track.center().y())));
+    const QColor knobPixel = image.pixelColor(QPoint(int(track.left()) + 7, int(track.center().y())));
+    EXPECT_GE(contrastRatio(trackPixel, ground), 3.0)
+        << trackPixel.name().toStdString() << " on " << ground.name().toStdString();
+    EXPECT_GE(contrastRatio(knobPixel, trackPixel), 3.0) << "the knob on the track";
+  }
+}
+
+// The colours of schemes a desktop hands out (Base, Window, Mid, Text).
+INSTANTIATE_TEST_SUITE_P(
+    Schemes, SwitchTrackTest,
+    ::testing::Values(
+        SwitchScheme{"Light", Qt::white, QColor(239, 239, 239), QColor(160, 160, 160), Qt::black},
+        SwitchScheme{"Darker", QColor(61, 61, 61), QColor(34, 32, 32), QColor(74, 73, 71), Qt::white},
+        SwitchScheme{"Airy", QColor(200, 200, 200), Qt::white, QColor(225, 225, 225), Qt::black},
+        SwitchScheme{"Dusk", QColor(127, 127, 127), QColor(127, 127, 127), QColor(184, 181, 178), Qt::black}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace korvane
