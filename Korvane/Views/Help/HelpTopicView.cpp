@@ -308,7 +308,10 @@ void HelpTopicView::rebuild() {
   // The page's height follows the width it gets; without a minimum of its own the scroll area
   // would take the labels' narrowest (tallest) wrapping as the page's minimum height.
   content->setMinimumSize(1, 1);
-  setWidget(content);  // first, so the page inherits this view's palette and font; deletes the old page
+  // A desktop theme that changes the appearance goes on handing the change to every widget it
+  // listed before it began, the old page's too: that page goes only once the change is through.
+  if (QWidget* old = takeWidget()) old->deleteLater();
+  setWidget(content);  // first, so the page inherits this view's palette and font
   auto* row = new QHBoxLayout(content);
   row->setContentsMargins(kPageInset, kPageInset, kPageInset, kPageInset);
   row->setSpacing(0);

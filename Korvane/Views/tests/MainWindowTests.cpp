@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -19,6 +20,7 @@
 #include <QToolButton>
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 #include "Korvane/Model/OutputBuffer.hpp"
 #include "Korvane/Model/QtText.hpp"
@@ -254,15 +256,23 @@ QColor brightestPixel(const QImage& image, const QRect& area) {
 // A change of the desktop's appearance while the program runs, as a desktop theme makes it: the
 // application's palette changes, the theme's own style sheet is set, and every widget polishes
 // itself again and is handed the new palette as its own (so it no longer inherits its parent's).
+// The theme goes through the list of widgets it took before it began without looking again, so a
+// widget deleted on the way would be handed the change after its end: that is a failure here.
 void changeAppearance(Appearance appearance) {
   const QPalette scheme = schemePalette(appearance);
   QApplication::setPalette(scheme);
   qApp->setStyleSheet(appearance == Appearance::dark ? QStringLiteral("QToolTip { color: white; }")
                                                      : QStringLiteral("QToolTip { color: black; }"));
-  for (QWidget* widget : QApplication::allWidgets()) {
+  std::vector<QPointer<QWidget>> widgets;
+  for (QWidget* widget : QApplication::allWidgets()) widgets.emplace_back(widget);
+  for (const QPointer<QWidget>& widget : widgets) {
+    if (widget.isNull()) {
+      ADD_FAILURE() << "a widget was deleted while the theme went through the widgets";
+      continue;
+    }
     QEvent themeChange(QEvent::ThemeChange);
     QApplication::sendEvent(widget, &themeChange);
-    widget->setPalette(scheme);
+    if (!widget.isNull()) widget->setPalette(scheme);
   }
   QApplication::processEvents();
 }
@@ -339,6 +349,41 @@ TEST_F(MainWindowTest, TheHeaderAndTheConflictLabelKeepTheirColoursThroughAChang
       }
     }
     EXPECT_TRUE(orange) << "the conflict label's text is orange";
+  }
+  qApp->setStyleSheet(QString());
+  QApplication::setPalette(before);
+}
+
+// The help window keeps its page through live changes of appearance: the page is built anew in the
+// new colours (its title in the accent colour of the appearance), and the old page stays alive
+// until the theme has gone through every widget.
+TEST_F(MainWindowTest, TheHelpPageFollowsAChangeOfAppearanceWithoutLosingAWidgetOnTheWay) {
+  const QPalette before = QApplication::palette();
+  windows->showHelpWindow();
+  QWidget* help = windows->helpWindow();
+  ASSERT_NE(help, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+  for (const Appearance appearance : {Appearance::dark, Appearance::light, Appearance::dark}) {
+    SCOPED_TRACE(appearance == Appearance::dark ? "dark" : "light");
+    changeAppearance(appearance);
+    QApplication::processEvents();
+    QWidget* title = nullptr;
+    for (QWidget* candidate : help->findChildren<QWidget*>(QStringLiteral("helpTitle"))) {
+      if (candidate->isVisible()) title = candidate;
+    }
+    ASSERT_NE(title, nullptr);
+    const QImage image = title->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor accent = accentColor(appearance);
+    bool accentShown = false;
+    for (int y = 0; y < image.height() && !accentShown; ++y) {
+      for (int x = 0; x < image.width() && !accentShown; ++x) {
+        const QColor pixel = image.pixelColor(x, y);
+        accentShown = std::abs(pixel.red() - accent.red()) < 8 &&
+                      std::abs(pixel.green() - accent.green()) < 8 &&
+                      std::abs(pixel.blue() - accent.blue()) < 8;
+      }
+    }
+    EXPECT_TRUE(accentShown) << "the title is in " << accent.name().toStdString();
   }
   qApp->setStyleSheet(QString());
   QApplication::setPalette(before);
