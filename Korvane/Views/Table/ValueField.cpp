@@ -1,6 +1,7 @@
 #include "Korvane/Views/Table/ValueField.hpp"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
 
@@ -64,6 +65,14 @@ void ValueField::keyPressEvent(QKeyEvent* event) {
   QLineEdit::keyPressEvent(event);
 }
 
+// A desktop theme that changes the appearance while the program runs hands every widget the new
+// palette as its own, which takes away the red or the accent of the text: they are put back, the
+// accent in the new appearance's shade.
+void ValueField::changeEvent(QEvent* event) {
+  QLineEdit::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange && !updatingLook_) updateLook();
+}
+
 void ValueField::setInvalid(bool invalid) {
   invalid_ = invalid;
   updateLook();
@@ -75,7 +84,9 @@ void ValueField::updateLook() {
                        : lock_.locked() ? accentColor(look)
                                         : QApplication::palette().color(QPalette::Text);
   look.setColor(QPalette::Text, color);
+  updatingLook_ = true;
   setPalette(look);
+  updatingLook_ = false;
   if (invalid_) {
     setToolTip(QString::fromStdString(l10n::Table::invalidNumber()));
   } else if (lock_.simulated) {

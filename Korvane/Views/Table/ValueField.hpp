@@ -26,6 +26,7 @@ class ValueField : public QLineEdit {
  protected:
   void focusOutEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void setInvalid(bool invalid);
@@ -35,6 +36,7 @@ class ValueField : public QLineEdit {
   double value_ = 0;
   bool invalid_ = false;
   ValueLock lock_;
+  bool updatingLook_ = false;
 };
 
 }  // namespace korvane

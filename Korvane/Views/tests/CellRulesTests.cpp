@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -92,6 +93,41 @@ TEST(ValueFieldFocus, LeavingWithTheShownTextUnchangedSendsNothing) {
   field.commitOnFocusLoss();
   EXPECT_TRUE(sent.empty());
   EXPECT_EQ(field.text().toStdString(), ObjectCellRules::valueText(0.1f));
+}
+
+// A palette as a desktop theme hands it to every widget when the appearance changes while the
+// program runs: the field's own palette is replaced whole.
+QPalette schemePalette(Appearance appearance) {
+  QPalette scheme;
+  const bool dark = appearance == Appearance::dark;
+  scheme.setColor(QPalette::Base, dark ? QColor(61, 61, 61) : QColor(255, 255, 255));
+  scheme.setColor(QPalette::Window, dark ? QColor(34, 32, 32) : QColor(239, 239, 239));
+  scheme.setColor(QPalette::Text, dark ? Qt::white : Qt::black);
+  scheme.setColor(QPalette::WindowText, dark ? Qt::white : Qt::black);
+  return scheme;
+}
+
+// A red (unreadable number) or a locked (accent) field keeps its colour, in the accent of the new
+// appearance, through live changes of the desktop's appearance; a plain one takes the scheme's text.
+TEST(ValueFieldLook, KeepsItsColourThroughAChangeOfAppearance) {
+  const QPalette before = QApplication::palette();
+  ValueField invalid([](double) {});
+  invalid.setText(QStringLiteral("abc"));
+  invalid.commitText();
+  ASSERT_TRUE(invalid.isInvalid());
+  ValueField locked([](double) {});
+  locked.setLocked({.simulated = true});
+  ValueField plain([](double) {});
+  for (const Appearance appearance : {Appearance::dark, Appearance::light, Appearance::dark}) {
+    SCOPED_TRACE(appearance == Appearance::dark ? "dark" : "light");
+    const QPalette scheme = schemePalette(appearance);
+    QApplication::setPalette(scheme);
+    for (ValueField* field : {&invalid, &locked, &plain}) field->setPalette(scheme);
+    EXPECT_EQ(invalid.palette().color(QPalette::Text).name(), QColor(Qt::red).name());
+    EXPECT_EQ(locked.palette().color(QPalette::Text).name(), accentColor(appearance).name());
+    EXPECT_EQ(plain.palette().color(QPalette::Text).name(), scheme.color(QPalette::Text).name());
+  }
+  QApplication::setPalette(before);
 }
 
 using CellFixture = testing::TableFixture;
