@@ -31,6 +31,16 @@ QColor mixed(const QColor& from, const QColor& to, double share) {
                           mix(from.blueF(), to.blueF()));
 }
 
+// The first of `from` moved towards `to` in tenths that `fits`; `to` when none does.
+template <typename Fits>
+QColor movedUntil(const QColor& from, const QColor& to, Fits fits) {
+  for (int step = 0; step <= 10; ++step) {
+    const QColor colour = mixed(from, to, step / 10.0);
+    if (fits(colour)) return colour;
+  }
+  return to;
+}
+
 }  // namespace
 
 QColor selectedTextColor(const QPalette& palette) {
@@ -42,6 +52,12 @@ QColor selectedTextColor(const QPalette& palette) {
   return contrast(black, selection) >= contrast(white, selection) ? black : white;
 }
 
+QColor readableAccentColor(const QPalette& palette) {
+  const QColor base = palette.color(QPalette::Active, QPalette::Base);
+  return movedUntil(accentColor(palette), palette.color(QPalette::Active, QPalette::Text),
+                    [&](const QColor& text) { return contrast(text, base) >= readableContrast; });
+}
+
 QColor switchOffTrackColor(const QPalette& palette) {
   const QColor mid = palette.color(QPalette::Active, QPalette::Mid);
   const QColor text = palette.color(QPalette::Active, QPalette::Text);
@@ -50,11 +66,7 @@ QColor switchOffTrackColor(const QPalette& palette) {
   const auto standsOut = [&](const QColor& track) {
     return contrast(track, base) >= controlEdgeContrast && contrast(track, window) >= controlEdgeContrast;
   };
-  for (int step = 0; step <= 10; ++step) {
-    const QColor track = mixed(mid, text, step / 10.0);
-    if (standsOut(track)) return track;
-  }
-  return text;
+  return movedUntil(mid, text, standsOut);
 }
 
 }  // namespace korvane

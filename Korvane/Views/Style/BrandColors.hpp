@@ -31,6 +31,11 @@ inline QColor accentColor(const QPalette& palette) {
   return accentColor(appearanceOf(palette));
 }
 
+// The accent colour for texts on the palette's Base (a table's rows, a field): where a scheme's
+// Base is too close to the teal for text (a grey Base in a light scheme), the teal moved towards
+// the text colour until it reads at 4.5:1.
+QColor readableAccentColor(const QPalette& palette);
+
 // The orange of warnings: the conflict marks, the warning notices, the running Start/Stop button.
 inline QColor warningColor() {
   return QColor(255, 149, 0);

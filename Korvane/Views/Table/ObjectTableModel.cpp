@@ -33,7 +33,7 @@ QColor toneColor(CellTone tone, const QPalette& palette) {
     case CellTone::normal:
       return palette.color(QPalette::Text);
     case CellTone::accent:
-      return accentColor(palette);
+      return readableAccentColor(palette);
     case CellTone::secondary:
       return secondaryTextColor(palette);
     case CellTone::tertiary:

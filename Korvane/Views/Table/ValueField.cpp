@@ -81,7 +81,7 @@ void ValueField::setInvalid(bool invalid) {
 void ValueField::updateLook() {
   QPalette look = palette();
   const QColor color = invalid_         ? QColor(Qt::red)
-                       : lock_.locked() ? accentColor(look)
+                       : lock_.locked() ? readableAccentColor(look)
                                         : QApplication::palette().color(QPalette::Text);
   look.setColor(QPalette::Text, color);
   updatingLook_ = true;

@@ -47,6 +47,9 @@ const Scheme schemes[] = {
      QColor(128, 128, 128)},
     {"PaleSelection", Qt::white, QColor(20, 20, 20), QColor(208, 226, 246), QColor(20, 20, 20),
      QColor(190, 190, 190)},
+    // A light scheme whose rows are grey: the brand teal itself reads at only 2.8:1 on them.
+    {"GreyRows", QColor(200, 200, 200), Qt::black, QColor(9, 134, 211), QColor(10, 10, 10),
+     QColor(128, 128, 128)},
 };
 
 class CellContrast : public testing::TableFixture, public ::testing::WithParamInterface<Scheme> {
