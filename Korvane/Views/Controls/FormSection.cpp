@@ -1,22 +1,72 @@
 #include "Korvane/Views/Controls/FormSection.hpp"
 
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "Korvane/Views/Style/BrandColors.hpp"
 #include "Korvane/Views/Style/TextSizes.hpp"
 
 namespace korvane {
 
 namespace {
 
-QLabel* captionLabel(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setWordWrap(true);
-  label->setFont(captionFont(label->font()));
-  label->setForegroundRole(QPalette::PlaceholderText);
-  return label;
-}
+// The rows' ground: the scheme's alternate base where the labels read on it, else its base (some
+// light schemes give a dark grey alternate base). Chosen again when the palette changes.
+class FormGroup : public QFrame {
+ public:
+  explicit FormGroup(QWidget* parent) : QFrame(parent) {
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    chooseGround();
+  }
+
+ protected:
+  void changeEvent(QEvent* event) override {
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) chooseGround();
+  }
+
+ private:
+  void chooseGround() {
+    const bool alternate =
+        readsOn(palette().color(QPalette::WindowText), palette().color(QPalette::AlternateBase));
+    const QPalette::ColorRole ground = alternate ? QPalette::AlternateBase : QPalette::Base;
+    // Setting the role tells the widget its palette changed; the same role again would never end.
+    if (backgroundRole() != ground) setBackgroundRole(ground);
+  }
+};
+
+// A footer in the secondary colour, worked out from the label's text and window colours whenever
+// its palette changes: a desktop theme's own faint colours (a placeholder at half strength) would
+// not read. Kept in the label's placeholder colour, which nothing else of it uses.
+class FormCaption : public QLabel {
+ public:
+  FormCaption(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    setWordWrap(true);
+    setFont(captionFont(font()));
+    setForegroundRole(QPalette::PlaceholderText);
+    colour();
+  }
+
+ protected:
+  void changeEvent(QEvent* event) override {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && !colouring_) colour();
+  }
+
+ private:
+  void colour() {
+    QPalette look = palette();
+    look.setColor(QPalette::PlaceholderText, captionTextColor(look));
+    colouring_ = true;
+    setPalette(look);
+    colouring_ = false;
+  }
+
+  bool colouring_ = false;
+};
 
 }  // namespace
 
@@ -31,17 +81,14 @@ FormSection::FormSection(const QString& header, const QString& footer, QWidget* 
   title->setFont(bold);
   layout->addWidget(title);
 
-  auto* group = new QFrame(this);
-  group->setFrameShape(QFrame::StyledPanel);
-  group->setBackgroundRole(QPalette::AlternateBase);
-  group->setAutoFillBackground(true);
+  auto* group = new FormGroup(this);
   rows_ = new QFormLayout(group);
   rows_->setContentsMargins(10, 6, 10, 6);
   rows_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
   rows_->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   layout->addWidget(group);
 
-  layout->addWidget(captionLabel(footer, this));
+  layout->addWidget(new FormCaption(footer, this));
 }
 
 QWidget* makeGroupedForm(int width, std::initializer_list<FormSection*> sections) {

@@ -52,6 +52,17 @@ QColor selectedTextColor(const QPalette& palette) {
   return contrast(black, selection) >= contrast(white, selection) ? black : white;
 }
 
+bool readsOn(const QColor& text, const QColor& ground) {
+  return contrast(text, ground) >= readableContrast;
+}
+
+QColor captionTextColor(const QPalette& palette) {
+  const QColor text = palette.color(QPalette::Active, QPalette::WindowText);
+  const QColor ground = palette.color(QPalette::Active, QPalette::Window);
+  return movedUntil(mixed(ground, text, secondaryOpacity), text,
+                    [&](const QColor& caption) { return readsOn(caption, ground); });
+}
+
 QColor readableAccentColor(const QPalette& palette) {
   const QColor base = palette.color(QPalette::Active, QPalette::Base);
   return movedUntil(accentColor(palette), palette.color(QPalette::Active, QPalette::Text),

@@ -36,6 +36,13 @@ inline QColor accentColor(const QPalette& palette) {
 // the text colour until it reads at 4.5:1.
 QColor readableAccentColor(const QPalette& palette);
 
+// Whether a text in `text` reads on `ground` (at least 4.5:1).
+bool readsOn(const QColor& text, const QColor& ground);
+
+// A caption's colour on the palette's Window: the secondary text colour made opaque, or stronger
+// where a scheme's colours would leave it below 4.5:1.
+QColor captionTextColor(const QPalette& palette);
+
 // The orange of warnings: the conflict marks, the warning notices, the running Start/Stop button.
 inline QColor warningColor() {
   return QColor(255, 149, 0);

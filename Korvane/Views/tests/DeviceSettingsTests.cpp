@@ -9,8 +9,11 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
+#include <cmath>
 
 #include "Korvane/Model/tests/ModelFixture.hpp"
+#include "Korvane/Views/Controls/FormSection.hpp"
 #include "Korvane/Views/Controls/LiveNumberField.hpp"
 #include "Korvane/Views/Controls/SwitchToggle.hpp"
 #include "Korvane/Views/Header/DeviceSettingsView.hpp"
@@ -292,6 +295,69 @@ TEST(PopoverSwitches, AreTheTablesSwitchWithTheKeysFocusAndCheckedStateOfACheckB
     EXPECT_TRUE(accessible->state().checked);
     QTest::keyClick(toggle, Qt::Key_Space);
     EXPECT_FALSE(accessible->state().checked);
+  }
+}
+
+double contrastRatio(const QColor& a, const QColor& b) {
+  const auto luminance = [](const QColor& c) {
+    const auto linear = [](double v) {
+      return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The strongest contrast of any pixel of `area` against its ground, the pixel at its trailing end.
+double textContrast(const QImage& image, const QRect& area) {
+  const QColor ground = image.pixelColor(area.right(), area.center().y());
+  double strongest = 1;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      strongest = std::max(strongest, contrastRatio(image.pixelColor(x, y), ground));
+    }
+  }
+  return strongest;
+}
+
+// A light scheme a desktop hands out whose alternate rows are dark grey and whose placeholder text
+// is the text at half strength: a row's label and a section's footer still read at 4.5:1, through
+// a live change to it (every widget given the scheme's palette as its own).
+TEST(FormSectionLook, RowLabelsAndFootersReadInAnyScheme) {
+  QPalette scheme;
+  scheme.setColor(QPalette::Window, Qt::white);
+  scheme.setColor(QPalette::WindowText, Qt::black);
+  scheme.setColor(QPalette::Base, QColor(200, 200, 200));
+  scheme.setColor(QPalette::Text, Qt::black);
+  scheme.setColor(QPalette::AlternateBase, QColor(92, 91, 90));
+  scheme.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 128));
+
+  QWidget window;
+  window.setAutoFillBackground(true);
+  auto* section = new FormSection(QStringLiteral("Section"), QStringLiteral("A footer under the rows"));
+  auto* label = new QLabel(QStringLiteral("Name"));
+  section->rows().addRow(label, new QLineEdit);
+  section->rows().addRow(QStringLiteral("A longer label"), new QLineEdit);
+  auto* layout = new QVBoxLayout(&window);
+  layout->addWidget(section);
+  window.resize(360, 200);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+  window.setPalette(scheme);
+  for (QWidget* widget : window.findChildren<QWidget*>()) widget->setPalette(scheme);
+  QApplication::processEvents();
+  const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QLabel* footer = nullptr;
+  for (QLabel* candidate : section->findChildren<QLabel*>()) {
+    if (candidate->text() == QStringLiteral("A footer under the rows")) footer = candidate;
+  }
+  ASSERT_NE(footer, nullptr);
+  for (QLabel* text : {label, footer}) {
+    const QRect area(text->mapTo(&window, QPoint(0, 0)), text->size());
+    EXPECT_GE(textContrast(image, area), 4.5) << text->text().toStdString();
   }
 }
 
