@@ -56,9 +56,10 @@ bool readsOn(const QColor& text, const QColor& ground) {
   return contrast(text, ground) >= readableContrast;
 }
 
-QColor captionTextColor(const QPalette& palette) {
-  const QColor text = palette.color(QPalette::Active, QPalette::WindowText);
-  const QColor ground = palette.color(QPalette::Active, QPalette::Window);
+QColor readableSecondaryColor(const QPalette& palette, QPalette::ColorRole textRole,
+                              QPalette::ColorRole groundRole) {
+  const QColor text = palette.color(QPalette::Active, textRole);
+  const QColor ground = palette.color(QPalette::Active, groundRole);
   return movedUntil(mixed(ground, text, secondaryOpacity), text,
                     [&](const QColor& caption) { return readsOn(caption, ground); });
 }

@@ -39,9 +39,13 @@ QColor readableAccentColor(const QPalette& palette);
 // Whether a text in `text` reads on `ground` (at least 4.5:1).
 bool readsOn(const QColor& text, const QColor& ground);
 
-// A caption's colour on the palette's Window: the secondary text colour made opaque, or stronger
-// where a scheme's colours would leave it below 4.5:1.
-QColor captionTextColor(const QPalette& palette);
+// A secondary text's colour on one of the palette's grounds: the text colour at the secondary
+// opacity over the ground, made opaque, or stronger where a scheme's colours would leave it below
+// 4.5:1. Captions on the Window (WindowText), faint cell texts on the Base (Text).
+QColor readableSecondaryColor(const QPalette& palette, QPalette::ColorRole text, QPalette::ColorRole ground);
+inline QColor captionTextColor(const QPalette& palette) {
+  return readableSecondaryColor(palette, QPalette::WindowText, QPalette::Window);
+}
 
 // The orange of warnings: the conflict marks, the warning notices, the running Start/Stop button.
 inline QColor warningColor() {

@@ -35,7 +35,7 @@ QColor toneColor(CellTone tone, const QPalette& palette) {
     case CellTone::accent:
       return readableAccentColor(palette);
     case CellTone::secondary:
-      return secondaryTextColor(palette);
+      return readableSecondaryColor(palette, QPalette::Text, QPalette::Base);
     case CellTone::tertiary:
       return tertiaryTextColor(palette);
     case CellTone::warning:

@@ -50,6 +50,9 @@ const Scheme schemes[] = {
     // A light scheme whose rows are grey: the brand teal itself reads at only 2.8:1 on them.
     {"GreyRows", QColor(200, 200, 200), Qt::black, QColor(9, 134, 211), QColor(10, 10, 10),
      QColor(128, 128, 128)},
+    // A dark scheme whose text is a dim grey: its faint texts at 60 % of it would read at 3.8:1.
+    {"DimText", QColor(1, 11, 44), QColor(176, 176, 176), QColor(48, 47, 46), QColor(176, 176, 176),
+     QColor(128, 128, 128)},
 };
 
 class CellContrast : public testing::TableFixture, public ::testing::WithParamInterface<Scheme> {
@@ -161,6 +164,25 @@ TEST_P(CellContrast, EveryValueReadsOffTheSelection) {
     EXPECT_GE(strongestContrast(image, cellRect.adjusted(2, 2, -24, -2), background), 4.5)
         << "row " << c.row << ", column " << int(c.column);
   }
+}
+
+// A faint text ("None" of an object without a simulation) is fainter than the others but still
+// reads: its colour, over the row, at 4.5:1 (a glyph's thin strokes never show it whole, so the
+// colour is measured rather than the pixels).
+TEST_P(CellContrast, FaintTextsReadOnTheRow) {
+  makeObject(ObjectKind::analogValue, 1);
+  publish();
+  auto view = makeView();
+  const QVariant foreground = cell(*view, 0, ObjectColumn::simulation).data(Qt::ForegroundRole);
+  ASSERT_TRUE(foreground.canConvert<QColor>());
+  const QColor faint = foreground.value<QColor>();
+  const QColor base = GetParam().base;
+  const auto mix = [&](int top, int bottom) {
+    return int(std::lround(top * faint.alphaF() + bottom * (1 - faint.alphaF())));
+  };
+  const QColor shown(mix(faint.red(), base.red()), mix(faint.green(), base.green()),
+                     mix(faint.blue(), base.blue()));
+  EXPECT_GE(contrast(shown, base), 4.5) << shown.name().toStdString() << " on " << base.name().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, CellContrast, ::testing::ValuesIn(schemes),
