@@ -5,7 +5,6 @@
 #include "BACnetCore/NumberText.hpp"
 #include "BACnetIP/NetworkInterface.hpp"
 #include "BACnetIP/UDPLink.hpp"
-#include "Korvane/Model/EngineEventInbox.hpp"
 #include "Korvane/Model/SimulatorProject.hpp"
 #include "Localization/L10n.hpp"
 
@@ -41,7 +40,7 @@ DeviceRun::DeviceRun(Project project, std::string version, QObject* parent)
       version_(std::move(version)),
       log_(std::make_unique<TrafficLog>(batch_)),
       clock_(*this, [this] { simulationTick(); }) {
-  inbox_ = std::make_shared<EngineEventInbox>(this);
+  inbox_ = std::make_shared<EngineEventInbox>(*this);
   // Events are handed to the inbox on the engine's own thread, in its order; the inbox brings them
   // to the main thread.
   engine_ = SimulatorEngine::create([](std::function<void()> work) { work(); });
@@ -216,8 +215,15 @@ void DeviceRun::endEventBatch(Backlog backlog) {
   if (ended->liveChange) emit liveChanged(*ended->liveChange);
 }
 
-void DeviceRun::handleEngineEvent(const SimulatorEngine::Event& event) {
+void DeviceRun::takeEvents(const EngineEventSlice& slice) {
   requireMainThread(*this);
+  beginEventBatch();
+  for (const auto& event : slice.events) handleEngineEvent(event);
+  if (slice.leftOutFrames > 0) addLeftOutFrames(slice.leftOutCounts, slice.leftOutFrames);
+  endEventBatch(slice.backlog);
+}
+
+void DeviceRun::handleEngineEvent(const SimulatorEngine::Event& event) {
   if (!isRunning()) return;
   using Event = SimulatorEngine::Event;
   beginEventBatch();

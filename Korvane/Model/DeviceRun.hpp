@@ -13,6 +13,7 @@
 #include "BACnetCore/FrameDescription.hpp"
 #include "BACnetCore/ObjectID.hpp"
 #include "Korvane/Model/DocumentLink.hpp"
+#include "Korvane/Model/EngineEventInbox.hpp"
 #include "Korvane/Model/EventBatch.hpp"
 #include "Korvane/Model/ModelTypes.hpp"
 #include "Korvane/Model/ObjectList.hpp"
@@ -26,8 +27,6 @@
 
 namespace korvane {
 
-class EngineEventInbox;
-
 // The device while it runs: the engine and its inbox, the live values, the counters, the
 // subscriptions, the communication state, the start problem, the simulations' clock, the
 // out-of-service flags between the stored list and the engine, and the traffic log. It follows the
@@ -35,7 +34,7 @@ class EngineEventInbox;
 // holds the document itself.
 //
 // Main thread only: every entry point from elsewhere (engine events, timers) checks that it runs there.
-class DeviceRun : public QObject, public DocumentLink {
+class DeviceRun : public QObject, public DocumentLink, public EngineEventSink {
   Q_OBJECT
 
  public:
@@ -76,8 +75,8 @@ class DeviceRun : public QObject, public DocumentLink {
   // "address:port" where the device listens (or would).
   static std::string listenEndpointText(ListenAddress address, const std::string& portText);
 
-  // Engine events; normally reached through the inbox.
-  void handleEngineEvent(const simulator::SimulatorEngine::Event& event);
+  // The engine's events, one slice as one batch; they come through the inbox. Ignored while stopped.
+  void takeEvents(const EngineEventSlice& slice) override;
   void simulationTick();
 
   void logSystemLine(const std::string& text);
@@ -97,9 +96,8 @@ class DeviceRun : public QObject, public DocumentLink {
   void startProblemChanged();
 
  private:
-  friend class EngineEventInbox;
-
   using Backlog = EventBatch::Backlog;
+  void handleEngineEvent(const simulator::SimulatorEngine::Event& event);
   void beginEventBatch();
   void endEventBatch(Backlog backlog = Backlog::cleared);
   // Outside a batch of engine events, what changed is told at once.

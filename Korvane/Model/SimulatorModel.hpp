@@ -105,7 +105,9 @@ class SimulatorModel : public QObject {
   std::string deviceDisplayName() const { return document_->deviceDisplayName(); }
 
   // Engine events; normally reached through the engine's executor.
-  void handleEngineEvent(const simulator::SimulatorEngine::Event& event) { run_->handleEngineEvent(event); }
+  void handleEngineEvent(const simulator::SimulatorEngine::Event& event) {
+    run_->takeEvents({.events = {event}});
+  }
   void simulationTick() { run_->simulationTick(); }
 
   // The log.

@@ -24,6 +24,11 @@ using testing::errorReply;
 using testing::frame;
 using testing::readRequest;
 
+// One event, handed over as the inbox hands over a slice.
+void deliver(DeviceRun& run, const SimulatorEngine::Event& event) {
+  run.takeEvents({.events = {event}});
+}
+
 QStringList logLines(DeviceRun& run) {
   return run.log().output().plainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
@@ -75,20 +80,20 @@ TEST_F(RunningDevice, TheUsersChangesReachTheEngineAndItsOwnReportsDoNotComeBack
   // A flag a client wrote is handed to the project, once.
   simulator::ObjectState state = run_.live().at(id(0));
   state.outOfService = true;
-  run_.handleEngineEvent(SimulatorEngine::Event::State{id(0), state});
+  deliver(run_, SimulatorEngine::Event::State{id(0), state});
   EXPECT_EQ(reports_, (std::vector<std::pair<bacnet::ObjectID, bool>>{{id(0), true}}));
 }
 
 TEST_F(RunningDevice, StoppingForgetsWhatTheDeviceReportedAndEventsAfterItChangeNothing) {
   QSignalSpy states(&run_, &DeviceRun::stateChanged);
-  run_.handleEngineEvent(SimulatorEngine::Event::Subscriptions{2});
+  deliver(run_, SimulatorEngine::Event::Subscriptions{2});
   EXPECT_EQ(run_.subscriptions(), 2);
   run_.replacingProject();
   EXPECT_FALSE(run_.isRunning());
   EXPECT_EQ(states.count(), 1);
   EXPECT_TRUE(run_.live().empty());
   EXPECT_EQ(run_.subscriptions(), 0);
-  run_.handleEngineEvent(SimulatorEngine::Event::Subscriptions{3});
+  deliver(run_, SimulatorEngine::Event::Subscriptions{3});
   EXPECT_EQ(run_.subscriptions(), 0);
   const QString text = run_.log().output().plainText();
   EXPECT_TRUE(text.contains(QString::fromStdString(l10n::Log::stopped()))) << text.toStdString();
@@ -98,7 +103,7 @@ TEST_F(RunningDevice, AFloodIsCountedExactlyAndSummedUpInOneLine) {
   // Objects without simulation, whose first values have arrived: no report of the engine's ends a
   // batch between the flood's slices, as none would between the slices of one inbox.
   run_.clearLog();
-  auto inbox = std::make_shared<EngineEventInbox>(&run_);
+  auto inbox = std::make_shared<EngineEventInbox>(run_);
   const std::size_t frames = EngineEventInbox::maxWaitingFrames + 5000;
   // The device itself dropped some requests that arrived meanwhile, before they were frames.
   std::uint64_t droppedByDevice = 0;
