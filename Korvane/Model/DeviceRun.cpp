@@ -34,9 +34,8 @@ std::string replacingAll(std::string text, const std::string& from, const std::s
 
 }  // namespace
 
-DeviceRun::DeviceRun(Project project, std::string version, QObject* parent)
+DeviceRun::DeviceRun(std::string version, QObject* parent)
     : QObject(parent),
-      project_(std::move(project)),
       version_(std::move(version)),
       log_(std::make_unique<TrafficLog>(batch_)),
       clock_(*this, [this] { simulationTick(); }) {
@@ -213,6 +212,8 @@ void DeviceRun::endEventBatch(Backlog backlog) {
   log_->write(*ended);
   if (ended->statisticsChanged) emit statisticsChanged();
   if (ended->liveChange) emit liveChanged(*ended->liveChange);
+  // The batch is over: what the project takes may call back into the run.
+  for (const auto& report : ended->flagReports) takeFlagReport(report);
 }
 
 void DeviceRun::takeEvents(const EngineEventSlice& slice) {
@@ -252,13 +253,18 @@ void DeviceRun::handleEngineEvent(const SimulatorEngine::Event& event) {
 void DeviceRun::applyState(const SimulatorEngine::Event::State& report) {
   live_[report.object] = report.state;
   batch_.liveChanged(report.object);
+  batch_.reportFlag(report.object, report.state.outOfService);
   endUnlessBatched();
-  const ObjectList& list = project_.list();
+}
+
+void DeviceRun::takeFlagReport(const EventBatch::FlagReport& report) {
+  if (link_ == nullptr) return;
+  const ObjectList& list = link_->list();
   const auto first = list.firstIndex(report.object);
   if (!first) return;
   const auto stored =
-      outOfService_.report(report.object, report.state.outOfService, list.objects()[*first].outOfService);
-  if (stored) project_.takeOutOfServiceReport(report.object, *stored);
+      outOfService_.report(report.object, report.outOfService, list.objects()[*first].outOfService);
+  if (stored) link_->takeOutOfServiceReport(report.object, *stored);
 }
 
 void DeviceRun::logFrame(const SimulatorEngine::Frame& frame) {
@@ -282,7 +288,8 @@ void DeviceRun::addLeftOutFrames(const SimulatorStatistics& counted, std::uint64
 
 void DeviceRun::simulationTick() {
   requireMainThread(*this);
-  auto values = clock_.values(project_.list().objects());
+  if (link_ == nullptr) return;
+  auto values = clock_.values(link_->list().objects());
   if (!values.empty()) engine_->apply(std::move(values), SimulatorEngine::ValueSource::simulation);
 }
 

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,6 +17,7 @@
 #include "Korvane/Model/ModelTypes.hpp"
 #include "Korvane/Model/ObjectList.hpp"
 #include "Korvane/Model/OutOfServiceSync.hpp"
+#include "Korvane/Model/RunLink.hpp"
 #include "Korvane/Model/SimulationClock.hpp"
 #include "Korvane/Model/TrafficLog.hpp"
 #include "SimulatorCore/DeviceConfiguration.hpp"
@@ -30,24 +30,20 @@ namespace korvane {
 // The device while it runs: the engine and its inbox, the live values, the counters, the
 // subscriptions, the communication state, the start problem, the simulations' clock, the
 // out-of-service flags between the stored list and the engine, and the traffic log. It follows the
-// project document through the link it implements and reads the list through `Project`; it never
-// holds the document itself.
+// project document through the link it implements and reaches the document only through the link it
+// is given; it never holds the document itself.
 //
 // Main thread only: every entry point from elsewhere (engine events, timers) checks that it runs there.
 class DeviceRun : public QObject, public DocumentLink, public EngineEventSink {
   Q_OBJECT
 
  public:
-  // What the run reads of the project and hands back to it.
-  struct Project {
-    std::function<const ObjectList&()> list;
-    // The engine reported a new out-of-service flag for the first object of the identifier.
-    std::function<void(bacnet::ObjectID object, bool outOfService)> takeOutOfServiceReport;
-  };
-
   // `version` is the one the device reports.
-  DeviceRun(Project project, std::string version, QObject* parent = nullptr);
+  explicit DeviceRun(std::string version, QObject* parent = nullptr);
   ~DeviceRun() override;
+
+  // The way back to the project document; none: nothing to simulate, no report goes anywhere.
+  void setLink(RunLink* link) { link_ = link; }
 
   SimulatorState state() const { return state_; }
   bool isRunning() const { return state_ == SimulatorState::running; }
@@ -105,6 +101,7 @@ class DeviceRun : public QObject, public DocumentLink, public EngineEventSink {
   void logFrame(const simulator::SimulatorEngine::Frame& frame);
   void addLeftOutFrames(const SimulatorStatistics& counted, std::uint64_t frames);
   void applyState(const simulator::SimulatorEngine::Event::State& report);
+  void takeFlagReport(const EventBatch::FlagReport& report);
   void setState(SimulatorState state);
   void setStatistics(SimulatorStatistics statistics);
   void setSubscriptions(std::int64_t count);
@@ -112,7 +109,7 @@ class DeviceRun : public QObject, public DocumentLink, public EngineEventSink {
   void setStartProblem(std::optional<std::string> problem);
   void clearLive();
 
-  Project project_;
+  RunLink* link_ = nullptr;
   std::string version_;
   SimulatorState state_ = SimulatorState::stopped;
   std::map<bacnet::ObjectID, simulator::ObjectState> live_;

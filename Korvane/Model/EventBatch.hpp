@@ -18,12 +18,20 @@ struct LiveChange {
 
 // What a batch of engine events changes, held until the batch ends so that the log and the views
 // hear of it once: the lines to append, the frames whose lines were left out and the datagrams
-// the device dropped unanswered, and whether the counters and which live values changed.
+// the device dropped unanswered, whether the counters and which live values changed, and the
+// out-of-service flags the engine reported, which the project takes after the batch.
 // Batches nest; outside one, every change ends at once.
 class EventBatch {
  public:
   // Whether more events wait behind this batch: the summary of left-out frames waits for the last.
   enum class Backlog { cleared, remaining };
+
+  // An out-of-service flag the engine reported for the first object of an identifier.
+  struct FlagReport {
+    bacnet::ObjectID object;
+    bool outOfService = false;
+    friend bool operator==(const FlagReport&, const FlagReport&) = default;
+  };
 
   struct Ended {
     std::vector<LogLine> lines;
@@ -33,6 +41,8 @@ class EventBatch {
     std::uint64_t datagramsDropped = 0;
     bool statisticsChanged = false;
     std::optional<LiveChange> liveChange;
+    // In the order reported.
+    std::vector<FlagReport> flagReports;
   };
 
   void begin() { ++depth_; }
@@ -46,6 +56,9 @@ class EventBatch {
   void statisticsChanged() { pending_.statisticsChanged = true; }
   void liveChanged(bacnet::ObjectID object);
   void liveCleared();
+  void reportFlag(bacnet::ObjectID object, bool outOfService) {
+    pending_.flagReports.push_back({object, outOfService});
+  }
 
  private:
   int depth_ = 0;

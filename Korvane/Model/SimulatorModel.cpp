@@ -14,14 +14,7 @@ ModelEnvironment ModelEnvironment::standard() {
 
 SimulatorModel::SimulatorModel(ModelEnvironment environment, QObject* parent)
     : QObject(parent), settings_(environment.settings ? environment.settings : AppSettings::standard()) {
-  run_ = std::make_unique<DeviceRun>(DeviceRun::Project{
-                                         .list = [this]() -> const ObjectList& { return document_->list(); },
-                                         .takeOutOfServiceReport =
-                                             [this](bacnet::ObjectID object, bool outOfService) {
-                                               document_->takeOutOfServiceReport(object, outOfService);
-                                             },
-                                     },
-                                     environment.version);
+  run_ = std::make_unique<DeviceRun>(environment.version);
   // The log's options before the document's first line.
   TrafficLog& log = run_->log();
   log.setAutoscroll(settings_->boolean(AppSettings::autoscrollKey, true));
@@ -31,6 +24,7 @@ SimulatorModel::SimulatorModel(ModelEnvironment environment, QObject* parent)
       environment.dataFolder, [this](const std::string& line) { run_->logSystemLine(line); });
   commands_ = std::make_unique<ProjectCommands>(*document_);
   document_->setLink(run_.get());
+  run_->setLink(document_.get());
 
   connect(document_.get(), &ProjectDocument::listenAddressChanged, this,
           &SimulatorModel::listenAddressChanged);
@@ -50,6 +44,7 @@ SimulatorModel::SimulatorModel(ModelEnvironment environment, QObject* parent)
 SimulatorModel::~SimulatorModel() {
   // The document stops telling the run before the run goes.
   document_->setLink(nullptr);
+  run_->setLink(nullptr);
 }
 
 void SimulatorModel::setAutoscroll(bool on) {

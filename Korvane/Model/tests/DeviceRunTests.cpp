@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <functional>
 #include <vector>
 
 #include "BACnetCore/NumberText.hpp"
@@ -36,6 +37,7 @@ QStringList logLines(DeviceRun& run) {
 class RunningDevice : public ::testing::Test {
  protected:
   void SetUp() override {
+    run_.setLink(&project_);
     list_ = ObjectList(
         {testing::object(ObjectKind::analogValue, 1), testing::object(ObjectKind::binaryValue, 1)});
     run_.start(ListenAddress::localhost, bacnet::decimal(bacnet::test::freePort()), device_, list_.objects());
@@ -54,14 +56,23 @@ class RunningDevice : public ::testing::Test {
                           .objects = list_.objects()});
   }
 
+  // The project's side of the link: the plain list, and the reports it was handed.
+  struct Project : RunLink {
+    explicit Project(RunningDevice& fixture) : fixture(fixture) {}
+    const ObjectList& list() const override { return fixture.list_; }
+    void takeOutOfServiceReport(bacnet::ObjectID object, bool outOfService) override {
+      fixture.reports_.emplace_back(object, outOfService);
+      if (fixture.onReport_) fixture.onReport_();
+    }
+    RunningDevice& fixture;
+  };
+
   simulator::DeviceConfiguration device_;
   ObjectList list_;
   std::vector<std::pair<bacnet::ObjectID, bool>> reports_;
-  DeviceRun run_{
-      {.list = [this]() -> const ObjectList& { return list_; },
-       .takeOutOfServiceReport = [this](bacnet::ObjectID object,
-                                        bool outOfService) { reports_.emplace_back(object, outOfService); }},
-      "9.8"};
+  std::function<void()> onReport_;
+  Project project_{*this};
+  DeviceRun run_{"9.8"};
 };
 
 TEST_F(RunningDevice, TheUsersChangesReachTheEngineAndItsOwnReportsDoNotComeBack) {
@@ -82,6 +93,25 @@ TEST_F(RunningDevice, TheUsersChangesReachTheEngineAndItsOwnReportsDoNotComeBack
   state.outOfService = true;
   deliver(run_, SimulatorEngine::Event::State{id(0), state});
   EXPECT_EQ(reports_, (std::vector<std::pair<bacnet::ObjectID, bool>>{{id(0), true}}));
+}
+
+// The change a reported flag commits in the project reaches the run again; it starts only after
+// the batch that brought the report is over, written and told.
+TEST_F(RunningDevice, AReportedFlagReachesTheProjectOnceItsBatchHasEnded) {
+  run_.clearLog();
+  QSignalSpy live(&run_, &DeviceRun::liveChanged);
+  simulator::ObjectState state = run_.live().at(id(0));
+  state.outOfService = true;
+  qsizetype linesWhenReported = -1;
+  qsizetype liveWhenReported = -1;
+  onReport_ = [&] {
+    linesWhenReported = logLines(run_).size();
+    liveWhenReported = live.count();
+  };
+  run_.takeEvents({.events = {SimulatorEngine::Event::State{id(0), state}, frame(false, readRequest)}});
+  EXPECT_EQ(reports_, (std::vector<std::pair<bacnet::ObjectID, bool>>{{id(0), true}}));
+  EXPECT_EQ(linesWhenReported, 1) << "the batch's frame line is written first";
+  EXPECT_EQ(liveWhenReported, 1) << "the batch's live values are told first";
 }
 
 TEST_F(RunningDevice, StoppingForgetsWhatTheDeviceReportedAndEventsAfterItChangeNothing) {
