@@ -11,6 +11,7 @@
 #include "BACnetCore/ServiceRecords.hpp"
 #include "Korvane/Model/EventBatch.hpp"
 #include "Korvane/Model/LogLines.hpp"
+#include "Korvane/Model/ModelTypes.hpp"
 #include "SimulatorCore/SimulatorEngine.hpp"
 
 namespace korvane {
@@ -33,12 +34,9 @@ class TrafficLog : public QObject {
   // Nothing written since the start or the last clear.
   bool isEmpty() const { return empty_; }
 
-  bool showTimestamps() const { return timestamps_ == loglines::Timestamps::shown; }
-  bool showRawFrames() const { return showRawFrames_; }
-  bool autoscroll() const;
-  void setShowTimestamps(bool on);
-  void setShowRawFrames(bool on);
-  void setAutoscroll(bool on);
+  LogOptions options() const;
+  // The lines from now on follow the options; the buffer scrolls as they say.
+  void setOptions(const LogOptions& options);
 
   // Each adds its lines to the batch.
   void addFrame(const simulator::SimulatorEngine::Frame& frame, const bacnet::FrameDescription& description);

@@ -21,14 +21,10 @@ namespace {
 
 using simulator::ObjectKind;
 using simulator::SimulatorEngine;
+using testing::deliver;
 using testing::errorReply;
 using testing::frame;
 using testing::readRequest;
-
-// One event, handed over as the inbox hands over a slice.
-void deliver(DeviceRun& run, const SimulatorEngine::Event& event) {
-  run.takeEvents({.events = {event}});
-}
 
 QStringList logLines(DeviceRun& run) {
   return run.log().output().plainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
