@@ -25,9 +25,19 @@ using testing::deliver;
 using testing::errorReply;
 using testing::frame;
 using testing::readRequest;
+using testing::unconfirmedCOV;
 
 QStringList logLines(DeviceRun& run) {
   return run.log().output().plainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+TEST(DeviceRun, EventsWhileStoppedChangeNothing) {
+  DeviceRun run("9.8");
+  deliver(run, frame(false, readRequest));
+  deliver(run, SimulatorEngine::Event::Subscriptions{3});
+  EXPECT_EQ(run.statistics(), SimulatorStatistics{});
+  EXPECT_EQ(run.subscriptions(), 0);
+  EXPECT_TRUE(run.log().isEmpty());
 }
 
 class RunningDevice : public ::testing::Test {
@@ -89,6 +99,24 @@ TEST_F(RunningDevice, TheUsersChangesReachTheEngineAndItsOwnReportsDoNotComeBack
   state.outOfService = true;
   deliver(run_, SimulatorEngine::Event::State{id(0), state});
   EXPECT_EQ(reports_, (std::vector<std::pair<bacnet::ObjectID, bool>>{{id(0), true}}));
+}
+
+TEST_F(RunningDevice, CountsRequestsResponsesAndErrorsButNotNotifications) {
+  run_.clearLog();
+  deliver(run_, frame(false, readRequest));
+  deliver(run_, frame(true, errorReply));
+  deliver(run_, frame(true, unconfirmedCOV));
+  EXPECT_EQ(run_.statistics(), (SimulatorStatistics{.requests = 1, .responses = 0, .errors = 1}));
+  const auto lines = logLines(run_);
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_TRUE(lines[0].contains(QString::fromUtf8("\u2190 127.0.0.1:50000")));
+  EXPECT_TRUE(lines[1].contains(QString::fromUtf8("\u2192 127.0.0.1:50000")));
+
+  deliver(run_, SimulatorEngine::Event::Subscriptions{2});
+  run_.clearLog();
+  EXPECT_EQ(run_.statistics(), SimulatorStatistics{});
+  EXPECT_EQ(run_.subscriptions(), 2) << "clearing the log keeps the subscriptions";
+  EXPECT_TRUE(run_.log().isEmpty());
 }
 
 // The change a reported flag commits in the project reaches the run again; it starts only after

@@ -23,10 +23,6 @@ using simulator::SimulatorEngine;
 
 using bacnet::test::freePort;
 using testing::deliver;
-using testing::errorReply;
-using testing::frame;
-using testing::readRequest;
-using testing::unconfirmedCOV;
 
 QStringList logLines(SimulatorModel& model) {
   return model.output().plainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -105,16 +101,6 @@ TEST(SimulatorModelRun, StartAndStopWriteTheirLinesAndResetTheirState) {
   EXPECT_EQ(logLines(model).size(), afterStop) << "stop while stopped writes nothing";
 }
 
-TEST(SimulatorModelRun, EventsWhileStoppedChangeNothing) {
-  testing::ModelFixture fixture;
-  auto& model = fixture.make();
-  deliver(fixture.run(), frame(false, readRequest));
-  deliver(fixture.run(), SimulatorEngine::Event::Subscriptions{3});
-  EXPECT_EQ(model.statistics(), SimulatorStatistics{});
-  EXPECT_EQ(model.subscriptions(), 0);
-  EXPECT_TRUE(model.outputIsEmpty());
-}
-
 class RunningModel : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -132,24 +118,6 @@ class RunningModel : public ::testing::Test {
  private:
   testing::ModelFixture fixture_;
 };
-
-TEST_F(RunningModel, CountsRequestsResponsesAndErrorsButNotNotifications) {
-  model().clearLog();
-  deliver(run(), frame(false, readRequest));
-  deliver(run(), frame(true, errorReply));
-  deliver(run(), frame(true, unconfirmedCOV));
-  EXPECT_EQ(model().statistics(), (SimulatorStatistics{.requests = 1, .responses = 0, .errors = 1}));
-  const auto lines = logLines(model());
-  ASSERT_EQ(lines.size(), 3);
-  EXPECT_TRUE(lines[0].contains(QString::fromUtf8("\u2190 127.0.0.1:50000")));
-  EXPECT_TRUE(lines[1].contains(QString::fromUtf8("\u2192 127.0.0.1:50000")));
-
-  deliver(run(), SimulatorEngine::Event::Subscriptions{2});
-  model().clearLog();
-  EXPECT_EQ(model().statistics(), SimulatorStatistics{});
-  EXPECT_EQ(model().subscriptions(), 2) << "clearing the log keeps the subscriptions";
-  EXPECT_TRUE(model().outputIsEmpty());
-}
 
 TEST_F(RunningModel, ReportsThatPredateTheUsersLatestFlagNeverSetItBack) {
   auto object = model().objects()[0];
