@@ -198,10 +198,6 @@ void DeviceRun::userSetValue(bacnet::ObjectID object, double value) {
 
 // Engine events.
 
-void DeviceRun::beginEventBatch() {
-  batch_.begin();
-}
-
 void DeviceRun::endUnlessBatched() {
   if (!batch_.isOpen()) endEventBatch();
 }
@@ -218,16 +214,16 @@ void DeviceRun::endEventBatch(Backlog backlog) {
 
 void DeviceRun::takeEvents(const EngineEventSlice& slice) {
   requireMainThread(*this);
-  beginEventBatch();
+  batch_.begin();
   for (const auto& event : slice.events) handleEngineEvent(event);
   if (slice.leftOutFrames > 0) addLeftOutFrames(slice.leftOutCounts, slice.leftOutFrames);
   endEventBatch(slice.backlog);
 }
 
+// Within the batch of its slice.
 void DeviceRun::handleEngineEvent(const SimulatorEngine::Event& event) {
   if (!isRunning()) return;
   using Event = SimulatorEngine::Event;
-  beginEventBatch();
   std::visit(Overloaded{
                  [this](const SimulatorEngine::Frame& frame) { logFrame(frame); },
                  [this](const Event::State& report) { applyState(report); },
@@ -247,7 +243,6 @@ void DeviceRun::handleEngineEvent(const SimulatorEngine::Event& event) {
                  [this](const Event::Dropped& dropped) { batch_.dropDatagrams(dropped.datagrams); },
              },
              event.value);
-  endEventBatch();
 }
 
 void DeviceRun::applyState(const SimulatorEngine::Event::State& report) {

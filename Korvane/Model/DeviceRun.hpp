@@ -94,7 +94,6 @@ class DeviceRun : public QObject, public DocumentLink, public EngineEventSink {
  private:
   using Backlog = EventBatch::Backlog;
   void handleEngineEvent(const simulator::SimulatorEngine::Event& event);
-  void beginEventBatch();
   void endEventBatch(Backlog backlog = Backlog::cleared);
   // Outside a batch of engine events, what changed is told at once.
   void endUnlessBatched();

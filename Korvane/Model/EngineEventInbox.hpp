@@ -40,7 +40,7 @@ class EngineEventInbox : public std::enable_shared_from_this<EngineEventInbox> {
   // How long one slice of delivery may keep the main thread busy before it lets others run.
   static constexpr std::chrono::milliseconds sliceBudget{8};
 
-  // The sink outlives the inbox (its owner holds it).
+  // The sink must outlive the inbox: it is the one that owns it.
   explicit EngineEventInbox(EngineEventSink& sink) : sink_(sink) {}
 
   // Any thread.

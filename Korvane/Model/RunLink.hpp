@@ -9,7 +9,7 @@ namespace korvane {
 // checks reports against, and the engine's reports that change the document. The run hands a report
 // over once the batch of engine events that brought it has ended, so the change it commits (which
 // the run then hears of through the document's own link) never starts inside a batch. Without a link
-// (tests of the run alone) the run simulates nothing and keeps its reports.
+// (tests of the run alone) the run simulates nothing and hands no report on.
 class RunLink {
  public:
   virtual ~RunLink() = default;
