@@ -37,7 +37,7 @@ std::string string(const nlohmann::json& value, std::string_view key);
 bool boolean(const nlohmann::json& value, std::string_view key);
 // A finite number.
 double number(const nlohmann::json& value, std::string_view key);
-// An integer from 0 to 4294967295; a fraction, even 5.0, is refused.
+// An integer from 0 to 4294967295, in any JSON notation (5, 5.0, 0.5e1); a fraction is refused.
 std::uint32_t uint32(const nlohmann::json& value, std::string_view key);
 std::vector<std::string> strings(const nlohmann::json& value, std::string_view key);
 

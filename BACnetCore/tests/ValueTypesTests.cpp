@@ -6,11 +6,13 @@
 #include <limits>
 #include <locale>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <unordered_set>
 
 #include "BACnetCore/BACnetDate.hpp"
 #include "BACnetCore/BACnetValue.hpp"
+#include "BACnetCore/JSONNumber.hpp"
 #include "BACnetCore/ObjectID.hpp"
 #include "BACnetCore/PropertyID.hpp"
 
@@ -84,6 +86,58 @@ TEST(JSON, NumbersOutsideTheFieldAreErrors) {
   }
   EXPECT_THROW(json::parse("4294967296").get<PropertyID>(), json::exception);
   EXPECT_THROW(json::parse("-1").get<PropertyID>(), json::exception);
+}
+
+// Whatever notation a JSON writer chose for a whole number, it is that number; what is not a whole
+// number the field can hold is refused, never rounded or wrapped.
+TEST(JSON, UnsignedFieldsReadWholeNumbersInEveryNotation) {
+  struct Case {
+    const char* text;
+    std::optional<std::uint32_t> read;  // none: refused
+  };
+  const Case cases[] = {
+      {"1234", 1234},
+      {"1234.0", 1234},
+      {"1.234e3", 1234},
+      {"1.234E+3", 1234},
+      {"12340e-1", 1234},
+      {"0.0", 0},
+      {"-0.0", 0},
+      {"4294967295.0", 4294967295u},
+      {"4.294967295e9", 4294967295u},
+      {"1234.5", std::nullopt},
+      {"0.5", std::nullopt},
+      {"1e-1", std::nullopt},
+      {"4294967295.5", std::nullopt},
+      {"-1", std::nullopt},
+      {"-1.0", std::nullopt},
+      {"-1e3", std::nullopt},
+      {"4294967296", std::nullopt},
+      {"4294967296.0", std::nullopt},
+      {"1e10", std::nullopt},
+      {"1e300", std::nullopt},
+      {"18446744073709551616", std::nullopt},
+      {"\"1234\"", std::nullopt},
+      {"true", std::nullopt},
+      {"null", std::nullopt},
+      {"[1234]", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const json value = json::parse(c.text);
+    if (c.read) {
+      EXPECT_EQ(readUnsignedJSON<std::uint32_t>(value), *c.read);
+    } else {
+      EXPECT_THROW(readUnsignedJSON<std::uint32_t>(value), json::exception);
+    }
+  }
+  // The bound is the field's own.
+  EXPECT_EQ(json::parse(R"({"type": 1023.0, "instance": 4.194303e6})").get<ObjectID>(),
+            ObjectID(ObjectType(1023), 4194303));
+  EXPECT_EQ(readUnsignedJSON<std::uint16_t>(json::parse("65535.0")), 65535);
+  EXPECT_THROW(readUnsignedJSON<std::uint16_t>(json::parse("65536.0")), json::exception);
+  EXPECT_EQ(readUnsignedJSON<std::uint8_t>(json::parse("2.55e2")), 255);
+  EXPECT_THROW(readUnsignedJSON<std::uint8_t>(json::parse("256e0")), json::exception);
 }
 
 // An instance above 22 bits from a project file stays visible to the reader,

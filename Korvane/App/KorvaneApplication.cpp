@@ -54,4 +54,10 @@ void KorvaneApplication::launch() {
   updateChecker_->checkIfDue(UpdateChecker::launchDelay);
 }
 
+void KorvaneApplication::showMainWindow() {
+  MainWindow& main = windows_->mainWindow();
+  if (main.isMinimized()) main.setWindowState(main.windowState() & ~Qt::WindowMinimized);
+  windows_->showMainWindow();
+}
+
 }  // namespace korvane

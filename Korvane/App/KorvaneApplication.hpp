@@ -29,6 +29,8 @@ class KorvaneApplication : public QObject {
 
   // Shows the main window and asks for the launch update check.
   void launch();
+  // Brings the main window to the front, restored when it was minimized: a later launch asked.
+  void showMainWindow();
 
  private:
   std::unique_ptr<QTranslator> qtTranslations_;

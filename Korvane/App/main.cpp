@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "Korvane/App/KorvaneApplication.hpp"
+#include "Korvane/App/RunningCopy.hpp"
+#include "Korvane/Model/ModelParts.hpp"
 
 namespace {
 
@@ -27,7 +29,18 @@ int main(int argc, char* argv[]) {
   korvane::KorvaneApplication::nameApplication();
   QApplication application(argc, argv);
 
+  // One copy per data folder: a later launch hands over to the running copy before it reads the
+  // project, so it can never write its older state over the running copy's work.
+  korvane::RunningCopy copy(korvane::ModelEnvironment::standard().dataFolder);
+  if (!copy.claim()) {
+    if (copy.askToShowWindow()) return EXIT_SUCCESS;
+    std::fputs("korvane: another copy is running with the same project, but it did not answer\n", stderr);
+    return EXIT_FAILURE;
+  }
+
   korvane::KorvaneApplication korvane;
+  QObject::connect(&copy, &korvane::RunningCopy::showWindowRequested, &korvane,
+                   &korvane::KorvaneApplication::showMainWindow);
   korvane.launch();
   return QApplication::exec();
 }

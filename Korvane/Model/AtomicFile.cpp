@@ -1,8 +1,13 @@
 #include "Korvane/Model/AtomicFile.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
 
@@ -12,6 +17,8 @@ namespace {
 
 // As many links in a row as the system itself follows before it gives up.
 constexpr int maxLinkHops = 40;
+// Names tried for the temporary file before giving up; a clash needs another writer in the folder.
+constexpr int maxTemporaryNames = 100;
 
 // The file a write to `path` replaces: the end of a link, or of a chain of links.
 QString finalTarget(const QString& path) {
@@ -20,21 +27,102 @@ QString finalTarget(const QString& path) {
   return info.filePath();
 }
 
+// Said with the file's own name: when a link leads there, the reason is not the link's.
+QString failure(const QString& target, int error) {
+  return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(target),
+                                      QString::fromLocal8Bit(std::strerror(error)));
+}
+
+// A new file beside `target` (same folder, so the rename stays on one file system), hidden, never
+// one that exists. Made as an ordinary new file (0666 less the umask), so a file that did not exist
+// gets the permissions any other new file gets; an existing file's own are copied over later.
+int createTemporaryFile(const QString& target, QByteArray& name) {
+  const QFileInfo info(target);
+  for (int attempt = 0; attempt < maxTemporaryNames; ++attempt) {
+    const QString candidate =
+        info.dir().filePath(QStringLiteral(".%1.%2")
+                                .arg(info.fileName())
+                                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+    name = QFile::encodeName(candidate);
+    const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor >= 0 || errno != EEXIST) return descriptor;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Writes all of `data`, going on after short writes; a full disk or a file-size limit ends it with
+// the system's error (ENOSPC, EFBIG, EDQUOT) in errno.
+bool writeAll(int descriptor, const QByteArray& data) {
+  const char* next = data.constData();
+  qsizetype left = data.size();
+  while (left > 0) {
+    const ssize_t written = ::write(descriptor, next, static_cast<std::size_t>(left));
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return false;
+    if (written == 0) {
+      errno = EIO;
+      return false;
+    }
+    next += written;
+    left -= written;
+  }
+  return true;
+}
+
+// Every step is checked, since any of them can be where a full disk shows: the write, the flush
+// to the disk (a file system may accept the write and refuse the blocks only now) and the close.
+bool fillTemporaryFile(int descriptor, const QString& target, const QByteArray& data) {
+  struct stat existing {};
+  // The replacement keeps what the old file allowed, as an edit in place would.
+  if (::stat(QFile::encodeName(target).constData(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+      ::fchmod(descriptor, existing.st_mode & 0777) != 0)
+    return false;
+  if (!writeAll(descriptor, data)) return false;
+  // EINVAL: this file cannot be flushed to a disk (there is none behind it); nothing is lost.
+  if (::fsync(descriptor) != 0 && errno != EINVAL) return false;
+  return true;
+}
+
+// Flushes the folder's entry for the renamed file, so the new name survives a power cut. The file
+// is already in place then: a failure here cannot be undone and is not one of the write.
+void flushFolder(const QString& target) {
+  const int folder = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
+                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return;
+  [[maybe_unused]] const int flushed = ::fsync(folder);
+  ::close(folder);
+}
+
 }  // namespace
 
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error) {
-  const QString target = finalTarget(path);
-  if (!QFileInfo(QFileInfo(target).absolutePath()).isDir()) {
-    // Said with the file's own name: when a link leads there, the reason is not the link's.
-    if (error != nullptr)
-      *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(target),
-                                            QString::fromLocal8Bit(std::strerror(ENOENT)));
+  const auto fail = [&](const QString& target, int code) {
+    if (error != nullptr) *error = failure(target, code);
     return false;
+  };
+  const QString target = finalTarget(path);
+  if (!QFileInfo(QFileInfo(target).absolutePath()).isDir()) return fail(target, ENOENT);
+
+  QByteArray temporary;
+  const int descriptor = createTemporaryFile(target, temporary);
+  if (descriptor < 0) return fail(target, errno);
+  const bool filled = fillTemporaryFile(descriptor, target, data);
+  const int fillError = errno;
+  // On Linux the descriptor is gone even when close reports EINTR, so only other errors count.
+  const bool closed = ::close(descriptor) == 0 || errno == EINTR;
+  const int closeError = errno;
+  if (!filled || !closed) {
+    ::unlink(temporary.constData());
+    return fail(target, filled ? closeError : fillError);
   }
-  QSaveFile file(target);
-  const bool written = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
-  if (!written && error != nullptr) *error = file.errorString();
-  return written;
+  if (::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0) {
+    const int renameError = errno;
+    ::unlink(temporary.constData());
+    return fail(target, renameError);
+  }
+  flushFolder(target);
+  return true;
 }
 
 }  // namespace korvane

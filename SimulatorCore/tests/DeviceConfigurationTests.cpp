@@ -182,6 +182,23 @@ TEST(DeviceConfigurationTest, PlainPasswordFromAnOlderFileIsHashed) {
   EXPECT_FALSE(edited.passwordMatches(typedPassword));
 }
 
+// Many JSON writers hold every number as a double and write 1234 as 1234.0 or 1.234e3.
+TEST(DeviceConfigurationTest, IntegersWrittenWithADecimalPointOrAnExponentRead) {
+  using Field = std::uint32_t DeviceConfiguration::*;
+  const std::pair<const char*, Field> fields[] = {
+      {"instance", &DeviceConfiguration::instance},
+      {"maxAPDU", &DeviceConfiguration::maxAPDU},
+      {"databaseRevision", &DeviceConfiguration::databaseRevision}};
+  for (const auto& [key, field] : fields) {
+    for (const char* number : {"1234.0", "1.234e3", "12340e-1"}) {
+      SCOPED_TRACE(std::string(key) + ": " + number);
+      nlohmann::json json = device(7);
+      json[key] = parseJSON(number);
+      EXPECT_EQ(json.get<DeviceConfiguration>().*field, 1234u);
+    }
+  }
+}
+
 TEST(DeviceConfigurationTest, RefusedReads) {
   DeviceConfiguration withPassword = device();
   withPassword.setPassword(typedPassword);
@@ -203,6 +220,10 @@ TEST(DeviceConfigurationTest, RefusedReads) {
       {"maxAPDU far beyond 64 bits", Pointer("/maxAPDU"), 1e30},
       {"maxAPDU not finite", Pointer("/maxAPDU"), std::numeric_limits<double>::infinity()},
       {"databaseRevision beyond 32 bits", Pointer("/databaseRevision"), 4294967296},
+      {"instance a fraction", Pointer("/instance"), 1234.5},
+      {"maxAPDU a fraction", Pointer("/maxAPDU"), 1476.25},
+      {"negative databaseRevision with a decimal point", Pointer("/databaseRevision"), -1.0},
+      {"databaseRevision beyond 32 bits with a decimal point", Pointer("/databaseRevision"), 4294967296.0},
       {"supportsCOV as text", Pointer("/supportsCOV"), "true"},
       {"password not text", Pointer("/password"), 1234},
       {"short salt", Pointer("/passwordHash/salt"), salt.substr(2)},

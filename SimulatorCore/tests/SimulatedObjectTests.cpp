@@ -138,6 +138,20 @@ TEST(SimulatedObjectTest, NonFiniteNumbersAreWrittenAsZero) {
   EXPECT_EQ(read.simulation.period, 0);
 }
 
+// Many JSON writers hold every number as a double and write 1234 as 1234.0 or 1.234e3.
+TEST(SimulatedObjectTest, IntegersWrittenWithADecimalPointOrAnExponentRead) {
+  const nlohmann::json good = sample();
+  for (const char* key : {"instance", "units"}) {
+    for (const char* number : {"1234.0", "1.234e3", "12340e-1"}) {
+      SCOPED_TRACE(std::string(key) + ": " + number);
+      nlohmann::json json = good;
+      json[key] = parseJSON(number);
+      const auto read = json.get<SimulatedObject>();
+      EXPECT_EQ(key == std::string("instance") ? read.instance : read.units, 1234u);
+    }
+  }
+}
+
 TEST(SimulatedObjectTest, RefusedReads) {
   const nlohmann::json good = sample();
   struct Case {
@@ -152,7 +166,10 @@ TEST(SimulatedObjectTest, RefusedReads) {
       {"negative instance", "instance", -1},
       {"instance beyond 32 bits", "instance", 4294967296},
       {"fractional instance", "instance", 1.5},
-      {"instance written as a fraction", "instance", 2.0},
+      {"instance a fraction beyond a whole number", "instance", 2.000001},
+      {"negative instance with a decimal point", "instance", -1.0},
+      {"instance beyond 32 bits with a decimal point", "instance", 4294967296.0},
+      {"units a fraction", "units", 62.5},
       {"units beyond 32 bits", "units", 1e10},
       {"value as text", "value", "21.5"},
       {"value not finite", "value", nan},

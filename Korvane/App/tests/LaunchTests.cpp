@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -13,12 +20,15 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
 #include "Korvane/App/KorvaneApplication.hpp"
+#include "Korvane/App/RunningCopy.hpp"
 #include "Korvane/Model/QtText.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
+#include "Korvane/Model/SimulatorProject.hpp"
 #include "Korvane/Model/tests/FeedServer.hpp"
 #include "Korvane/Views/Window/MainWindow.hpp"
 #include "Localization/L10n.hpp"
@@ -41,6 +51,12 @@ class ApplicationEnvironment : public ::testing::Environment {
     qputenv("HOME", home_->path().toUtf8());
     qputenv("XDG_CONFIG_HOME", home_->filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_DATA_HOME", home_->filePath(QStringLiteral("data")).toUtf8());
+    // The runtime folder must be the user's alone, or the platform refuses it.
+    const QString runtime = home_->filePath(QStringLiteral("runtime"));
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    ASSERT_TRUE(QFile::setPermissions(
+        runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
     KorvaneApplication::nameApplication();
     app_ = std::make_unique<QApplication>(argc_, argv_);
   }
@@ -209,6 +225,82 @@ TEST_F(LaunchTest, EachWindowTitleNamesTheProgramOnce) {
     ASSERT_NE(help->windowHandle(), nullptr);
     EXPECT_EQ(titleBarText(*help->windowHandle()).toStdString(), l10n::Help::windowTitle());
   }
+}
+
+// What a copy of the program that crashed leaves in the runtime folder: its lock file, and a socket
+// file that nobody listens on.
+void leaveWhatACrashedCopyLeaves(const QString& serverName) {
+  QFile lock(serverName.chopped(int(sizeof(".socket")) - 1) + QStringLiteral(".lock"));
+  ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(socket, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const QByteArray path = QFile::encodeName(serverName);
+  ASSERT_LT(static_cast<std::size_t>(path.size()), sizeof address.sun_path);
+  std::copy(path.begin(), path.end(), address.sun_path);
+  ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ::close(socket);
+  ASSERT_TRUE(QFileInfo(serverName).exists());
+}
+
+std::size_t objectsOnDisk(const QString& projectPath) {
+  QFile file(projectPath);
+  if (!file.open(QIODevice::ReadOnly)) return 0;
+  return SimulatorProject::fromJSONText(file.readAll().toStdString()).objects.size();
+}
+
+// Two copies on one project: the later launch shows the running copy's window and ends without
+// reading or writing the project, so it never puts its older state over the running copy's work.
+TEST_F(LaunchTest, ALaterLaunchShowsTheRunningCopysWindowAndEndsWithoutTouchingTheProject) {
+  const char* build = std::getenv("KORVANE_BUILD_DIR");
+  if (!build) GTEST_SKIP() << "KORVANE_BUILD_DIR names the build folder when CTest runs this";
+  const QString program = QString::fromLocal8Bit(build) + QStringLiteral("/Korvane/korvane");
+  ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+  userSettings().setValue(QStringLiteral("checkForUpdatesAutomatically"), false);
+  const std::optional<QString> dataFolder = ModelEnvironment::standard().dataFolder;
+  ASSERT_TRUE(dataFolder);
+  const QString projectPath = QDir(*dataFolder).filePath(QStringLiteral("project.json"));
+  QFile::remove(projectPath);
+  leaveWhatACrashedCopyLeaves(RunningCopy::serverName(*dataFolder));
+
+  // The running copy, started as main() starts it, with the help window in front.
+  RunningCopy copy(dataFolder);
+  ASSERT_TRUE(copy.claim()) << "what a crashed copy left must not block the launch";
+  const QSignalSpy asked(&copy, &RunningCopy::showWindowRequested);
+  auto application = launch();
+  QObject::connect(&copy, &RunningCopy::showWindowRequested, application.get(),
+                   &KorvaneApplication::showMainWindow);
+  auto* main = openWindow<MainWindow>();
+  ASSERT_NE(main, nullptr);
+  QApplication::setActiveWindow(main);
+  QTest::keyClick(main, Qt::Key_F1);
+  ASSERT_TRUE(waitFor([] { return openWindow<QWidget>(QStringLiteral("help")) != nullptr; }, 5s));
+  ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() != main; }, 5s));
+
+  // The later launch.
+  QProcess later;
+  later.setProcessChannelMode(QProcess::ForwardedChannels);
+  later.start(program, {});
+  ASSERT_TRUE(later.waitForStarted());
+  const bool ended = waitFor([&] { return later.state() == QProcess::NotRunning; }, 20s);
+  EXPECT_TRUE(ended) << "the later launch is still running";
+  EXPECT_EQ(later.exitCode(), 0);
+  EXPECT_EQ(asked.count(), 1);
+  EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == main; }, 5s))
+      << "the running copy's window is not in front";
+
+  // The running copy's work reaches the disk; whatever the later launch does at its quit does
+  // not undo it.
+  const std::size_t atLaunch = SimulatorProject::example().objects.size();
+  QApplication::setActiveWindow(main);
+  QTest::keyClick(main, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_TRUE(waitFor([&] { return objectsOnDisk(projectPath) == atLaunch + 1; }, 10s));
+  if (!ended) {
+    later.terminate();
+    later.waitForFinished(20000);
+  }
+  EXPECT_EQ(objectsOnDisk(projectPath), atLaunch + 1);
 }
 
 }  // namespace

@@ -64,6 +64,8 @@ TEST(SimulatorProject, RefusesFilesThatAreNotProjects) {
       {"port 70000", projectText(R"("localhost")", "70000")},
       {"port -1", projectText(R"("localhost")", "-1")},
       {"port 1.5", projectText(R"("localhost")", "1.5")},
+      {"port 65536.0", projectText(R"("localhost")", "65536.0")},
+      {"port -1.0", projectText(R"("localhost")", "-1.0")},
       {"port as text", projectText(R"("localhost")", R"("47809")")},
       {"non-finite number", projectText(R"("localhost")", "1e999")},
       {"object with a bad UUID",
@@ -255,6 +257,40 @@ TEST(ProjectFile, NumbersBeyondWhatTheWindowWritesLoadAndAreSavedBackAsRead) {
   EXPECT_EQ(saved["objects"][0]["instance"], 4194307);
   EXPECT_EQ(saved["device"]["instance"], 5000000);
   EXPECT_EQ(saved["device"]["maxAPDU"], 13);
+}
+
+// As a JSON writer that holds every number as a double puts them: 47810.0, 1.201e3.
+TEST(ProjectFile, WholeNumbersWithADecimalPointLoadAndAreSavedBackAsIntegers) {
+  testing::ModelFixture fixture;
+  std::string text = SimulatorProject::example().jsonText();
+  const auto replace = [&](const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  };
+  replace(R"("port": 47809)", R"("port": 47810.0)");
+  replace(R"("instance": 1201)", R"("instance": 1.201e3)");
+  replace(R"("maxAPDU": 1476)", R"("maxAPDU": 480.0)");
+  replace(R"("databaseRevision": 1)", R"("databaseRevision": 7.0)");
+  replace(R"("instance": 1,)", R"("instance": 5.0,)");
+  replace(R"("units": 62)", R"("units": 6.2e1)");
+  writeFile(fixture.projectPath(), text);
+  auto& model = fixture.make();
+  EXPECT_TRUE(model.outputIsEmpty()) << model.output().plainText().toStdString();
+  EXPECT_EQ(model.portText(), "BAC2");
+  EXPECT_EQ(model.device().instance, 1201u);
+  EXPECT_EQ(model.device().maxAPDU, 480u);
+  EXPECT_EQ(model.device().databaseRevision, 7u);
+  ASSERT_FALSE(model.objects().empty());
+  EXPECT_EQ(model.objects()[0].instance, 5u);
+  EXPECT_EQ(model.objects()[0].units, 62u);
+
+  model.saveNow();
+  const auto saved = nlohmann::json::parse(readFile(fixture.projectPath()));
+  EXPECT_TRUE(saved["port"].is_number_unsigned());
+  EXPECT_EQ(saved["port"], 47810);
+  EXPECT_EQ(saved["device"]["instance"], 1201);
+  EXPECT_EQ(saved["objects"][0]["instance"], 5);
 }
 
 TEST(ProjectFile, KeepsAnUnreadableFileBeforeTheFirstWriteAndNeverOverwritesTheCopy) {

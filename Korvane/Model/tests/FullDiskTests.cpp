@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "Korvane/Model/OutputBuffer.hpp"
+#include "Korvane/Model/tests/ModelFixture.hpp"
+#include "Localization/L10n.hpp"
+
+namespace korvane {
+namespace {
+
+// While it lives, no file of this process grows past `bytes`: a write beyond fails with EFBIG, as
+// one on a full disk fails with ENOSPC, after the same buffering and short writes. The signal the
+// limit raises is ignored, so the write reports the error instead of ending the process.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, previous_.rlim_max};
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  }
+  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &previous_); }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit previous_{};
+};
+
+// Fits no project, no CSV table and no log line.
+constexpr rlim_t tinyDisk = 16;
+
+// Answers every save panel with one path.
+struct SaveTo : WindowServices {
+  QString path;
+  std::optional<QString> chooseFileToOpen(FileKind) override { return std::nullopt; }
+  std::optional<QString> chooseFileToSave(FileKind, const QString&) override { return path; }
+  ReplaceAnswer askToSaveBeforeReplacing() override { return ReplaceAnswer::cancel; }
+};
+
+QByteArray readFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+  ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QStringList logLines(SimulatorModel& model) {
+  return model.output().plainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// One of the program's writes, aimed at a file that already holds the user's earlier work.
+struct Write {
+  const char* name;
+  // Where it writes, in the fixture's folder (the exports in a folder of their own, where nothing
+  // else writes).
+  const char* file;
+  // Does the write (through the model, as the window would); gives what the user was told.
+  std::function<QStringList(SimulatorModel&, ModelParts&)> run;
+};
+
+QStringList toldInTheAlert(SimulatorModel& model) {
+  return model.errorMessage() ? QStringList{QString::fromStdString(*model.errorMessage())} : QStringList{};
+}
+
+const Write writes[] = {
+    {"the autosave, then the save at quit", "data/project.json",
+     [](SimulatorModel& model, ModelParts&) {
+       model.setPortText("47811");
+       model.saveNow();
+       model.saveNow();
+       return logLines(model);
+     }},
+    {"Save As", "exports/saved.json",
+     [](SimulatorModel& model, ModelParts&) {
+       EXPECT_FALSE(model.saveProjectAs());
+       return toldInTheAlert(model);
+     }},
+    {"the CSV export", "exports/objects.csv",
+     [](SimulatorModel& model, ModelParts&) {
+       model.exportObjectsCSV();
+       return toldInTheAlert(model);
+     }},
+    {"the log export", "exports/log.txt",
+     [](SimulatorModel& model, ModelParts& parts) {
+       parts.run().logSystemLine("a line for the log");
+       model.saveLog();
+       return toldInTheAlert(model);
+     }},
+};
+
+void writeEachFileOnAFullDisk() {
+  for (const Write& write : writes) {
+    SCOPED_TRACE(write.name);
+    testing::ModelFixture fixture;
+    const QString target = fixture.folder.filePath(QString::fromLatin1(write.file));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
+    // The user's earlier work: a project, so the model reads it at launch.
+    const QByteArray earlier = QByteArray::fromStdString(SimulatorProject::example().jsonText());
+    writeFile(target, earlier);
+    const QStringList before = QDir(QFileInfo(target).path()).entryList(QDir::AllEntries | QDir::Hidden);
+
+    auto& model = fixture.make();
+    SaveTo window;
+    window.path = target;
+    model.setWindowServices(&window);
+    QStringList told;
+    {
+      const FileSizeLimit limit(tinyDisk);
+      told = write.run(model, *fixture.parts);
+    }
+    model.setWindowServices(nullptr);
+
+    const QByteArray now = readFile(target);
+    EXPECT_TRUE(now == earlier) << "the earlier file, byte for byte; now " << now.size()
+                                << " bytes: " << now.left(40).toStdString();
+    EXPECT_EQ(QDir(QFileInfo(target).path()).entryList(QDir::AllEntries | QDir::Hidden), before)
+        << "no temporary file left behind";
+    ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('\n')).toStdString();
+    const QString expected = QString::fromStdString(l10n::Errors::saveFailed(
+        QDir::toNativeSeparators(target).toStdString() + ": " + std::strerror(EFBIG)));
+    EXPECT_TRUE(told[0].contains(expected)) << told[0].toStdString();
+  }
+}
+
+// Runs in a process of its own: the file-size limit would fail every other write of the test run.
+void inAProcessOfItsOwn(void (*check)()) {
+  check();
+  // Its failures are said where the test that started it shows them.
+  const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
+  for (int i = 0; i < result.total_part_count(); ++i) {
+    const auto& part = result.GetTestPartResult(i);
+    if (part.failed())
+      std::fprintf(stderr, "%s:%d: %s\n", part.file_name() != nullptr ? part.file_name() : "",
+                   part.line_number(), part.message());
+  }
+  // Ends without the process's teardown: the test run's application object outlives this check.
+  std::fflush(nullptr);
+  std::_Exit(::testing::Test::HasFailure() ? EXIT_FAILURE : EXIT_SUCCESS);
+}
+
+TEST(FullDisk, EveryWriteKeepsTheEarlierFileAndSaysWhyOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(inAProcessOfItsOwn(writeEachFileOnAFullDisk), ::testing::ExitedWithCode(EXIT_SUCCESS), "");
+}
+
+}  // namespace
+}  // namespace korvane
