@@ -38,10 +38,11 @@ bacnet::Bytes octets(const nlohmann::json& value, std::string_view key) {
 std::optional<PasswordHash> readHash(const nlohmann::json& json) {
   namespace read = jsonread;
   read::object(json, hashKey);
+  // A count names an earlier version's derived digest, kept until the password's next match.
   PasswordHash hash{read::field(json, "salt", octets<PasswordHash::saltLength>),
                     read::field(json, "digest", octets<PasswordHash::digestLength>),
-                    read::field(json, "iterations", read::uint32)};
-  if (hash.iterations == 0 || hash.iterations > PasswordHash::maxIterations) {
+                    read::optionalField(json, "iterations", read::uint32, std::optional<std::uint32_t>())};
+  if (hash.iterations && (*hash.iterations == 0 || *hash.iterations > PasswordHash::maxIterations)) {
     read::fail("iterations", "expected an integer from 1 to " + std::to_string(PasswordHash::maxIterations));
   }
   return hash;
@@ -105,8 +106,8 @@ void to_json(nlohmann::json& json, const DeviceConfiguration& device) {
           {"databaseRevision", device.databaseRevision}};
   if (device.password) {
     json[hashKey] = {{"salt", bacnet::hexString(device.password->salt, "")},
-                     {"digest", bacnet::hexString(device.password->digest, "")},
-                     {"iterations", device.password->iterations}};
+                     {"digest", bacnet::hexString(device.password->digest, "")}};
+    if (device.password->iterations) json[hashKey]["iterations"] = *device.password->iterations;
   }
 }
 

@@ -66,8 +66,8 @@ std::ostream& operator<<(std::ostream& out, const DeviceConfiguration::Entry& en
 // Tells only whether a password is set.
 std::ostream& operator<<(std::ostream& out, const DeviceConfiguration& device);
 
-// The password is written as salt, digest and iteration count under "passwordHash",
-// never as text.
+// The password is written as salt and digest under "passwordHash" (with the iteration count
+// of an earlier version's derived digest not yet replaced), never as text.
 void to_json(nlohmann::json& json, const DeviceConfiguration& device);
 // Only "instance" and "name" are required. A plain "password" text (older files) is
 // hashed on reading and wins over a stored hash. Throws JSONReadError.

@@ -4,6 +4,8 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <memory>
+#include <new>
 #include <ostream>
 #include <stdexcept>
 
@@ -11,31 +13,64 @@ namespace simulator {
 
 namespace {
 
+struct ContextFree {
+  void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+};
+
+// SHA-256 over the salt followed by the text's octets.
+bacnet::Bytes digestOf(std::string_view password, const bacnet::Bytes& salt) {
+  const std::unique_ptr<EVP_MD_CTX, ContextFree> context(EVP_MD_CTX_new());
+  bacnet::Bytes digest(PasswordHash::digestLength);
+  unsigned int length = 0;
+  if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1 ||
+      EVP_DigestUpdate(context.get(), salt.data(), salt.size()) != 1 ||
+      EVP_DigestUpdate(context.get(), password.data(), password.size()) != 1 ||
+      EVP_DigestFinal_ex(context.get(), digest.data(), &length) != 1 || length != digest.size()) {
+    // Only a want of memory makes a digest fail.
+    throw std::bad_alloc();
+  }
+  return digest;
+}
+
+// An earlier version's form: PBKDF2-HMAC-SHA-256 with the stored count.
 bacnet::Bytes derive(std::string_view password, const bacnet::Bytes& salt, std::uint32_t iterations) {
   bacnet::Bytes digest(PasswordHash::digestLength);
   const int ok = PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
                                    static_cast<int>(salt.size()), static_cast<int>(iterations), EVP_sha256(),
                                    static_cast<int>(digest.size()), digest.data());
-  if (ok != 1) throw std::runtime_error("password hashing failed");
+  if (ok != 1) throw std::bad_alloc();
   return digest;
+}
+
+bacnet::Bytes freshSalt() {
+  bacnet::Bytes salt(PasswordHash::saltLength);
+  if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1) {
+    throw std::runtime_error("no random numbers for the password salt");
+  }
+  return salt;
 }
 
 }  // namespace
 
-PasswordHash PasswordHash::make(std::string_view password, std::uint32_t iterations) {
+PasswordHash PasswordHash::make(std::string_view password) {
   PasswordHash hash;
-  hash.iterations = iterations;
-  hash.salt.resize(saltLength);
-  if (RAND_bytes(hash.salt.data(), static_cast<int>(hash.salt.size())) != 1) {
-    throw std::runtime_error("no random numbers for the password salt");
-  }
+  hash.salt = freshSalt();
+  hash.digest = digestOf(password, hash.salt);
+  return hash;
+}
+
+PasswordHash PasswordHash::makeDerived(std::string_view password, std::uint32_t iterations) {
+  PasswordHash hash;
+  hash.salt = freshSalt();
   hash.digest = derive(password, hash.salt, iterations);
+  hash.iterations = iterations;
   return hash;
 }
 
 bool PasswordHash::matches(std::string_view password) const {
-  if (digest.size() != digestLength || iterations == 0 || iterations > maxIterations) return false;
-  const bacnet::Bytes candidate = derive(password, salt, iterations);
+  if (digest.size() != digestLength) return false;
+  if (iterations && (*iterations == 0 || *iterations > maxIterations)) return false;
+  const bacnet::Bytes candidate = iterations ? derive(password, salt, *iterations) : digestOf(password, salt);
   return CRYPTO_memcmp(candidate.data(), digest.data(), digestLength) == 0;
 }
 

@@ -11,7 +11,6 @@
 namespace simulator {
 namespace {
 
-using namespace std::chrono_literals;
 using bacnet::APDU;
 using bacnet::Bytes;
 using bacnet::ConfirmedService;
@@ -25,9 +24,6 @@ constexpr std::uint32_t loopbackBroadcast = 0x7FFFFFFF;
 constexpr std::uint32_t limitedBroadcast = 0xFFFFFFFF;
 // A confirmed COV notification offers: maximum segments unspecified, 1476 octets.
 constexpr std::uint8_t notificationMax = 0x05;
-// A running password check older than this has lost its verdict on the way (a check takes
-// milliseconds, a few hundred at the most); the next in turn is checked.
-constexpr auto lostCheckAge = 10s;
 
 DeviceConfiguration placeholderConfiguration() {
   DeviceConfiguration configuration;
@@ -92,173 +88,54 @@ void RequestHandler::restart(SimulatedDevice device, Date now, Events& out) {
   device_ = std::move(device);
   reportedSubscriptions_ = 0;
   reportedCommunication_ = Mode::enable;
-  passwordRequests_.clear();
-  passwordTurns_.clear();
-  passwordRequestsWaiting_ = 0;
-  running_.reset();
   reportChanges(now, out);
 }
 
-std::optional<RequestHandler::PasswordWait> RequestHandler::receive(Octets datagram, const IPEndpoint& sender,
-                                                                    Date now, Events& out) {
+void RequestHandler::receive(Octets datagram, const IPEndpoint& sender, Date now, Events& out) {
   auto incoming = decodeIncoming(datagram, sender, broadcasts_);
-  if (!incoming) return std::nullopt;
+  if (!incoming) return;
   const Mode mode = device_.currentCommunicationMode(now);
   if (const auto* request = incoming->apdu.as<APDU::ConfirmedRequest>()) {
-    if (mode == Mode::disable && !bacnet::isDeviceManagement(request->service)) return std::nullopt;
-    if (device_.passwordToCheck(*request)) {
-      queuePasswordRequest({*request, incoming->reply, Bytes(datagram.begin(), datagram.end()), sender});
-      return nextPasswordCheck(now, out);
-    }
-    answer(*request, incoming->reply, datagram, sender, std::nullopt, now, out);
-    return std::nullopt;
+    if (mode == Mode::disable && !bacnet::isDeviceManagement(request->service)) return;
+    answer(*request, incoming->reply, datagram, sender, now, out);
+    return;
   }
   const auto* request = incoming->apdu.as<APDU::UnconfirmedRequest>();
-  if (mode == Mode::disable || !request) return std::nullopt;
-  if (bacnet::unconfirmedService(request->service) != bacnet::UnconfirmedService::whoIs) return std::nullopt;
+  if (mode == Mode::disable || !request) return;
+  if (bacnet::unconfirmedService(request->service) != bacnet::UnconfirmedService::whoIs) return;
   if (const auto iAm = device_.answerWhoIs(*request)) {
     out.push_back(received(datagram, sender, now));
     send(*iAm, incoming->reply, now, out);  // a unicast answer, never a broadcast; no flush follows
   }
-  return std::nullopt;
-}
-
-void RequestHandler::queuePasswordRequest(PasswordRequest request) {
-  const std::uint32_t address = request.sender.address;
-  if (passwordRequestsWaiting_ >= passwordRequestsInAll && !makeRoomForPasswordRequest(address)) return;
-  const auto [entry, added] = passwordRequests_.try_emplace(address);
-  auto& queue = entry->second;
-  // Beyond its bound, a host's newest request is dropped, unless it comes from a port that
-  // holds fewer than another of the host's ports: the operator on a flooding host gets in.
-  if (queue.size() >= passwordRequestsPerHost && !makeRoomOnHost(queue, request.sender.port)) return;
-  // Either the request is queued with its address in turn, or nothing changed.
-  try {
-    queue.push_back(std::move(request));
-    if (queue.size() == 1) {
-      try {
-        passwordTurns_.push_back(address);
-      } catch (...) {
-        queue.pop_back();
-        throw;
-      }
-    }
-  } catch (...) {
-    if (queue.empty()) passwordRequests_.erase(entry);
-    throw;
-  }
-  ++passwordRequestsWaiting_;
-}
-
-bool RequestHandler::makeRoomOnHost(std::deque<PasswordRequest>& queue, std::uint16_t arriving) {
-  const auto holds = [&](std::uint16_t port) {
-    return std::count_if(queue.begin(), queue.end(),
-                         [&](const PasswordRequest& waiting) { return waiting.sender.port == port; });
-  };
-  const auto arrivingHolds = holds(arriving);
-  // The newest request of the port holding the most, when it holds two more than the
-  // arriving one: a port with one request waiting never loses it to another.
-  std::optional<std::uint16_t> victimPort;
-  auto most = arrivingHolds + 1;
-  for (const auto& waiting : queue) {
-    if (const auto count = holds(waiting.sender.port); count > most) {
-      most = count;
-      victimPort = waiting.sender.port;
-    }
-  }
-  if (!victimPort) return false;
-  const auto newest = std::find_if(queue.rbegin(), queue.rend(), [&](const PasswordRequest& waiting) {
-    return waiting.sender.port == *victimPort;
-  });
-  queue.erase(std::next(newest).base());
-  --passwordRequestsWaiting_;
-  return true;
-}
-
-bool RequestHandler::makeRoomForPasswordRequest(std::uint32_t arriving) {
-  const auto arrivingQueue = passwordRequests_.find(arriving);
-  std::size_t arrivingHolds = arrivingQueue == passwordRequests_.end() ? 0 : arrivingQueue->second.size();
-  auto longest = passwordRequests_.end();
-  for (auto entry = passwordRequests_.begin(); entry != passwordRequests_.end(); ++entry) {
-    if (longest == passwordRequests_.end() || entry->second.size() > longest->second.size()) longest = entry;
-  }
-  // The arriving request is the one dropped when its address would then hold as many as any;
-  // so the holder of the most holds two at least and never loses the last of its queue.
-  if (longest == passwordRequests_.end() || longest->second.size() <= arrivingHolds + 1) return false;
-  longest->second.pop_back();
-  --passwordRequestsWaiting_;
-  return true;
-}
-
-std::optional<RequestHandler::PasswordWait> RequestHandler::nextPasswordCheck(Date now, Events& out) {
-  if (running_ && now - running_->since < lostCheckAge) return std::nullopt;
-  running_.reset();
-  while (!passwordTurns_.empty()) {
-    const std::uint32_t address = passwordTurns_.front();
-    const auto entry = passwordRequests_.find(address);
-    auto& queue = entry->second;
-    // The address goes to the back of the turns before anything is taken, so that a
-    // failure leaves every request waiting.
-    if (queue.size() > 1) passwordTurns_.push_back(address);
-    passwordTurns_.pop_front();
-    PasswordRequest request = std::move(queue.front());
-    queue.pop_front();
-    --passwordRequestsWaiting_;
-    if (queue.empty()) passwordRequests_.erase(entry);
-    // From here a failure costs this request only.
-    if (auto password = device_.passwordToCheck(request.request))
-      return startCheck(std::move(request), std::move(*password), now);
-    // The password was removed meanwhile: nothing to check.
-    answer(request.request, request.reply, request.datagram, request.sender, std::nullopt, now, out);
-  }
-  return std::nullopt;
-}
-
-std::optional<RequestHandler::PasswordWait> RequestHandler::startCheck(PasswordRequest request,
-                                                                       std::string password, Date now) {
-  PasswordWait wait{
-      AwaitingPassword{nextTicket_ + 1, std::move(request.request), std::move(request.reply),
-                       std::move(request.datagram), request.sender, *device_.configuration().password},
-      std::move(password)};
-  running_ = RunningCheck{++nextTicket_, now};
-  return wait;
-}
-
-std::optional<RequestHandler::PasswordWait> RequestHandler::passwordAbandoned(
-    const AwaitingPassword& awaiting, Date now, Events& out) {
-  if (!running_ || running_->ticket != awaiting.ticket) return std::nullopt;
-  running_.reset();
-  return nextPasswordCheck(now, out);
-}
-
-std::optional<RequestHandler::PasswordWait> RequestHandler::passwordChecked(const AwaitingPassword& awaiting,
-                                                                            bool matches, Date now,
-                                                                            Events& out) {
-  // A verdict that comes after its check was given up for lost still answers its request.
-  const bool current = running_ && running_->ticket == awaiting.ticket;
-  if (current) running_.reset();
-  std::optional<bool> verdict = matches;
-  // The password was changed meanwhile: the verdict is for another one.
-  if (device_.configuration().password != awaiting.hash) {
-    if (auto password = device_.passwordToCheck(awaiting.request)) {
-      if (!current) return std::nullopt;  // dropped: a newer check runs
-      return startCheck({awaiting.request, awaiting.reply, awaiting.datagram, awaiting.sender},
-                        std::move(*password), now);
-    }
-    verdict.reset();
-  }
-  answer(awaiting.request, awaiting.reply, awaiting.datagram, awaiting.sender, verdict, now, out);
-  return current ? nextPasswordCheck(now, out) : std::nullopt;
 }
 
 void RequestHandler::answer(const APDU::ConfirmedRequest& request, const ReplyRoute& reply, Octets datagram,
-                            const IPEndpoint& sender, std::optional<bool> passwordAccepted, Date now,
-                            Events& out) {
+                            const IPEndpoint& sender, Date now, Events& out) {
   out.push_back(received(datagram, sender, now));
+  const std::optional<bool> passwordAccepted = checkDerivedPassword(request, out);
   auto answer = device_.answer(request, Subscriber{reply.endpoint, reply.network}, now, passwordAccepted);
   if (answer.written) out.push_back(EngineEvent::Written{std::move(*answer.written), reply.endpoint});
   if (answer.restarted) out.push_back(EngineEvent::Restarted{*answer.restarted, reply.endpoint});
   send(answer.reply, reply, now, out);
   if (answer.changes) flush(now, out);
+}
+
+// A hash that an earlier version derived slowly is checked here, at its cost, and at its first
+// match the salted digest of the same text takes its place, so the slow derivation is met at
+// most until the operator's first success. The event is listed before the device changes, so a
+// want of memory on the way leaves the old hash in place; should the request be lost after
+// that, the application keeps the old hash, and the next match after its next update replaces
+// it again. None when the device checks the password itself.
+std::optional<bool> RequestHandler::checkDerivedPassword(const APDU::ConfirmedRequest& request, Events& out) {
+  const auto& stored = device_.configuration().password;
+  if (!stored || !stored->isDerived()) return std::nullopt;
+  const auto password = device_.passwordToCheck(request);
+  if (!password) return std::nullopt;
+  if (!stored->matches(*password)) return false;
+  PasswordHash salted = PasswordHash::make(*password);
+  out.push_back(EngineEvent::PasswordRehashed{*stored, salted});
+  device_.replacePasswordHash(std::move(salted));
+  return true;
 }
 
 void RequestHandler::send(const APDU& apdu, const ReplyRoute& reply, Date now, Events& out,

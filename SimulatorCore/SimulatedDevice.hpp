@@ -88,6 +88,8 @@ class SimulatedDevice {
   std::vector<std::pair<bacnet::ObjectID, ObjectState>> takeStateChanges();
 
   const DeviceConfiguration& configuration() const { return configuration_; }
+  // Replaces the stored form of the password, and nothing else of the configuration.
+  void replacePasswordHash(PasswordHash hash) { configuration_.password = std::move(hash); }
   // The firmware revision and application software version.
   const std::string& version() const { return version_; }
   void setVersion(std::string version) { version_ = std::move(version); }
@@ -122,8 +124,8 @@ class SimulatedDevice {
                                                                           const SimulatedObject& definition);
 
   // `passwordAccepted`, when given, is the verdict of passwordMatches() on the request's
-  // password against the configuration now in force, found off the engine's queue; without
-  // it the device checks the password itself.
+  // password against the configuration now in force, found already; without it the device
+  // checks the password itself.
   std::optional<bacnet::RequestFailure> communicationControl(
       const bacnet::DeviceCommunicationControl& request, Date now,
       std::optional<bool> passwordAccepted = std::nullopt);
@@ -158,8 +160,8 @@ class SimulatedDevice {
   // none for service data that do not decode.
   std::optional<bacnet::APDU> answerWhoIs(const bacnet::APDU::UnconfirmedRequest& request) const;
   // The password of a DeviceCommunicationControl or ReinitializeDevice request that the
-  // device would have to check by deriving a key (a password is set and one was sent);
-  // none when its answer needs no such check.
+  // device would have to check (a password is set and one was sent); none when its answer
+  // needs no such check.
   std::optional<std::string> passwordToCheck(const bacnet::APDU::ConfirmedRequest& request) const;
 
   std::optional<bacnet::RequestFailure> subscribeCOV(const bacnet::COVSubscription& request,

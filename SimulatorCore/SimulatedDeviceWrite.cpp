@@ -104,7 +104,7 @@ std::optional<RequestFailure> SimulatedDevice::writePresentValue(Record& record,
   return store(convertWrittenValue(value, record.definition), target);
 }
 
-// The verdict found elsewhere, else the device's own (costly) check.
+// The verdict found already, else the device's own check.
 bool SimulatedDevice::accepts(const std::optional<std::string>& password, std::optional<bool> verdict) const {
   return verdict ? *verdict : configuration_.passwordMatches(password);
 }

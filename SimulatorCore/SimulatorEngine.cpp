@@ -18,7 +18,6 @@
 #include "BACnetIP/NetworkInterface.hpp"
 #include "BACnetIP/UDPLink.hpp"
 #include "SimulatorCore/EventDelivery.hpp"
-#include "SimulatorCore/PasswordChecker.hpp"
 #include "SimulatorCore/RequestHandler.hpp"
 #include "SimulatorCore/SenderQueues.hpp"
 #include "SimulatorCore/SimulatedDevice.hpp"
@@ -30,14 +29,10 @@ using namespace std::chrono_literals;
 using bacnet::IPEndpoint;
 using bacnet::ObjectID;
 using Octets = std::span<const std::uint8_t>;
-using AwaitingPassword = RequestHandler::AwaitingPassword;
 
 constexpr auto tickInterval = 1s;
 // How often the timer looks at the machine's interfaces again, in ticks.
 constexpr unsigned interfaceRefreshTicks = 30;
-// Password checks that wait or run at once. The handler hands out one at a time, in turns
-// between the senders; the second place is for a check whose verdict was given up for lost.
-constexpr std::size_t maxPasswordChecks = 2;
 // Datagrams read from the socket wait per sender address, and senders take turns, so a peer
 // above the device's capacity delays the others by one datagram a round at most. Nothing is
 // dropped while this many wait in all; beyond it the sender holding the most loses its newest,
@@ -152,8 +147,6 @@ struct SimulatorEngine::Core {
   // ends, so that an executor which runs them at once never re-enters the engine halfway
   // through a task.
   std::vector<Event>& outbox = events.outbox();
-  // Declared after the context: its thread posts verdicts there until it has ended.
-  PasswordChecker passwords{maxPasswordChecks};
 
   bool onQueue() { return context.get_executor().running_in_this_thread(); }
 
@@ -180,9 +173,8 @@ struct SimulatorEngine::Core {
     });
   }
 
-  // Runs one piece of the handler's work (a datagram, a verdict, an operation with its
-  // flush) and sends the datagrams it produced. When it throws, nothing of it is sent or
-  // reported, and the device keeps what it had changed.
+  // Runs one piece of the handler's work (a datagram, an operation with its flush) and sends the datagrams it
+  // produced. When it throws, nothing of it is sent or reported, and the device keeps what it had changed.
   template <typename Work>
   void handle(Work&& work) {
     const std::size_t mark = outbox.size();
@@ -292,8 +284,7 @@ struct SimulatorEngine::Core {
     armTimer();
   }
 
-  // Also what brings back reading and password checks that lost their next step for want
-  // of memory.
+  // Also what brings back reading that lost its next step for want of memory.
   void tick() {
     if (++ticks % interfaceRefreshTicks == 0) {
       try {
@@ -303,9 +294,6 @@ struct SimulatorEngine::Core {
       }
     }
     if (!readScheduled) scheduleReading();
-    handle([&] {
-      if (auto wait = handler.nextPasswordCheck(now(), outbox)) checkPassword(std::move(*wait));
-    });
     flush();
   }
 
@@ -430,58 +418,7 @@ struct SimulatorEngine::Core {
 
   void receive(Octets datagram, const IPEndpoint& sender, std::int64_t started) {
     if (started != generation || !link) return;  // a datagram of an earlier start
-    handle([&] {
-      if (auto wait = handler.receive(datagram, sender, now(), outbox)) checkPassword(std::move(*wait));
-    });
-  }
-
-  // The key derivation runs on the checker's thread; the queue goes on with other work
-  // meanwhile, and the verdict comes back as a task of its own. Runs inside handle(): a
-  // request answered on the way is sent with the rest.
-  void checkPassword(RequestHandler::PasswordWait wait) {
-    for (;;) {
-      if (submit(wait)) return;
-      // The request is dropped like a datagram that found the socket buffer full, and the
-      // next in turn is tried.
-      auto next = handler.passwordAbandoned(wait.awaiting, now(), outbox);
-      if (!next) return;
-      wait = std::move(*next);
-    }
-  }
-
-  bool submit(RequestHandler::PasswordWait& wait) noexcept {
-    try {
-      auto awaiting = std::make_shared<AwaitingPassword>(wait.awaiting);
-      PasswordHash hash = awaiting->hash;
-      return passwords.submit(
-          std::move(hash), wait.password,
-          [this, awaiting, started = generation](PasswordChecker::Outcome outcome) {
-            postTask([this, awaiting, started, outcome] { passwordChecked(*awaiting, started, outcome); });
-          });
-    } catch (...) {
-      return false;
-    }
-  }
-
-  void passwordChecked(const AwaitingPassword& awaiting, std::int64_t started,
-                       PasswordChecker::Outcome outcome) {
-    if (started != generation || !link) return;  // a request of an earlier start, or of a stopped run
-    bool answered = false;
-    if (outcome != PasswordChecker::Outcome::notChecked) {
-      handle([&] {
-        const bool matches = outcome == PasswordChecker::Outcome::matches;
-        if (auto wait = handler.passwordChecked(awaiting, matches, now(), outbox))
-          checkPassword(std::move(*wait));
-        answered = true;
-      });
-    }
-    // A check that came to nothing, or a verdict that could not be answered, costs its
-    // request only; should this fail too, the next tick goes on with the others.
-    if (!answered) {
-      handle([&] {
-        if (auto wait = handler.passwordAbandoned(awaiting, now(), outbox)) checkPassword(std::move(*wait));
-      });
-    }
+    handle([&] { handler.receive(datagram, sender, now(), outbox); });
   }
 };
 
@@ -521,7 +458,6 @@ SimulatorEngine::~SimulatorEngine() {
   } else {
     core.thread.join();
   }
-  core.passwords.shutDown();
   core.shutDown();
 }
 

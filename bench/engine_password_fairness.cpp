@@ -1,8 +1,8 @@
-// Password requests from several flooding hosts and one operator: each flooding host sends
+// Password requests from many flooding hosts and one operator: each flooding host sends
 // DeviceCommunicationControl requests with a wrong password from two ports, 1,000 a second
-// from all hosts together; the operator sends one with the right password, waits up to 2 s
-// for its answer, and does so 20 times, 100 ms apart. The operator sits on an address of its
-// own or shares one with a flooding host (another port).
+// from all hosts together (one thread sends them all, in turn); the operator sends one with the
+// right password, waits up to 2 s for its answer, and does so 20 times, 100 ms apart. The
+// operator sits on an address of its own or shares one with a flooding host (another port).
 //
 // Counters: first_try (of the operator's 20 requests, those answered with a SimpleACK),
 // p50_us and max_us of those answers, and flood_per_s (what the hosts really offered).
@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -29,7 +30,7 @@ using bench::MainThread;
 using simulator::SimulatorEngine;
 using namespace std::chrono_literals;
 
-constexpr std::uint32_t firstFloodingHost = 0x7F00000A;  // 127.0.0.10, .11, ...
+constexpr std::uint32_t firstFloodingHost = 0x7F01000A;  // 127.1.0.10, .11, ...
 constexpr std::uint32_t operatorHost = 0x7F0000C8;       // 127.0.0.200
 
 // A UDP socket on a chosen loopback address.
@@ -87,32 +88,38 @@ void BM_OperatorBesidePasswordFloods(benchmark::State& state) {
   const std::uint16_t port =
       engine->start(0, SimulatorEngine::Interfaces::loopbackOnly, configuration, {}, "1.0");
 
+  // Two ports per host, each a socket of its own.
+  rlimit files{};
+  ::getrlimit(RLIMIT_NOFILE, &files);
+  if (files.rlim_cur < 2 * hosts + 256) {
+    files.rlim_cur = std::min<rlim_t>(files.rlim_max, 2 * hosts + 256);
+    ::setrlimit(RLIMIT_NOFILE, &files);
+  }
+  std::vector<std::unique_ptr<HostSocket>> attackers;
+  for (std::uint32_t host = 0; host < hosts; ++host) {
+    for (int socket = 0; socket < 2; ++socket)
+      attackers.push_back(std::make_unique<HostSocket>(firstFloodingHost + host));
+  }
   std::atomic<bool> flooding = true;
   std::atomic<std::size_t> flooded = 0;
-  std::vector<std::thread> flooders;
-  // Two ports per host; 1,000 requests a second from all of them together.
-  const auto perSocket = std::chrono::microseconds(2 * hosts * 1000);
-  for (std::uint32_t host = 0; host < hosts; ++host) {
-    for (int socket = 0; socket < 2; ++socket) {
-      flooders.emplace_back([&, host] {
-        const HostSocket attacker(firstFloodingHost + host);
-        const Bytes wrong = communicationControl(1, "wrong");
-        auto next = Clock::now();
-        while (flooding) {
-          attacker.send(wrong, port);
-          ++flooded;
-          next += perSocket;
-          std::this_thread::sleep_until(next);
-        }
-      });
+  const auto floodStarted = Clock::now();
+  // 1,000 requests a second from all of them together, each socket in turn.
+  std::thread flooder([&] {
+    const Bytes wrong = communicationControl(1, "wrong");
+    auto next = Clock::now();
+    for (std::size_t i = 0; flooding; ++i) {
+      attackers[i % attackers.size()]->send(wrong, port);
+      ++flooded;
+      next += 1ms;
+      std::this_thread::sleep_until(next);
     }
-  }
-  std::this_thread::sleep_for(500ms);  // the floods are under way
+  });
+  // The floods are under way, every address has sent.
+  std::this_thread::sleep_for(std::max(500ms, std::chrono::milliseconds(attackers.size() + 100)));
 
   constexpr std::uint8_t attempts = 20;
   std::size_t firstTry = 0;
   std::vector<double> latencies;
-  const auto started = Clock::now();
   for (auto _ : state) {
     const HostSocket operatorSocket(place == OperatorPlace::ownAddress ? operatorHost : firstFloodingHost);
     for (std::uint8_t id = 0; id < attempts; ++id) {
@@ -126,14 +133,14 @@ void BM_OperatorBesidePasswordFloods(benchmark::State& state) {
       std::this_thread::sleep_for(100ms);
     }
   }
-  const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+  const double seconds = std::chrono::duration<double>(Clock::now() - floodStarted).count();
   flooding = false;
-  for (auto& flooder : flooders) flooder.join();
+  flooder.join();
   engine->stop();
   std::sort(latencies.begin(), latencies.end());
   state.counters["attempts"] = attempts;
   state.counters["first_try"] = static_cast<double>(firstTry);
-  state.counters["flood_per_s"] = static_cast<double>(flooded.load()) / (seconds + 0.5);
+  state.counters["flood_per_s"] = static_cast<double>(flooded.load()) / seconds;
   if (!latencies.empty()) {
     state.counters["p50_us"] = latencies[latencies.size() / 2];
     state.counters["max_us"] = latencies.back();
@@ -144,7 +151,7 @@ void BM_OperatorBesidePasswordFloods(benchmark::State& state) {
 
 BENCHMARK(BM_OperatorBesidePasswordFloods)
     ->ArgNames({"hosts", "operator_on_flooding_host"})
-    ->ArgsProduct({{1, 2, 8}, {0, 1}})
+    ->ArgsProduct({{1, 8, 64, 256, 1000}, {0, 1}})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -209,7 +209,7 @@ void DeviceRun::endEventBatch(Backlog backlog) {
   if (ended->statisticsChanged) emit statisticsChanged();
   if (ended->liveChange) emit liveChanged(*ended->liveChange);
   // The batch is over: what the project takes may call back into the run.
-  for (const auto& report : ended->flagReports) takeFlagReport(report);
+  for (const auto& report : ended->projectReports) takeProjectReport(report);
 }
 
 void DeviceRun::takeEvents(const EngineEventSlice& slice) {
@@ -240,6 +240,9 @@ void DeviceRun::handleEngineEvent(const SimulatorEngine::Event& event) {
                    logSystemLine(l10n::Log::restart(bacnet::ReinitializeDevice::bacnetName(restarted.state),
                                                     restarted.from.description()));
                  },
+                 [this](const Event::PasswordRehashed& rehashed) {
+                   batch_.reportToProject(EventBatch::PasswordReport{rehashed.replaced, rehashed.stored});
+                 },
                  [this](const Event::Dropped& dropped) { batch_.dropDatagrams(dropped.datagrams); },
              },
              event.value);
@@ -248,12 +251,22 @@ void DeviceRun::handleEngineEvent(const SimulatorEngine::Event& event) {
 void DeviceRun::applyState(const SimulatorEngine::Event::State& report) {
   live_[report.object] = report.state;
   batch_.liveChanged(report.object);
-  batch_.reportFlag(report.object, report.state.outOfService);
+  batch_.reportToProject(EventBatch::FlagReport{report.object, report.state.outOfService});
   endUnlessBatched();
 }
 
-void DeviceRun::takeFlagReport(const EventBatch::FlagReport& report) {
+void DeviceRun::takeProjectReport(const EventBatch::ProjectReport& report) {
   if (link_ == nullptr) return;
+  std::visit(Overloaded{
+                 [this](const EventBatch::FlagReport& flag) { takeFlagReport(flag); },
+                 [this](const EventBatch::PasswordReport& password) {
+                   link_->takeRehashedPassword(password.replaced, password.stored);
+                 },
+             },
+             report);
+}
+
+void DeviceRun::takeFlagReport(const EventBatch::FlagReport& report) {
   const ObjectList& list = link_->list();
   const auto first = list.firstIndex(report.object);
   if (!first) return;

@@ -1,4 +1,5 @@
 #include "Korvane/Model/SimulatorModel.hpp"
+
 namespace korvane {
 
 SimulatorModel::SimulatorModel(ModelParts& parts, QObject* parent)

@@ -97,6 +97,7 @@ TEST(DeviceConfigurationTest, Password) {
   configuration.setPassword(typedPassword);
   ASSERT_TRUE(configuration.hasPassword());
   EXPECT_EQ(configuration.password->salt.size(), PasswordHash::saltLength);
+  EXPECT_FALSE(configuration.password->isDerived());
   EXPECT_TRUE(configuration.passwordMatches(typedPassword));
   EXPECT_FALSE(configuration.passwordMatches(otherPassword));
   EXPECT_FALSE(configuration.passwordMatches(std::string()));
@@ -159,6 +160,42 @@ TEST(DeviceConfigurationTest, JSONRoundTripKeepsTheHashOnly) {
   EXPECT_TRUE(read.passwordMatches(typedPassword));
 
   EXPECT_FALSE(nlohmann::json(device()).contains("passwordHash"));
+}
+
+// Stored hashes whose digests were computed by other tools (sha256sum over salt and text;
+// PBKDF2-HMAC-SHA-256 by Python's hashlib and the openssl command): the salted digest this
+// version writes, and the derived form with its iteration count that earlier versions wrote.
+// Each accepts its password only, and is written back in the form it was read.
+TEST(DeviceConfigurationTest, StoredHashesOfBothFormsAcceptTheirPassword) {
+  const std::string salt = "000102030405060708090a0b0c0d0e0f";
+  struct Case {
+    const char* form;
+    nlohmann::json hash;
+    bool derived;
+  };
+  const Case cases[] = {
+      {"salted digest",
+       {{"salt", salt}, {"digest", "4ac7628e73d357ef4e766280d83143f038aca73ee89a1c8a6bf9b0acd607e0fa"}},
+       false},
+      {"derived, 20000 iterations",
+       {{"salt", salt},
+        {"digest", "F353B5100691EA4531A49C82821A088E2083178C2C6954A17A1EC53B3900DA25"},
+        {"iterations", 20000}},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    const nlohmann::json stored = {{"instance", 1}, {"name", "D"}, {"passwordHash", c.hash}};
+    const auto read = parseJSON(stored.dump()).get<DeviceConfiguration>();
+    ASSERT_TRUE(read.hasPassword());
+    EXPECT_EQ(read.password->isDerived(), c.derived);
+    EXPECT_TRUE(read.passwordMatches(typedPassword));
+    EXPECT_FALSE(read.passwordMatches(otherPassword));
+    EXPECT_FALSE(read.passwordMatches(std::nullopt));
+    const nlohmann::json written = read;
+    EXPECT_EQ(written["passwordHash"].contains("iterations"), c.derived);
+    EXPECT_EQ(written.get<DeviceConfiguration>(), read);
+  }
 }
 
 TEST(DeviceConfigurationTest, PlainPasswordFromAnOlderFileIsHashed) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "BACnetCore/TextUtils.hpp"
@@ -31,10 +33,10 @@ class RequestHandlerTest : public ::testing::Test {
     handler.restart(SimulatedDevice(std::move(configuration), std::move(objects)), t0, started);
   }
 
-  // The events of one datagram; a password wait, when there is one, goes to `wait`.
+  // The events of one datagram.
   RequestHandler::Events receive(const Bytes& datagram, const IPEndpoint& sender = client) {
     RequestHandler::Events events;
-    wait = handler.receive(datagram, sender, t0, events);
+    handler.receive(datagram, sender, t0, events);
     return events;
   }
 
@@ -69,7 +71,6 @@ class RequestHandlerTest : public ::testing::Test {
   }
 
   RequestHandler handler;
-  std::optional<RequestHandler::PasswordWait> wait;
 };
 
 // Who-Is
@@ -449,203 +450,48 @@ TEST_F(RequestHandlerTest, AnswersNoSourceThatNoReplyMayGoTo) {
   }
 }
 
-// Password checks
+// Passwords
 
-// An answer to a password request: its invoke id and where it went.
-struct Answered {
-  std::uint8_t invokeID;
-  std::uint32_t address;
-  friend bool operator==(const Answered&, const Answered&) = default;
-  friend std::ostream& operator<<(std::ostream& out, const Answered& a) {
-    return out << int(a.invokeID) << "@" << std::hex << a.address << std::dec;
-  }
-};
+// Kept in named constants so that no failure message spells a password out.
+const std::string operatorPassword = "correct horse";
+const std::string guessedPassword = "correct hors";
 
-TEST_F(RequestHandlerTest, PipelinedPasswordRequestsOfOneSenderAreAllAnsweredInOrder) {
+// A project of an earlier version holds a slowly derived hash. Its password still works, and at
+// its first match the device takes the salted digest of the same text in its place and reports
+// that once, for the project to store; a wrong password changes nothing.
+TEST_F(RequestHandlerTest, AnEarlierVersionsDerivedHashAcceptsItsPasswordAndIsReplacedAtTheFirstMatch) {
   auto configuration = makeConfiguration();
-  configuration.setPassword("right");
+  const PasswordHash derived = PasswordHash::makeDerived(operatorPassword, 1000);
+  configuration.password = derived;
   restart(configuration);
-  const auto reinitialize = [](std::uint8_t invokeID, const char* password) {
-    const bacnet::ReinitializeDevice request{bacnet::ReinitializeDevice::State::warmstart,
-                                             std::string(password)};
-    return bacnet::test::requestFrame(
-        bacnet::test::confirmed(invokeID, 20, bacnet::ServiceCodec::encodeReinitializeDevice(request)));
-  };
-  struct Case {
-    const char* name;
-    const char* password;
-    Bytes firstAnswer, secondAnswer;
-  };
-  const Case cases[] = {
-      {"right", "right", hex("20 01 11"), hex("20 02 14")},
-      {"wrong", "wrong", hex("50 01 11 91 04 91 1A"),
-       hex("50 02 14 91 04 91 1A")},  // security, password-failure
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_TRUE(receive(communicationControl(1, Mode::enable, c.password)).empty());
-    auto first = std::exchange(wait, std::nullopt);
-    ASSERT_TRUE(first);
-    // The second waits behind the first instead of being dropped.
-    EXPECT_TRUE(receive(reinitialize(2, c.password)).empty());
-    EXPECT_FALSE(wait);
-    RequestHandler::Events events;
-    const auto second = handler.passwordChecked(first->awaiting, first->password == "right", t0, events);
-    EXPECT_EQ(sentAPDU(events), c.firstAnswer);
-    ASSERT_TRUE(second);
-    events.clear();
-    EXPECT_FALSE(handler.passwordChecked(second->awaiting, second->password == "right", t0, events));
-    EXPECT_EQ(sentAPDU(events), c.secondAnswer);
-  }
-}
+  const auto& stored = handler.device().configuration().password;
 
-TEST_F(RequestHandlerTest, SenderAddressesTakeTurnsAndAFloodingHostLosesItsNewest) {
-  auto configuration = makeConfiguration();
-  configuration.setPassword("right");
-  restart(configuration);
-  constexpr std::uint32_t flooder = 0x0A000005, operatorHost = 0x0A000006, other = 0x0A000007;
-  const auto ask = [&](std::uint8_t invokeID, const char* password, std::uint32_t address,
-                       std::uint16_t port) {
-    EXPECT_TRUE(receive(communicationControl(invokeID, Mode::enable, password), {address, port}).empty());
-    return std::exchange(wait, std::nullopt);
-  };
-  // The flooder's first is checked at once; four more wait, from any of its ports, and its
-  // sixth is dropped. The operator and another host come in behind.
-  auto running = ask(1, "wrong", flooder, 40000);
-  ASSERT_TRUE(running);
-  for (std::uint8_t id = 2; id <= 6; ++id) EXPECT_FALSE(ask(id, "wrong", flooder, std::uint16_t(40000 + id)));
-  EXPECT_FALSE(ask(20, "right", operatorHost, 47808));
-  EXPECT_FALSE(ask(30, "wrong", other, 47808));
+  auto events = receive(communicationControl(1, Mode::enable, guessedPassword));
+  EXPECT_EQ(sentAPDU(events), hex("50 01 11 91 04 91 1A"));  // security, password-failure
+  EXPECT_EQ(stored, derived);
 
-  std::vector<Answered> answered;
-  while (running) {
-    RequestHandler::Events events;
-    running = handler.passwordChecked(running->awaiting, running->password == "right", t0, events);
-    for (const auto* frame : sent(events)) {
-      // A SimpleACK's or an Error's invoke id is its second octet.
-      answered.push_back({Answer::decode(frame->bytes).npdu.apdu.at(1), frame->endpoint.address});
-    }
-  }
-  // The operator waits for one check of the flooder's beyond the one running.
-  EXPECT_EQ(answered, (std::vector<Answered>{{1, flooder},
-                                             {2, flooder},
-                                             {20, operatorHost},
-                                             {30, other},
-                                             {3, flooder},
-                                             {4, flooder},
-                                             {5, flooder}}));
-}
-
-// The host's place is shared between its ports: a port holding several requests loses its
-// newest to a port with none waiting, never one with a single request.
-TEST_F(RequestHandlerTest, AnOperatorOnAFloodingHostGetsIn) {
-  auto configuration = makeConfiguration();
-  configuration.setPassword("right");
-  restart(configuration);
-  constexpr std::uint32_t host = 0x0A000005;
-  const auto ask = [&](std::uint8_t invokeID, const char* password, std::uint16_t port) {
-    EXPECT_TRUE(receive(communicationControl(invokeID, Mode::enable, password), {host, port}).empty());
-    return std::exchange(wait, std::nullopt);
-  };
-  auto running = ask(1, "wrong", 40000);
-  ASSERT_TRUE(running);
-  for (std::uint8_t id = 2; id <= 6; ++id) ask(id, "wrong", 40000);  // 2 to 5 wait, 6 is dropped
-  ask(7, "wrong", 40001);                                            // takes the place of 5
-  ask(8, "right", 47808);                                            // takes the place of 4
-  ask(9, "wrong", 40002);                                            // takes the place of 3
-  ask(10, "wrong", 40003);                                           // every port holds one: dropped
-
-  std::vector<std::uint8_t> answered;
-  while (running) {
-    RequestHandler::Events events;
-    running = handler.passwordChecked(running->awaiting, running->password == "right", t0, events);
-    for (const auto* frame : sent(events)) answered.push_back(Answer::decode(frame->bytes).npdu.apdu.at(1));
-  }
-  EXPECT_EQ(answered, (std::vector<std::uint8_t>{1, 2, 7, 8, 9}));
-}
-
-// Many hosts fill the place of all: a newcomer still gets in, at the cost of the newest of
-// a host holding the most, while a full host's next is dropped.
-TEST_F(RequestHandlerTest, ANewcomerGetsInWhenEveryPlaceIsTaken) {
-  auto configuration = makeConfiguration();
-  configuration.setPassword("right");
-  restart(configuration);
-  const auto ask = [&](std::uint8_t invokeID, const char* password, std::uint32_t address) {
-    EXPECT_TRUE(receive(communicationControl(invokeID, Mode::enable, password), {address, 47808}).empty());
-    return std::exchange(wait, std::nullopt);
-  };
-  constexpr std::uint32_t firstHost = 0x0A010000;
-  constexpr auto hosts = RequestHandler::passwordRequestsInAll / RequestHandler::passwordRequestsPerHost;
-  auto running = ask(0, "wrong", firstHost - 1);
-  ASSERT_TRUE(running);
-  for (std::uint32_t host = 0; host < hosts; ++host) {
-    for (std::uint8_t id = 1; id <= RequestHandler::passwordRequestsPerHost; ++id)
-      ask(id, "wrong", firstHost + host);
-  }
-  EXPECT_FALSE(ask(9, "wrong", firstHost));  // dropped: its host holds as many as any
-  EXPECT_FALSE(ask(42, "right", 0x0A000006));
-
-  bool operatorAnswered = false;
-  std::size_t answers = 0;
-  while (running) {
-    RequestHandler::Events events;
-    running = handler.passwordChecked(running->awaiting, running->password == "right", t0, events);
-    for (const auto* frame : sent(events)) {
-      ++answers;
-      const Bytes apdu = Answer::decode(frame->bytes).npdu.apdu;
-      if (frame->endpoint.address == 0x0A000006) operatorAnswered = apdu == hex("20 2A 11");
-      EXPECT_NE(apdu.at(1), 9);
-    }
-  }
-  EXPECT_TRUE(operatorAnswered);
-  EXPECT_EQ(answers, 1 + RequestHandler::passwordRequestsInAll);  // the first, and one place given up
-}
-
-// Every place taken by hosts holding one each: a newcomer holds as many as any once in, so it
-// is the one dropped, and every host's request is still answered in turn.
-TEST_F(RequestHandlerTest, WhenEveryPlaceHoldsOneHostANewcomerIsDropped) {
-  auto configuration = makeConfiguration();
-  configuration.setPassword("right");
-  restart(configuration);
-  const auto ask = [&](std::uint8_t invokeID, std::uint32_t address) {
-    EXPECT_TRUE(receive(communicationControl(invokeID, Mode::enable, "wrong"), {address, 47808}).empty());
-    return std::exchange(wait, std::nullopt);
-  };
-  constexpr std::uint32_t firstHost = 0x0A010000;
-  auto running = ask(0, firstHost - 1);
-  ASSERT_TRUE(running);
-  for (std::uint32_t host = 0; host < RequestHandler::passwordRequestsInAll; ++host) ask(1, firstHost + host);
-  EXPECT_FALSE(ask(9, 0x0A000006));
-
-  std::size_t answers = 0;
-  while (running) {
-    RequestHandler::Events events;
-    running = handler.passwordChecked(running->awaiting, false, t0, events);
-    for (const auto* frame : sent(events)) {
-      ++answers;
-      EXPECT_NE(frame->endpoint.address, 0x0A000006u);
-    }
-  }
-  EXPECT_EQ(answers, 1 + RequestHandler::passwordRequestsInAll);
-}
-
-TEST_F(RequestHandlerTest, ACheckThatCameToNothingDropsItsRequestOnly) {
-  auto configuration = makeConfiguration();
-  configuration.setPassword("right");
-  restart(configuration);
-  EXPECT_TRUE(receive(communicationControl(1, Mode::enable, "right")).empty());
-  const auto first = std::exchange(wait, std::nullopt);
-  ASSERT_TRUE(first);
-  EXPECT_TRUE(receive(communicationControl(2, Mode::enable, "right")).empty());
-  RequestHandler::Events events;
-  // Given up for lack of memory: no answer, and the next in turn is handed out.
-  const auto next = handler.passwordAbandoned(first->awaiting, t0, events);
-  EXPECT_TRUE(events.empty());
-  ASSERT_TRUE(next);
-  // A second word on the same check changes nothing.
-  EXPECT_FALSE(handler.passwordAbandoned(first->awaiting, t0, events));
-  EXPECT_FALSE(handler.passwordChecked(next->awaiting, true, t0, events));
+  events = receive(communicationControl(2, Mode::enable, operatorPassword));
+  ASSERT_EQ(kinds(events), (std::vector<std::string>{"in", "rehashed", "out"}));
   EXPECT_EQ(sentAPDU(events), hex("20 02 11"));
+  const auto& rehashed = *events[1].as<Event::PasswordRehashed>();
+  EXPECT_EQ(rehashed.replaced, derived);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(rehashed.stored, *stored);
+  EXPECT_FALSE(stored->isDerived());
+  EXPECT_NE(stored->salt, derived.salt);
+  EXPECT_TRUE(stored->matches(operatorPassword));
+  EXPECT_FALSE(stored->matches(guessedPassword));
+  // Neither the text nor the hash is printed.
+  std::ostringstream printed;
+  printed << events[1];
+  EXPECT_EQ(printed.str(), "password rehashed");
+
+  // From now on the salted digest is checked, and nothing more is reported.
+  events = receive(communicationControl(3, Mode::enable, operatorPassword));
+  EXPECT_EQ(kinds(events), (std::vector<std::string>{"in", "out"}));
+  EXPECT_EQ(sentAPDU(events), hex("20 03 11"));
+  EXPECT_EQ(sentAPDU(receive(communicationControl(4, Mode::enable, guessedPassword))),
+            hex("50 04 11 91 04 91 1A"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the device reported; and the device's port is its own.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <future>
@@ -16,6 +17,7 @@ namespace simulator::test {
 namespace {
 
 using LoadTest = EngineTest;
+using Mode = bacnet::DeviceCommunicationControl::Mode;
 
 const ObjectID av3 = id(ObjectKind::analogValue, 3);
 
@@ -103,6 +105,50 @@ TEST_F(LoadTest, AReaderBesideSixtyFourFloodingAddressesIsAnswered) {
   }
 }
 
+// A thousand addresses send DeviceCommunicationControl with a wrong password, a couple of
+// thousand a second together, while an operator sends the right one twenty times, once each:
+// every one of the operator's requests is acknowledged at the first try. A password request
+// waits its turn like any other, so the flood costs the operator one round of the turns.
+// Before, password requests waited in queues of their own that the flood filled, and the
+// operator got through once or twice in twenty.
+TEST_F(LoadTest, AnOperatorsRightPasswordBesideAThousandFloodingAddressesIsAcceptedAtOnce) {
+  if (builtWithAddressSanitizer) GTEST_SKIP() << "the device runs too slowly under AddressSanitizer";
+  // A socket for every flooding address, beside what the test program holds already.
+  rlimit files{};
+  ::getrlimit(RLIMIT_NOFILE, &files);
+  if (files.rlim_cur < 2048 && files.rlim_max >= 2048) {
+    files.rlim_cur = 2048;
+    ::setrlimit(RLIMIT_NOFILE, &files);
+  }
+  auto configuration = makeConfiguration();
+  configuration.setPassword("right");
+  start(configuration);
+  constexpr std::uint32_t floodingAddresses = 1000;
+  std::vector<std::unique_ptr<LoopbackSender>> flooders;
+  for (std::uint32_t i = 0; i < floodingAddresses; ++i)
+    flooders.push_back(std::make_unique<LoopbackSender>(0x7F010001 + i));  // 127.1.0.1 on
+  std::atomic<std::size_t> sent = 0;
+  std::jthread flood([&](std::stop_token stop) {
+    const Bytes wrong = communicationControl(9, Mode::enable, "wrong");
+    auto next = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; !stop.stop_requested(); ++i) {
+      flooders[i % floodingAddresses]->send(wrong, port);
+      ++sent;
+      next += 500us;
+      std::this_thread::sleep_until(next);
+    }
+  });
+  while (sent < 2 * floodingAddresses) std::this_thread::yield();  // every address has sent
+
+  std::size_t firstTry = 0;
+  for (std::uint8_t invokeID = 0; invokeID < 20; ++invokeID) {
+    client.send(communicationControl(invokeID, Mode::enable, "right"), port);
+    const auto datagram = client.receive();
+    if (datagram && Answer::decode(datagram->bytes).npdu.apdu == Bytes{0x20, invokeID, 0x11}) ++firstTry;
+  }
+  EXPECT_EQ(firstTry, 20u);
+}
+
 // Every datagram that reached the device's socket is either reported as a frame or counted as
 // dropped, by the device or by the system: the application's count adds up to what arrived.
 TEST_F(LoadTest, EveryDatagramThatArrivedIsReportedOrCountedAsDropped) {
@@ -125,7 +171,7 @@ TEST_F(LoadTest, EveryDatagramThatArrivedIsReportedOrCountedAsDropped) {
     sent += burst;
     // What waits in the queues and the socket takes a while to answer on a slow (instrumented) build.
     EXPECT_TRUE(eventually(addsUp, 120s)) << sent << " sent: " << frames << " reported, " << dropped
-                                    << " dropped by the device, " << kernelDrops << " by the system";
+                                          << " dropped by the device, " << kernelDrops << " by the system";
   }
   EXPECT_GT(dropped, 0u);
 }

@@ -100,6 +100,43 @@ TEST_F(RequestTest, PipelinedPasswordRequestsAreAllAnswered) {
   }
 }
 
+// A client's requests are handled in the order it sent them, a password request among them:
+// a read sent right behind a DeviceCommunicationControl meets the mode that request set.
+TEST_F(RequestTest, ARequestSentBehindDeviceCommunicationControlMeetsItsMode) {
+  auto configuration = makeConfiguration();
+  configuration.setPassword("s3cret");
+  start(configuration);
+  const ObjectID ai1 = id(ObjectKind::analogInput, 1);
+  // ComplexACK: analog-input 1, present-value, real 21.5.
+  const auto readAnswer = [](std::uint8_t invokeID) {
+    Bytes apdu = hex("30 00 0C 0C 00 00 00 01 19 55 3E 44 41 AC 00 00 3F");
+    apdu[1] = invokeID;
+    return apdu;
+  };
+  // The answers `peer` gets until the one with `lastInvokeID`, in the order they came.
+  const auto answersUntil = [](const UDPPeer& peer, std::uint8_t lastInvokeID) {
+    std::vector<Bytes> answers;
+    while (const auto datagram = peer.receive()) {
+      answers.push_back(Answer::decode(datagram->bytes).npdu.apdu);
+      if (answers.back().size() > 1 && answers.back()[1] == lastInvokeID) break;
+    }
+    return answers;
+  };
+
+  // Disable, then at once a read: acknowledged, and the read dropped. The enable that
+  // follows shows that nothing else came in between.
+  client.send(communicationControl(1, Mode::disable, "s3cret"), port);
+  client.send(readProperty(2, ai1, 85), port);
+  client.send(communicationControl(3, Mode::enable, "s3cret"), port);
+  EXPECT_EQ(answersUntil(client, 3), (std::vector<Bytes>{hex("20 01 11"), hex("20 03 11")}));
+
+  // Enable while disabled, then at once a read: both answered, in order.
+  ASSERT_EQ(askAPDU(communicationControl(4, Mode::disable, "s3cret")), hex("20 04 11"));
+  client.send(communicationControl(5, Mode::enable, "s3cret"), port);
+  client.send(readProperty(6, ai1, 85), port);
+  EXPECT_EQ(answersUntil(client, 6), (std::vector<Bytes>{hex("20 05 11"), readAnswer(6)}));
+}
+
 // Where answers go
 
 TEST_F(RequestTest, ForwardedRequestIsAnsweredAtItsOriginalSource) {

@@ -30,11 +30,15 @@ inline std::uint16_t freePort() {
 }
 
 // The program as a user starts it, over files and settings of its own in a temporary folder: the
-// example project set to the given loopback port, the log shown, the main window open.
+// example project with the given port text, the main window open, with the log shown or as fresh
+// settings have it.
 class OffscreenSimulator {
  public:
-  explicit OffscreenSimulator(std::uint16_t port) {
-    model_.setPortText(std::to_string(port));
+  enum class LogPanel { shown, asSettingsSay };
+
+  explicit OffscreenSimulator(const std::string& portText, LogPanel log = LogPanel::shown)
+      : parts_(environmentIn(folder_, log)) {
+    model_.setPortText(portText);
     windows_.showMainWindow();
   }
 
@@ -42,16 +46,16 @@ class OffscreenSimulator {
   MainWindow& window() { return windows_.mainWindow(); }
 
  private:
-  static ModelEnvironment environmentIn(const QTemporaryDir& folder) {
+  static ModelEnvironment environmentIn(const QTemporaryDir& folder, LogPanel log) {
     ModelEnvironment environment;
     environment.dataFolder = folder.filePath(QStringLiteral("data"));
     environment.settings = AppSettings::inFile(folder.filePath(QStringLiteral("settings.ini")));
-    environment.settings->setBoolean(AppSettings::showLogKey, true);
+    if (log == LogPanel::shown) environment.settings->setBoolean(AppSettings::showLogKey, true);
     return environment;
   }
 
   QTemporaryDir folder_;
-  ModelParts parts_{environmentIn(folder_)};
+  ModelParts parts_;
   SimulatorModel model_{parts_};
   WindowCoordinator windows_{model_, parts_.settings()};
 };

@@ -62,7 +62,7 @@ bacnet::Bytes writePresentValue(std::uint8_t invokeID, ObjectID object, float va
 
 QImage render() {
   const std::uint16_t port = shownPort();
-  screenshots::OffscreenSimulator simulator(port);
+  screenshots::OffscreenSimulator simulator(std::to_string(port));
   SimulatorModel& model = simulator.model();
   MainWindow& window = simulator.window();
   const int splitHeight = window.split().sizes().value(0) + window.split().sizes().value(1);

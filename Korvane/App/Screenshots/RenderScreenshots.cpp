@@ -1,6 +1,9 @@
 // Renders the main window with the example project running, in the light and the dark scheme,
 // with the log shown and the device settings open, to PNG files for review:
 //   korvane_screenshots OUTPUT_FOLDER
+// or, with --least-width, the window at its least width in the process's language (LANGUAGE and
+// the like), stopped with the port BAC1 and running:
+//   korvane_screenshots OUTPUT_FOLDER --least-width
 // Run it on the offscreen platform (scripts/screenshots does).
 
 #include <QApplication>
@@ -13,12 +16,14 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "Korvane/App/Screenshots/OffscreenRun.hpp"
 #include "Korvane/Views/Commands/CommandActions.hpp"
 #include "Korvane/Views/Controls/AnchoredPopup.hpp"
 #include "Korvane/Views/Header/HeaderBar.hpp"
 #include "Korvane/Views/Style/BrandColors.hpp"
+#include "Localization/L10n.hpp"
 
 namespace {
 
@@ -80,7 +85,7 @@ void changeAppearance(Scheme scheme) {
 QImage render(Scheme scheme, std::optional<Scheme> changedTo = std::nullopt) {
   QApplication::setPalette(paletteFor(scheme));
   const std::uint16_t port = freePort();
-  OffscreenSimulator simulator(port);
+  OffscreenSimulator simulator(std::to_string(port));
   SimulatorModel& model = simulator.model();
   MainWindow& window = simulator.window();
   model.start();
@@ -106,17 +111,46 @@ QImage render(Scheme scheme, std::optional<Scheme> changedTo = std::nullopt) {
   return image;
 }
 
+// The window as narrow as it goes, as a user who shrinks it sees it: stopped on BAC1, so the port's
+// number shows beside it, and running, so the button says Stop.
+bool renderLeastWidth(const QDir& output) {
+  QApplication::setPalette(paletteFor(Scheme::light));
+  OffscreenSimulator simulator("BAC1", OffscreenSimulator::LogPanel::asSettingsSay);
+  SimulatorModel& model = simulator.model();
+  MainWindow& window = simulator.window();
+  window.resize(1, MainWindow::minimumContentSize.height());
+  spin(200);
+  const QString code = QString::fromUtf8(l10n::twoLetterCode(l10n::currentLanguage()));
+  const QString stopped = output.filePath(QStringLiteral("least-width-%1-stopped.png").arg(code));
+  if (!window.grab().save(stopped)) return false;
+  std::printf("%s (%d pixels wide)\n", qPrintable(stopped), window.width());
+
+  model.setPortText(std::to_string(freePort()));
+  model.start();
+  spin(200);
+  const QString running = output.filePath(QStringLiteral("least-width-%1-running.png").arg(code));
+  const bool saved = window.grab().save(running);
+  model.stop();
+  if (saved) std::printf("%s (%d pixels wide)\n", qPrintable(running), window.width());
+  return saved;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setStyle(QStringLiteral("Fusion"));
   if (argc < 2) {
-    std::fputs("usage: korvane_screenshots OUTPUT_FOLDER\n", stderr);
+    std::fputs("usage: korvane_screenshots OUTPUT_FOLDER [--least-width]\n", stderr);
     return 2;
   }
   const QDir output(QString::fromLocal8Bit(argv[1]));
   QDir().mkpath(output.path());
+  if (argc > 2 && QString::fromLocal8Bit(argv[2]) == QStringLiteral("--least-width")) {
+    if (renderLeastWidth(output)) return 0;
+    std::fprintf(stderr, "korvane_screenshots: could not write to %s\n", qPrintable(output.path()));
+    return 1;
+  }
   struct Shot {
     Scheme scheme;
     std::optional<Scheme> changedTo;

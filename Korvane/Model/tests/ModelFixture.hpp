@@ -27,11 +27,15 @@ struct ModelFixture {
 
   // A model afresh over the same files, as a relaunch would make it.
   SimulatorModel& make() {
-    model.reset();
-    parts.reset();
+    close();
     parts = std::make_unique<ModelParts>(environment());
     model = std::make_unique<SimulatorModel>(*parts);
     return *model;
+  }
+  // The model and its parts go, as at the program's end.
+  void close() {
+    model.reset();
+    parts.reset();
   }
   ProjectDocument& document() { return parts->document(); }
   DeviceRun& run() { return parts->run(); }

@@ -15,10 +15,13 @@
 #include "Korvane/Views/Commands/CommandActions.hpp"
 #include "Korvane/Views/Controls/AnchoredPopup.hpp"
 #include "Korvane/Views/Header/DeviceSettingsView.hpp"
+#include "Korvane/Views/Header/HeaderCaption.hpp"
 #include "Korvane/Views/Header/HeaderPalette.hpp"
 #include "Korvane/Views/Header/PortField.hpp"
+#include "Korvane/Views/Header/StartStopButton.hpp"
 #include "Korvane/Views/Header/StatusDot.hpp"
 #include "Korvane/Views/Style/BrandColors.hpp"
+#include "Korvane/Views/Style/TextColour.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {
@@ -26,22 +29,10 @@ namespace korvane {
 namespace {
 
 constexpr int itemSpacing = 10;
-constexpr int startStopMinimumWidth = 80;
-
-// A label's colour in a style sheet, which a desktop theme's own style sheet does not take away
-// the way it can a palette colour inherited from the header.
-void keepTextColour(QLabel* label, QPalette::ColorRole role) {
-  const QColor colour = headerPalette().color(role);
-  label->setStyleSheet(QStringLiteral("QLabel { color: rgba(%1, %2, %3, %4); }")
-                           .arg(colour.red())
-                           .arg(colour.green())
-                           .arg(colour.blue())
-                           .arg(colour.alpha()));
-}
 
 QLabel* secondaryLabel(const QString& value, QWidget* parent) {
   auto* label = new QLabel(value, parent);
-  keepTextColour(label, QPalette::PlaceholderText);
+  keepTextColour(*label, headerPalette().color(QPalette::PlaceholderText));
   return label;
 }
 
@@ -84,11 +75,9 @@ HeaderBar::HeaderBar(SimulatorModel& model, CommandActions& actions, QWidget* pa
   statusDot_->setObjectName(QStringLiteral("statusDot"));
   row->addWidget(statusDot_);
 
-  startStop_ = new QToolButton(this);
+  startStop_ = new StartStopButton({toQString(l10n::Header::start()), toQString(l10n::Header::stop())}, this);
   startStop_->setObjectName(QStringLiteral("startStopButton"));
   startStop_->setDefaultAction(&actions.startStop);
-  startStop_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  startStop_->setMinimumWidth(startStopMinimumWidth);
   row->addWidget(startStop_);
 
   connect(&model_, &SimulatorModel::deviceChanged, this, &HeaderBar::showModel);
@@ -136,13 +125,16 @@ QWidget* HeaderBar::makeClientAddress() {
   auto* row = new QHBoxLayout(group);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(6);
-  row->addWidget(secondaryLabel(toQString(l10n::Header::clientsAsk()), group));
+  caption_ = new HeaderCaption(toQString(l10n::Header::clientsAsk()), group);
+  caption_->setObjectName(QStringLiteral("clientsAskCaption"));
+  keepTextColour(*caption_, headerPalette().color(QPalette::PlaceholderText));
+  row->addWidget(caption_);
   endpoint_ = new QLabel(group);
   endpoint_->setObjectName(QStringLiteral("endpointLabel"));
   endpoint_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   endpoint_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   endpoint_->setTextFormat(Qt::PlainText);
-  keepTextColour(endpoint_, QPalette::WindowText);
+  keepTextColour(*endpoint_, headerPalette().color(QPalette::WindowText));
   row->addWidget(endpoint_);
   copy_ = new QToolButton(group);
   copy_->setObjectName(QStringLiteral("copyAddressButton"));

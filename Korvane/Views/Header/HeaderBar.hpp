@@ -10,6 +10,7 @@ class QToolButton;
 namespace korvane {
 
 class AnchoredPopup;
+class HeaderCaption;
 class PortField;
 class StatusDot;
 class CommandActions;
@@ -29,6 +30,7 @@ class HeaderBar : public QWidget {
   PortField& portField() { return *portField_; }
   QToolButton& deviceButton() { return *deviceButton_; }
   AnchoredPopup& settingsPopover() { return *settingsPopover_; }
+  HeaderCaption& clientsAskCaption() { return *caption_; }
   QLabel& endpointLabel() { return *endpoint_; }
   QToolButton& copyButton() { return *copy_; }
   StatusDot& statusDot() { return *statusDot_; }
@@ -51,6 +53,7 @@ class HeaderBar : public QWidget {
   PortField* portField_ = nullptr;
   QToolButton* deviceButton_ = nullptr;
   AnchoredPopup* settingsPopover_ = nullptr;
+  HeaderCaption* caption_ = nullptr;
   QLabel* endpoint_ = nullptr;
   QToolButton* copy_ = nullptr;
   StatusDot* statusDot_ = nullptr;

@@ -1,7 +1,6 @@
 #include "Korvane/Views/Header/PortField.hpp"
 
 #include <QApplication>
-#include <QEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,8 +12,10 @@
 #include "BACnetCore/BACnetPort.hpp"
 #include "Korvane/Model/QtText.hpp"
 #include "Korvane/Model/SimulatorProject.hpp"
+#include "Korvane/Views/Header/HeaderPalette.hpp"
 #include "Korvane/Views/Style/BrandColors.hpp"
 #include "Korvane/Views/Style/SymbolIcon.hpp"
+#include "Korvane/Views/Style/TextColour.hpp"
 #include "Korvane/Views/Style/ThemedBox.hpp"
 #include "Localization/L10n.hpp"
 
@@ -77,9 +78,6 @@ PortField::PortField(QWidget* parent) : QWidget(parent) {
   edit_ = new QLineEdit(box_);
   edit_->setPlaceholderText(toQString(portText(SimulatorProject::defaultPort)));
   edit_->setFrame(false);
-  // The box shows through the field. A style sheet says so where a palette's colour would not last:
-  // a desktop theme with a style sheet of its own gives every field its palette back.
-  edit_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
   edit_->setFont(monospacedFont(0));
   edit_->setFixedWidth(editWidth);
   edit_->setAttribute(Qt::WA_MacShowFocusRect, false);
@@ -169,27 +167,18 @@ QString PortField::helpText() const {
   return toQString(hasUsablePort() ? l10n::Header::portHelp() : l10n::Header::invalidPort());
 }
 
-void PortField::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::PaletteChange) refresh();
-}
-
 void PortField::refresh() {
   edit_->setEnabled(!locked_);
   menuButton_->setEnabled(!locked_);
 
-  // The box takes its colours from the header around it: the primary text colour, or the
-  // secondary one (the same, fainter) while locked.
-  const QColor primary = palette().color(QPalette::Active, QPalette::WindowText);
-  QColor secondary = primary;
-  secondary.setAlphaF(secondaryOpacity);
+  // The header's own colours, kept through a live change of the desktop's appearance, rather than
+  // those of the palette around the box: the primary text colour, or the secondary one (the same,
+  // fainter) while locked. The box shows through the field.
+  const QColor primary = headerPalette().color(QPalette::WindowText);
+  const QColor secondary = withOpacity(primary, secondaryOpacity);
   const QColor content = locked_ ? secondary : primary;
-  QPalette editPalette = edit_->palette();
-  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    editPalette.setColor(group, QPalette::Text, content);
-    editPalette.setColor(group, QPalette::PlaceholderText, secondary);
-  }
-  edit_->setPalette(editPalette);
+  keepTextColour(*edit_, content, QStringLiteral("background: transparent;"));
+  keepPaletteColour(*edit_, QPalette::PlaceholderText, secondary);
   const int symbolSide = QFontMetrics(monospacedFont(captionTwoSize)).capHeight() + 4;
   menuButton_->setIconSize(QSize(symbolSide, symbolSide));
   menuButton_->setIcon(SymbolIcon::icon(QStringLiteral("chevron.up.chevron.down"), content));
@@ -197,9 +186,7 @@ void PortField::refresh() {
   const std::optional<std::string> alternate = bacnet::BACnetPort::alternateText(edit_->text().toStdString());
   readout_->setText(alternate ? toQString(*alternate) : QString());
   readout_->setVisible(alternate.has_value());
-  QPalette readoutPalette = readout_->palette();
-  readoutPalette.setColor(QPalette::WindowText, secondary);
-  readout_->setPalette(readoutPalette);
+  keepTextColour(*readout_, secondary);
 
   box_->setLook(locked_, hasUsablePort());
   box_->setToolTip(helpText());

@@ -47,9 +47,6 @@ class PortField : public QWidget {
   // The user typed or picked a port; every keystroke is reported.
   void textEdited(const QString& text);
 
- protected:
-  void changeEvent(QEvent* event) override;
-
  private:
   void buildMenu();
   void choosePort(const QString& name);

@@ -3,8 +3,13 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolButton>
 
+#include "Korvane/Model/QtText.hpp"
+#include "Korvane/Views/Style/BrandColors.hpp"
 #include "Korvane/Views/Style/SymbolIcon.hpp"
+#include "Korvane/Views/Style/TextSizes.hpp"
+#include "Localization/L10n.hpp"
 
 namespace korvane {
 
@@ -51,6 +56,58 @@ void NoticeBanner::setText(const QString& text) {
   update();
 }
 
+void NoticeBanner::setOnDismiss(std::function<void()> onDismiss, l10n::Language language) {
+  onDismiss_ = std::move(onDismiss);
+  if (!onDismiss_) {
+    delete dismissButton_;
+    dismissButton_ = nullptr;
+  } else if (dismissButton_ == nullptr) {
+    dismissButton_ = new QToolButton(this);
+    dismissButton_->setObjectName(QStringLiteral("noticeDismissButton"));
+    dismissButton_->setAutoRaise(true);
+    // Plain: the symbol alone, with no box around it.
+    dismissButton_->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
+    connect(dismissButton_, &QToolButton::clicked, this, [this] {
+      if (onDismiss_) onDismiss_();
+    });
+    styleDismissButton();
+    dismissButton_->show();
+  }
+  if (dismissButton_ != nullptr) {
+    dismissButton_->setToolTip(toQString(l10n::Notice::dismiss(language)));
+    dismissButton_->setAccessibleName(dismissButton_->toolTip());
+    placeDismissButton();
+  }
+  updateGeometry();
+  update();
+}
+
+// The close symbol at the caption size, semibold, in the secondary text colour.
+void NoticeBanner::styleDismissButton() {
+  if (dismissButton_ == nullptr) return;
+  QFont caption = captionFont(font());
+  caption.setWeight(QFont::DemiBold);
+  const int side = QFontMetrics(caption).capHeight() + 2;
+  dismissButton_->setIconSize(QSize(side, side));
+  dismissButton_->setIcon(
+      SymbolIcon::icon(QStringLiteral("xmark"), secondaryTextColor(palette(), QPalette::WindowText)));
+  dismissButton_->setFixedSize(dismissButton_->iconSize() + QSize(4, 4));
+}
+
+// The button's share of the row, after the flexible space; nothing without it.
+int NoticeBanner::dismissPart() const {
+  return dismissButton_ == nullptr ? 0 : dismissButton_->width();
+}
+
+// At the trailing end, centred on the message's first line.
+void NoticeBanner::placeDismissButton() {
+  if (dismissButton_ == nullptr) return;
+  const QSize size = dismissButton_->size();
+  dismissButton_->move(width() - kHorizontalInset - size.width(),
+                       kVerticalInset + (fontMetrics().height() - size.height()) / 2);
+}
+
 QPainterPath NoticeBanner::outlineWithShadow(const QRectF& panel) {
   const qreal down = kShadowOffset.y();
   QPainterPath outline;
@@ -89,7 +146,7 @@ int NoticeBanner::symbolSize() const {
 
 QRect NoticeBanner::textRect(int width) const {
   const int left = kHorizontalInset + symbolSize() + kSpacing;
-  const int textWidth = std::max(1, width - left - kTrailingSpace - kHorizontalInset);
+  const int textWidth = std::max(1, width - left - kTrailingSpace - dismissPart() - kHorizontalInset);
   const QRect bounds = fontMetrics().boundingRect(QRect(0, 0, textWidth, 100000), kTextFlags, text_);
   return QRect(left, kVerticalInset, textWidth, std::max(bounds.height(), fontMetrics().height()));
 }
@@ -104,7 +161,17 @@ QSize NoticeBanner::sizeHint() const {
 
 void NoticeBanner::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::FontChange) updateGeometry();
+  if (event->type() == QEvent::FontChange) {
+    styleDismissButton();
+    placeDismissButton();
+    updateGeometry();
+  }
+  if (event->type() == QEvent::PaletteChange) styleDismissButton();
+}
+
+void NoticeBanner::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  placeDismissButton();
 }
 
 void NoticeBanner::paintEvent(QPaintEvent*) {

@@ -5,14 +5,19 @@
 #include <QRectF>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <string>
 
+#include "Localization/Language.hpp"
+
 class QPainter;
+class QToolButton;
 
 namespace korvane {
 
-// One notice: a symbol and a message on a rounded panel whose border takes the notice's tint.
-// The message wraps; the banner's height follows it.
+// One notice: a symbol and a message on a rounded panel whose border takes the notice's tint,
+// and a close button when the notice can be dismissed. The message wraps; the banner's height
+// follows it.
 class NoticeBanner : public QWidget {
   Q_OBJECT
 
@@ -21,6 +26,13 @@ class NoticeBanner : public QWidget {
 
   // Changes what the banner says in place (the same banner, so it does not come and go).
   void setText(const QString& text);
+
+  // What dismissing the notice does. With an action the banner shows a plain close button ("xmark",
+  // read out and explained as "Dismiss") that runs it; without one, none.
+  void setOnDismiss(std::function<void()> onDismiss, l10n::Language language = l10n::currentLanguage());
+  bool canBeDismissed() const { return static_cast<bool>(onDismiss_); }
+  // The close button while the banner has a dismiss action, else null.
+  QToolButton* dismissButton() const { return dismissButton_; }
 
   const std::string& symbol() const { return symbol_; }
   const QColor& tint() const { return tint_; }
@@ -39,14 +51,20 @@ class NoticeBanner : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QRect textRect(int width) const;
   int symbolSize() const;
+  int dismissPart() const;
+  void styleDismissButton();
+  void placeDismissButton();
 
   std::string symbol_;
   QColor tint_;
   QString text_;
+  std::function<void()> onDismiss_;
+  QToolButton* dismissButton_ = nullptr;
 };
 
 }  // namespace korvane

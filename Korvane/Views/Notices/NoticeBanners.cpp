@@ -94,6 +94,7 @@ void NoticeBanners::setInputs(const NoticeInputs& inputs) {
     Row& row = rows_[static_cast<std::size_t>(notice.kind)];
     row.shown = true;
     row.banner->setText(notice.text);
+    row.banner->setOnDismiss(notice.onDismiss, language_);
   }
   raise();
   arrange(Motion::animated);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,9 @@ struct Notice {
   std::string symbol;
   QColor tint;
   QString text;
+  // When given, the banner offers to dismiss the notice and this runs it. None of the three notices
+  // has one: each stays until its condition ends.
+  std::function<void()> onDismiss = nullptr;
 };
 
 // The notices whose condition holds, in order: a failed start; a client that switched

@@ -19,6 +19,7 @@
 #include "Korvane/Views/Commands/CommandActions.hpp"
 #include "Korvane/Views/Style/BrandColors.hpp"
 #include "Korvane/Views/Style/SymbolIcon.hpp"
+#include "Korvane/Views/Style/TextColour.hpp"
 #include "Korvane/Views/Style/ThemedButtonStyle.hpp"
 #include "Korvane/Views/Table/EmptyTableView.hpp"
 #include "Korvane/Views/Table/ObjectTableDelegate.hpp"
@@ -99,9 +100,7 @@ QWidget* ObjectTableView::makeToolbar(CommandActions& actions) {
   conflictSymbol->setPixmap(
       SymbolIcon::icon(QStringLiteral("exclamationmark.triangle.fill"), warningColor()).pixmap(14, 14));
   auto* conflictText = new QLabel(toQString(l10n::Table::duplicateObjects()), conflictLabel_);
-  QPalette warning = conflictText->palette();
-  warning.setColor(QPalette::WindowText, warningColor());
-  conflictText->setPalette(warning);
+  keepTextColour(*conflictText, warningColor());
   conflictRow->addWidget(conflictSymbol);
   conflictRow->addWidget(conflictText);
   conflictLabel_->setToolTip(toQString(l10n::Table::duplicateObjectsHelp()));

@@ -27,6 +27,17 @@ namespace {
 constexpr int tableIdealHeight = 440;
 constexpr int logIdealHeight = 190;
 
+// The window's content: never smaller than the window's least size, and wider where the header
+// needs more in the chosen language, so nothing in it is ever cut.
+class ContentStack : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+  QSize minimumSizeHint() const override {
+    return QWidget::minimumSizeHint().expandedTo(MainWindow::minimumContentSize);
+  }
+};
+
 }  // namespace
 
 MainWindow::MainWindow(SimulatorModel& model, CommandActions& actions, QWidget* parent)
@@ -36,8 +47,7 @@ MainWindow::MainWindow(SimulatorModel& model, CommandActions& actions, QWidget* 
   // Shortcuts without a menu item still belong to the window.
   addAction(&actions.quit);
 
-  auto* stack = new QWidget(this);
-  stack->setMinimumSize(minimumContentSize);
+  auto* stack = new ContentStack(this);
   auto* column = new QVBoxLayout(stack);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);

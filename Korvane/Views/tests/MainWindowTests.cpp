@@ -253,14 +253,16 @@ QColor brightestPixel(const QImage& image, const QRect& area) {
 
 // A change of the desktop's appearance while the program runs, as a desktop theme makes it: the
 // application's palette changes, the theme's own style sheet is set, and every widget polishes
-// itself again.
+// itself again and is handed the new palette as its own (so it no longer inherits its parent's).
 void changeAppearance(Appearance appearance) {
-  QApplication::setPalette(schemePalette(appearance));
+  const QPalette scheme = schemePalette(appearance);
+  QApplication::setPalette(scheme);
   qApp->setStyleSheet(appearance == Appearance::dark ? QStringLiteral("QToolTip { color: white; }")
                                                      : QStringLiteral("QToolTip { color: black; }"));
   for (QWidget* widget : QApplication::allWidgets()) {
     QEvent themeChange(QEvent::ThemeChange);
     QApplication::sendEvent(widget, &themeChange);
+    widget->setPalette(scheme);
   }
   QApplication::processEvents();
 }
@@ -301,11 +303,30 @@ TEST_F(MainWindowTest, TheHeaderAndTheConflictLabelKeepTheirColoursThroughAChang
       EXPECT_GT(text.blue(), 230) << name;
     }
 
-    QWidget* portEdit = header.portField().findChild<QLineEdit*>();
-    ASSERT_NE(portEdit, nullptr);
+    QWidget* portEdit = header.portField().lineEdit();
     const QPoint fieldEnd = portEdit->mapTo(&header, QPoint(portEdit->width() - 2, portEdit->height() / 2));
     EXPECT_GE(image.pixelColor(fieldEnd).lightness(), headerBackgroundColor().lightness())
         << "the port box shows through its field";
+    // The port's own text, without the menu's symbol beside it: white, and its other notation in
+    // the secondary white (60 % over the teal).
+    const QColor portText =
+        brightestPixel(image, QRect(portEdit->mapTo(&header, QPoint(0, 0)), portEdit->size()));
+    EXPECT_GT(portText.lightness(), 230) << "the port text is white: " << portText.name().toStdString();
+    header.portField().setText(QString());
+    const QImage emptyField = header.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor placeholder =
+        brightestPixel(emptyField, QRect(portEdit->mapTo(&header, QPoint(0, 0)), portEdit->size()));
+    EXPECT_NEAR(placeholder.red(), 153, 25)
+        << "the placeholder is the secondary white: " << placeholder.name().toStdString();
+    header.portField().setText(toQString(model->portText()));
+    const QLabel* readout = header.portField().findChild<QLabel*>();
+    ASSERT_NE(readout, nullptr);
+    ASSERT_FALSE(readout->text().isEmpty());
+    const QColor readoutText =
+        brightestPixel(image, QRect(readout->mapTo(&header, QPoint(0, 0)), readout->size()));
+    EXPECT_NEAR(readoutText.red(), 153, 25)
+        << "the readout is the secondary white: " << readoutText.name().toStdString();
+    EXPECT_NEAR(readoutText.green(), 204, 25) << readoutText.name().toStdString();
 
     const QImage label = conflictText->grab().toImage().convertToFormat(QImage::Format_RGB32);
     bool orange = false;

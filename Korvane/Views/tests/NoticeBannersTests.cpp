@@ -3,6 +3,7 @@
 #include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QPushButton>
+#include <QToolButton>
 #include <optional>
 #include <string>
 #include <vector>
@@ -189,6 +190,48 @@ TEST(NoticeBanners, EnableAsksOnlyWhileRunningAndHasNoCloseButtons) {
   scene.show(stopped);
   scene.notices->enableButton()->click();
   EXPECT_EQ(requests, 1);
+}
+
+// A banner given a dismiss action offers a plain close button at its trailing end, named and
+// explained "Dismiss" in the banner's language, beside a message that leaves room for it.
+TEST(NoticeBanners, ABannerWithADismissActionOffersACloseButtonThatRunsIt) {
+  QWidget area;
+  area.resize(520, 200);
+  // One long word, wrapped anywhere, fills every line to the end of the room the message has.
+  const QString message = QStringLiteral("i").repeated(300);
+  auto* banner = new NoticeBanner("network.slash", Qt::red, message, &area);
+  EXPECT_EQ(banner->dismissButton(), nullptr);
+
+  int dismissed = 0;
+  banner->setOnDismiss([&] { ++dismissed; }, Language::fr);
+  QToolButton* button = banner->dismissButton();
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->toolTip(), toQString(l10n::Notice::dismiss(Language::fr)));
+  EXPECT_EQ(button->accessibleName(), button->toolTip());
+  banner->setGeometry(10, 10, 500, banner->heightForWidth(500));
+  area.show();
+  QCoreApplication::processEvents();
+
+  const QRect place = button->geometry();
+  EXPECT_LE(place.right(), banner->width() - 12) << "inside the banner's inset";
+  EXPECT_LT(place.top(), 9 + banner->fontMetrics().height()) << "beside the first line";
+  // Nothing of the message lies under the button: with the button out of the way, its place
+  // shows the bare panel.
+  button->hide();
+  const QImage bare = banner->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  button->show();
+
+  const QRgb panel = bare.pixel(place.center().x(), banner->height() - 4);
+  for (int y = place.top(); y <= place.bottom(); ++y) {
+    for (int x = place.left(); x <= place.right(); ++x) ASSERT_EQ(bare.pixel(x, y), panel) << x << "," << y;
+  }
+
+  clickInWindow(&area, button->mapTo(&area, button->rect().center()));
+  EXPECT_EQ(dismissed, 1);
+
+  banner->setOnDismiss(nullptr);
+  EXPECT_EQ(banner->dismissButton(), nullptr);
+  EXPECT_EQ(banner->findChildren<QAbstractButton*>().size(), 0);
 }
 
 // The panel casts a faint shadow just below its lower edge, which fades within a few pixels.

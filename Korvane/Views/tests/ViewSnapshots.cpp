@@ -13,7 +13,9 @@
 
 #include "Assets/Assets.hpp"
 #include "Korvane/Views/Help/HelpView.hpp"
+#include "Korvane/Views/Notices/NoticeBanner.hpp"
 #include "Korvane/Views/Notices/NoticeBanners.hpp"
+#include "Korvane/Views/Style/BrandColors.hpp"
 #include "Korvane/Views/tests/WidgetEvents.hpp"
 #include "Localization/L10n.hpp"
 
@@ -23,6 +25,7 @@ namespace {
 
 using korvane::HelpView;
 using korvane::ListenAddress;
+using korvane::NoticeBanner;
 using korvane::NoticeBanners;
 using korvane::NoticeInputs;
 using korvane::SimulatorState;
@@ -104,6 +107,11 @@ TEST_F(ViewSnapshots, Notices) {
     inputs.listenAddress = ListenAddress::anyInterface;
     inputs.communication = bacnet::DeviceCommunicationControl::Mode::disableInitiation;
     notices->setInputs(inputs);
+    // None of the notices can be dismissed; a banner that could shows its close button.
+    auto* dismissable = new NoticeBanner("exclamationmark.triangle.fill", korvane::warningColor(),
+                                         QString::fromStdString(l10n::Notice::initiationDisabled()), &area);
+    dismissable->setOnDismiss([] {});
+    dismissable->setGeometry(20, 70, 520, dismissable->heightForWidth(520));
     save(area, QStringLiteral("notices-%1-%2")
                    .arg(QString::fromUtf8(l10n::twoLetterCode(l10n::currentLanguage())),
                         dark ? QStringLiteral("dark") : QStringLiteral("light")));

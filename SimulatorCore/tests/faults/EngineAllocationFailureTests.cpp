@@ -1,6 +1,7 @@
-// Allocations that fail on the engine's own threads under a mixed load: each failure costs
-// its own piece of work at most. Once the failures stop, the engine answers every request
-// again, its timer ticks and passwords are checked; nothing of it ends or goes deaf.
+// Allocations that fail on the engine's queue under a mixed load: each failure costs its own
+// piece of work at most. Once the failures stop, the engine answers every request again, its
+// timer ticks and passwords are checked (a right one accepted, a wrong one refused); nothing of
+// it ends or goes deaf.
 //
 // Built into a program of its own, which replaces the global operator new
 // (tests/support/faults/FailingAllocator.cpp).
@@ -30,7 +31,6 @@ namespace {
 using Mode = bacnet::DeviceCommunicationControl::Mode;
 
 constexpr const char* engineThread = "Korvane engine";
-constexpr const char* checkerThread = "Korvane passwd";
 // Long enough for the timer to fire while allocations fail.
 constexpr auto failingFor = 1500ms;
 constexpr auto answerPatience = 2s;
@@ -78,10 +78,14 @@ class MixedLoad {
   std::vector<std::thread> senders_;
 };
 
+// The device's password as this version stores it, or as an earlier one did, which the
+// device replaces at its first match (during the failures or after them).
+enum class StoredPassword { salted, derived };
+
 struct Case {
   const char* name;
-  const char* thread;
   std::size_t every;
+  StoredPassword password;
 };
 
 std::ostream& operator<<(std::ostream& out, const Case& c) {
@@ -100,14 +104,16 @@ class AllocationFailureTest : public EngineTest, public ::testing::WithParamInte
 
 TEST_P(AllocationFailureTest, EngineRecoversOnceAllocationsSucceedAgain) {
   auto configuration = makeConfiguration();
-  configuration.password = PasswordHash::make("right", 1000);
+  if (GetParam().password == StoredPassword::derived) {
+    configuration.password = PasswordHash::makeDerived("right", 1000);
+  } else {
+    configuration.setPassword("right");
+  }
   start(configuration);
-  // The first check starts the checker's thread.
-  ASSERT_EQ(answerTo(communicationControl(1, Mode::enable, "right")), hex("20 01 11"));
 
   MixedLoad load(port);
   std::this_thread::sleep_for(200ms);
-  const pid_t thread = faults::threadNamed(GetParam().thread);
+  const pid_t thread = faults::threadNamed(engineThread);
   ASSERT_NE(thread, 0);
   const std::size_t failedBefore = faults::failedAllocations();
   faults::failEvery(GetParam().every, thread);
@@ -141,13 +147,14 @@ TEST_P(AllocationFailureTest, EngineRecoversOnceAllocationsSucceedAgain) {
   })) << "no tick";
 }
 
-INSTANTIATE_TEST_SUITE_P(FailingAllocations, AllocationFailureTest,
-                         ::testing::Values(Case{"EveryAllocationOfTheQueue", engineThread, 1},
-                                           Case{"OneInTenOfTheQueue", engineThread, 10},
-                                           Case{"OneInAHundredOfTheQueue", engineThread, 100},
-                                           Case{"EveryAllocationOfTheChecker", checkerThread, 1},
-                                           Case{"OneInThreeOfTheChecker", checkerThread, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    FailingAllocations, AllocationFailureTest,
+    ::testing::Values(Case{"EveryAllocationOfTheQueue", 1, StoredPassword::salted},
+                      Case{"OneInTenOfTheQueue", 10, StoredPassword::salted},
+                      Case{"OneInAHundredOfTheQueue", 100, StoredPassword::salted},
+                      Case{"EveryAllocationWithAnEarlierVersionsHash", 1, StoredPassword::derived},
+                      Case{"OneInTenWithAnEarlierVersionsHash", 10, StoredPassword::derived}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The same from outside: engine-host with the failing allocator preloaded, driven over
 // loopback. It must still run afterwards, answer, tick and check passwords.
@@ -249,7 +256,7 @@ TEST(PreloadedEngineHost, RecoversOnceAllocationsSucceedAgain) {
   if (::access(program.c_str(), X_OK) != 0 || ::access(preload.c_str(), R_OK) != 0)
     GTEST_SKIP() << "engine-host or the preloaded allocator is not built";
   auto configuration = makeConfiguration();
-  configuration.password = PasswordHash::make("right", 1000);
+  configuration.setPassword("right");
   const auto project =
       std::filesystem::temp_directory_path() / ("engine-host-faults-" + std::to_string(::getpid()) + ".json");
   std::ofstream(project) << nlohmann::json{{"device", configuration}, {"objects", standardObjects()}}.dump();
@@ -284,6 +291,7 @@ TEST(PreloadedEngineHost, RecoversOnceAllocationsSucceedAgain) {
         << "request " << int(invokeID) << " unanswered";
   }
   EXPECT_EQ(answerTo(communicationControl(30, Mode::enable, "right")), hex("20 1E 11"));
+  EXPECT_EQ(answerTo(communicationControl(31, Mode::enable, "wrong")), hex("50 1F 11 91 04 91 1A"));
   ASSERT_EQ(answerTo(subscribeCOV(32, {77, id(ObjectKind::analogValue, 3), false, 1})), hex("20 20 05"));
   host.skipOutput();
   // Only a tick ends the subscriptions now.

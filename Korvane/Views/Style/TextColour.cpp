@@ -1,0 +1,76 @@
+#include "Korvane/Views/Style/TextColour.hpp"
+
+#include <QEvent>
+#include <QWidget>
+
+namespace korvane {
+
+namespace {
+
+// Watches a widget's palette and puts one colour back, in every colour group, when it changes.
+class PaletteColourKeeper : public QObject {
+ public:
+  PaletteColourKeeper(QWidget& widget, QPalette::ColorRole role)
+      : QObject(&widget), widget_(widget), role_(role) {
+    widget.installEventFilter(this);
+  }
+
+  QPalette::ColorRole role() const { return role_; }
+
+  void setColour(const QColor& colour) {
+    colour_ = colour;
+    apply();
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &widget_ && event->type() == QEvent::PaletteChange) apply();
+    return false;
+  }
+
+ private:
+  void apply() {
+    QPalette palette = widget_.palette();
+    bool changed = false;
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+      if (palette.color(group, role_) == colour_) continue;
+      palette.setColor(group, role_, colour_);
+      changed = true;
+    }
+    // Unchanged colours leave the palette alone, so putting them back ends here.
+    if (changed) widget_.setPalette(palette);
+  }
+
+  QWidget& widget_;
+  QPalette::ColorRole role_;
+  QColor colour_;
+};
+
+}  // namespace
+
+QString styleSheetColour(const QColor& colour) {
+  return QStringLiteral("rgba(%1, %2, %3, %4)")
+      .arg(colour.red())
+      .arg(colour.green())
+      .arg(colour.blue())
+      .arg(colour.alpha());
+}
+
+void keepTextColour(QWidget& widget, const QColor& colour, const QString& moreDeclarations) {
+  // The widget's own class as the selector, so the rule reaches no child of it.
+  const QString selector = QString::fromLatin1(widget.metaObject()->className())
+                               .replace(QStringLiteral("::"), QStringLiteral("--"));
+  const QString sheet =
+      QStringLiteral("%1 { color: %2; %3 }").arg(selector, styleSheetColour(colour), moreDeclarations);
+  // Setting a style sheet polishes the widget again; an unchanged one is left alone.
+  if (widget.styleSheet() != sheet) widget.setStyleSheet(sheet);
+}
+
+void keepPaletteColour(QWidget& widget, QPalette::ColorRole role, const QColor& colour) {
+  for (QObject* child : widget.children()) {
+    auto* keeper = dynamic_cast<PaletteColourKeeper*>(child);
+    if (keeper != nullptr && keeper->role() == role) return keeper->setColour(colour);
+  }
+  (new PaletteColourKeeper(widget, role))->setColour(colour);
+}
+
+}  // namespace korvane

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+#include <QString>
+
+class QWidget;
+
+namespace korvane {
+
+// A colour in a style sheet's notation: "rgba(255, 149, 0, 255)".
+QString styleSheetColour(const QColor& colour);
+
+// A desktop theme that changes the appearance while the program runs hands every widget the new
+// palette as its own, which takes away colours a widget was given in its palette. A widget that
+// keeps colours of its own whatever the scheme (the header's texts, a warning) keeps them so:
+
+// Its text colour through its style sheet, with any further declarations for the same widget
+// ("background: transparent;"); a style sheet's colour stays through a change of palette.
+void keepTextColour(QWidget& widget, const QColor& colour, const QString& moreDeclarations = {});
+
+// One colour of its palette, given back whenever the palette changes: for colours no style sheet
+// property sets (a line edit's placeholder). A later call for the same role replaces the colour.
+void keepPaletteColour(QWidget& widget, QPalette::ColorRole role, const QColor& colour);
+
+}  // namespace korvane
