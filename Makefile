@@ -4,9 +4,11 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
+RELEASE_BUILD ?= build-release
+RELEASE_OPTIONS ?=
 FUZZ_SECONDS ?= 30
 
-.PHONY: all deps configure build test run screenshots help-screenshots test-sanitize fuzz bench clean
+.PHONY: all deps configure build test run screenshots help-screenshots test-sanitize test-release fuzz bench clean
 
 all: build
 
@@ -14,7 +16,7 @@ deps:
 	@bash scripts/install-deps
 
 $(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_WERROR=ON
 
 configure: deps $(BUILD)/build.ninja
 
@@ -43,19 +45,27 @@ help-screenshots: configure
 # Core modules under AddressSanitizer and UndefinedBehaviorSanitizer, built with clang.
 test-sanitize: deps
 	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DKORVANE_CORE_ONLY=ON -DKORVANE_SANITIZE=ON -DKORVANE_BENCH=OFF
+	  -DKORVANE_CORE_ONLY=ON -DKORVANE_SANITIZE=ON -DKORVANE_BENCH=OFF -DKORVANE_WERROR=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Each fuzz target runs briefly on its seed corpus under ASan + UBSan.
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DKORVANE_CORE_ONLY=ON -DKORVANE_FUZZ=ON -DKORVANE_BENCH=OFF
+	  -DKORVANE_CORE_ONLY=ON -DKORVANE_FUZZ=ON -DKORVANE_BENCH=OFF -DKORVANE_WERROR=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	bash scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# What a packager builds (the Release type, fully optimised), with warnings as errors so that a
+# compiler's warning that only full optimisation brings out is seen here before a user meets it;
+# then the suite runs on it. RELEASE_OPTIONS=-DKORVANE_CORE_ONLY=ON keeps to the core modules.
+test-release: deps
+	cmake -S . -B $(RELEASE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVANE_WERROR=ON $(RELEASE_OPTIONS)
+	cmake --build $(RELEASE_BUILD) -j $(JOBS)
+	cd $(RELEASE_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	bash scripts/run-bench $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(RELEASE_BUILD)

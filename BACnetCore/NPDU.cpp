@@ -69,7 +69,10 @@ Bytes NPDU::encoded() const {
   };
   Bytes out;
   out.reserve(2 + addressLength(destination) + addressLength(source) + 2 + apdu.size());
-  out.insert(out.end(), {version, control});
+  // Pushed one by one: inserting them as a list lets GCC 12 at -O3 follow a reallocation that
+  // the reservation rules out and warn of an overflow there.
+  out.push_back(version);
+  out.push_back(control);
   if (destination) appendAddress(out, *destination);
   if (source) appendAddress(out, *source);
   if (destination) out.push_back(hopCount);

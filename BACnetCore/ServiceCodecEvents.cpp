@@ -30,7 +30,9 @@ std::string timestampText(const BACnetValue& item) {
     return date->description() + " " + time->description();
   }
   if (const auto sequence = Unsigned64{1}(item)) {
-    return *sequence == 0 ? std::string() : "#" + std::to_string(*sequence);
+    if (*sequence == 0) return {};
+    std::string text = "#";  // appended to, since a prefix to a temporary warns at -O3 (GCC 12)
+    return text.append(std::to_string(*sequence));
   }
   if (const auto time = ContextField{0}(item); time && time->size() == 4) {
     const BACnetTime value{(*time)[0], (*time)[1], (*time)[2], (*time)[3]};

@@ -28,9 +28,12 @@ struct EngineFrame {
 };
 
 // What the engine reports to the application: a frame it handled or sent, a change, or the
-// datagrams it dropped.
+// datagrams it dropped. What a client did to the device (a write, a change of communication, a
+// restart) carries the date of the engine's work that did it, the date its request's frames carry,
+// so the application can place it among the frames in the order it happened.
 struct EngineEvent {
   using Mode = bacnet::DeviceCommunicationControl::Mode;
+  using Date = std::chrono::system_clock::time_point;
 
   struct State {
     bacnet::ObjectID object;
@@ -40,6 +43,7 @@ struct EngineEvent {
   struct Written {
     bacnet::WriteRequest request;
     bacnet::IPEndpoint from;
+    Date date{};
     friend bool operator==(const Written&, const Written&) = default;
   };
   struct Subscriptions {
@@ -48,11 +52,13 @@ struct EngineEvent {
   };
   struct Communication {
     Mode mode = Mode::enable;
+    Date date{};
     friend bool operator==(const Communication&, const Communication&) = default;
   };
   struct Restarted {
     bacnet::ReinitializeDevice::State state = bacnet::ReinitializeDevice::State::coldstart;
     bacnet::IPEndpoint from;
+    Date date{};
     friend bool operator==(const Restarted&, const Restarted&) = default;
   };
 

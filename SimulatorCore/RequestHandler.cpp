@@ -114,8 +114,8 @@ void RequestHandler::answer(const APDU::ConfirmedRequest& request, const ReplyRo
   out.push_back(received(datagram, sender, now));
   const std::optional<bool> passwordAccepted = checkDerivedPassword(request, out);
   auto answer = device_.answer(request, Subscriber{reply.endpoint, reply.network}, now, passwordAccepted);
-  if (answer.written) out.push_back(EngineEvent::Written{std::move(*answer.written), reply.endpoint});
-  if (answer.restarted) out.push_back(EngineEvent::Restarted{*answer.restarted, reply.endpoint});
+  if (answer.written) out.push_back(EngineEvent::Written{std::move(*answer.written), reply.endpoint, now});
+  if (answer.restarted) out.push_back(EngineEvent::Restarted{*answer.restarted, reply.endpoint, now});
   send(answer.reply, reply, now, out);
   if (answer.changes) flush(now, out);
 }
@@ -187,7 +187,7 @@ void RequestHandler::reportChanges(Date now, Events& out) {
   const Mode mode = device_.currentCommunicationMode(now);
   if (mode != reportedCommunication_) {
     reportedCommunication_ = mode;
-    out.push_back(EngineEvent::Communication{mode});
+    out.push_back(EngineEvent::Communication{mode, now});
   }
 }
 

@@ -94,26 +94,15 @@ void SimulatedDevice::rebuild(std::vector<SimulatedObject>& objects) {
   for (std::size_t i = 0; i < records_.size(); ++i) {
     if (records_[i].touched) touched_.push_back(i);
   }
-  if (!touched_.empty()) subscriptionsMayBeDue_ = true;
-  const auto gone =
-      std::erase_if(subscriptions_, [this](const Subscription& s) { return !index_.contains(s.object); });
-  if (gone > 0) subscriptionsChanged();
+  if (!touched_.empty()) subscriptions_.objectChanged();
+  subscriptions_.keepObjects([this](ObjectID id) { return index_.contains(id); });
 }
 
 void SimulatedDevice::touch(Record& record) {
-  if (!subscriptions_.empty()) subscriptionsMayBeDue_ = true;
+  subscriptions_.objectChanged();
   if (record.touched) return;
   record.touched = true;
   touched_.push_back(static_cast<std::size_t>(&record - records_.data()));
-}
-
-void SimulatedDevice::subscriptionsChanged() {
-  subscriptionsMayBeDue_ = true;
-  nextExpiry_.reset();
-  for (const Subscription& subscription : subscriptions_) {
-    if (subscription.expires && (!nextExpiry_ || *subscription.expires < *nextExpiry_))
-      nextExpiry_ = subscription.expires;
-  }
 }
 
 std::vector<std::pair<ObjectID, ObjectState>> SimulatedDevice::takeStateChanges() {

@@ -3,7 +3,6 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,6 +19,8 @@
 #include "BACnetCore/PropertyID.hpp"
 #include "BACnetCore/RequestFailure.hpp"
 #include "BACnetCore/ServiceRecords.hpp"
+#include "SimulatorCore/COVSubscriptions.hpp"
+#include "SimulatorCore/CommunicationControl.hpp"
 #include "SimulatorCore/DeviceConfiguration.hpp"
 #include "SimulatorCore/ObjectState.hpp"
 #include "SimulatorCore/SimulatedObject.hpp"
@@ -28,26 +29,28 @@
 namespace simulator {
 
 // The BACnet device the application pretends to be: one device object plus the user's
-// objects, each with its live runtime record, the COV subscriptions and the communication
-// mode. It never throws: operations answer with a value, nothing, or a RequestFailure that
-// the engine turns into an Error PDU. It has no timer and no lock; only the engine's queue
-// uses it, and callers pass the current date where time matters.
+// objects, each with its live runtime record, and the answers to the requests it serves. It
+// owns its COV subscriptions and its communication control and reaches them only through
+// their own surfaces. It never throws: operations answer with a value, nothing, or a
+// RequestFailure that the engine turns into an Error PDU. It has no timer and no lock; only
+// the engine's queue uses it, and callers pass the current date where time matters.
 //
 // The device keeps track of what changed: every operation that may change an object's
 // runtime marks that object, and takeStateChanges() looks at the marked objects only, so
 // reporting after a request, an edit or a tick costs in proportion to what it touched,
-// not to the size of the database. Likewise pendingNotifications() looks at the
-// subscriptions only when a subscription is new, an object changed or one may have run out.
+// not to the size of the database. Each mark also tells the subscriptions, which look at
+// themselves only when one is new, an object changed or one may have run out.
 class SimulatedDevice {
  public:
   using Date = std::chrono::system_clock::time_point;
   using Values = std::vector<bacnet::BACnetValue>;
-  using Mode = bacnet::DeviceCommunicationControl::Mode;
+  using Mode = CommunicationControl::Mode;
+  using Subscription = COVSubscriptions::Subscription;
 
   static constexpr std::uint32_t vendorIdentifier = 999;
   static constexpr std::string_view vendorName = "Velquor";
   static constexpr std::string_view modelName = "Korvane";
-  static constexpr std::size_t maxSubscriptions = 64;
+  static constexpr std::size_t maxSubscriptions = COVSubscriptions::maxSubscriptions;
   static constexpr std::string_view defaultVersion = "1.0";
 
   // The live state of one object.
@@ -61,18 +64,6 @@ class SimulatedDevice {
     double covIncrement = 0;
 
     friend bool operator==(const Runtime&, const Runtime&) = default;
-  };
-
-  // One COV subscription; identified by process, object and subscriber.
-  struct Subscription {
-    std::uint32_t processID = 0;
-    bacnet::ObjectID object;
-    Subscriber subscriber;
-    bool confirmed = false;
-    std::optional<Date> expires;  // none: indefinite
-    // The present value last notified; not-a-number until the first notification.
-    double lastValue = std::numeric_limits<double>::quiet_NaN();
-    bool lastOutOfService = false;
   };
 
   SimulatedDevice(DeviceConfiguration configuration, std::vector<SimulatedObject> objects);
@@ -130,10 +121,10 @@ class SimulatedDevice {
       const bacnet::DeviceCommunicationControl& request, Date now,
       std::optional<bool> passwordAccepted = std::nullopt);
   // The mode in force, after ending a time limit that has run out.
-  Mode currentCommunicationMode(Date now);
-  Mode communicationMode() const { return communicationMode_; }
-  std::optional<Date> communicationRestored() const { return communicationRestored_; }
-  void enableCommunication();
+  Mode currentCommunicationMode(Date now) { return communication_.current(now); }
+  Mode communicationMode() const { return communication_.mode(); }
+  std::optional<Date> communicationRestored() const { return communication_.restored(); }
+  void enableCommunication() { communication_.enable(); }
   // Releases every command and subscription and enables communication.
   std::optional<bacnet::RequestFailure> reinitialize(const bacnet::ReinitializeDevice& request,
                                                      std::optional<bool> passwordAccepted = std::nullopt);
@@ -169,7 +160,7 @@ class SimulatedDevice {
   // Drops expired subscriptions, then gives the notifications that are due, in
   // subscription order, and marks their values as notified.
   std::vector<PendingNotification> pendingNotifications(Date now);
-  const std::vector<Subscription>& subscriptions() const { return subscriptions_; }
+  const std::vector<Subscription>& subscriptions() const { return subscriptions_.list(); }
   std::size_t subscriptionCount() const { return subscriptions_.size(); }
 
  private:
@@ -188,8 +179,6 @@ class SimulatedDevice {
   Record* find(bacnet::ObjectID id);
   // Marks the record as possibly changed, for the report and for the subscriptions.
   void touch(Record& record);
-  // After subscriptions were added or removed: the next look at them must not be skipped.
-  void subscriptionsChanged();
   void updateInPlace(std::vector<SimulatedObject>& objects);
   void rebuild(std::vector<SimulatedObject>& objects);
   std::optional<Values> objectValue(const Record& record, bacnet::PropertyID property) const;
@@ -212,14 +201,9 @@ class SimulatedDevice {
   std::string version_{defaultVersion};
   std::vector<Record> records_;                              // in object-list order
   std::unordered_map<bacnet::ObjectID, std::size_t> index_;  // identifier to position in records_
-  std::vector<Subscription> subscriptions_;                  // in creation order
   std::vector<std::size_t> touched_;                         // positions in records_, each once
-  // Whether a subscription may be due: one is new, or an object was touched since the last
-  // look. Expiry is the other reason to look, at `nextExpiry_`.
-  bool subscriptionsMayBeDue_ = false;
-  std::optional<Date> nextExpiry_;  // the earliest end of a subscription's lifetime
-  Mode communicationMode_ = Mode::enable;
-  std::optional<Date> communicationRestored_;
+  COVSubscriptions subscriptions_;
+  CommunicationControl communication_;
 };
 
 }  // namespace simulator

@@ -112,21 +112,8 @@ bool SimulatedDevice::accepts(const std::optional<std::string>& password, std::o
 std::optional<RequestFailure> SimulatedDevice::communicationControl(
     const bacnet::DeviceCommunicationControl& request, Date now, std::optional<bool> passwordAccepted) {
   if (!accepts(request.password, passwordAccepted)) return bacnet::passwordFailure;
-  communicationMode_ = request.mode;
-  communicationRestored_.reset();
-  if (request.mode != Mode::enable && request.minutes)
-    communicationRestored_ = later(now, std::chrono::minutes(*request.minutes));
+  communication_.apply(request.mode, request.minutes, now);
   return std::nullopt;
-}
-
-SimulatedDevice::Mode SimulatedDevice::currentCommunicationMode(Date now) {
-  if (communicationRestored_ && *communicationRestored_ <= now) enableCommunication();
-  return communicationMode_;
-}
-
-void SimulatedDevice::enableCommunication() {
-  communicationMode_ = Mode::enable;
-  communicationRestored_.reset();
 }
 
 std::optional<RequestFailure> SimulatedDevice::reinitialize(const bacnet::ReinitializeDevice& request,
@@ -137,11 +124,8 @@ std::optional<RequestFailure> SimulatedDevice::reinitialize(const bacnet::Reinit
     record.runtime.priorities = {};
     touch(record);
   }
-  if (!subscriptions_.empty()) {
-    subscriptions_.clear();
-    subscriptionsChanged();
-  }
-  enableCommunication();
+  subscriptions_.clear();
+  communication_.enable();
   return std::nullopt;
 }
 

@@ -6,7 +6,6 @@
 #include <asio/bind_allocator.hpp>
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
-#include <asio/posix/stream_descriptor.hpp>
 #include <asio/post.hpp>
 #include <asio/steady_timer.hpp>
 #include <future>
@@ -17,9 +16,10 @@
 
 #include "BACnetIP/NetworkInterface.hpp"
 #include "BACnetIP/UDPLink.hpp"
+#include "SimulatorCore/DatagramReader.hpp"
 #include "SimulatorCore/EventDelivery.hpp"
+#include "SimulatorCore/HandlerMemory.hpp"
 #include "SimulatorCore/RequestHandler.hpp"
-#include "SimulatorCore/SenderQueues.hpp"
 #include "SimulatorCore/SimulatedDevice.hpp"
 
 namespace simulator {
@@ -33,71 +33,8 @@ using Octets = std::span<const std::uint8_t>;
 constexpr auto tickInterval = 1s;
 // How often the timer looks at the machine's interfaces again, in ticks.
 constexpr unsigned interfaceRefreshTicks = 30;
-// Datagrams read from the socket wait per sender address, and senders take turns, so a peer
-// above the device's capacity delays the others by one datagram a round at most. Nothing is
-// dropped while this many wait in all; beyond it the sender holding the most loses its newest,
-// as a full socket buffer would have lost it, so that a flood costs only its own requests.
-// Room for the whole bursts (every invoke id at once) of eight clients, also when they share
-// one address (behind a router, or every client on this computer).
-constexpr std::size_t waitingInAll = 8 * 256;
-// The datagrams one queue task handles at most; posted work runs before the next task.
-constexpr std::size_t handledPerTask = bacnet::UDPLink::maxBatch;
-// How many handled datagrams the queue goes between reads of the socket. Reading is far
-// cheaper than answering, and a socket that is read often never fills, so the system does
-// not drop another sender's datagram before the device has seen it.
-constexpr std::size_t handledPerRead = 8;
-// The reads of the socket one drain makes at most, each of up to maxBatch datagrams.
-constexpr std::size_t readsPerDrain = 4;
 // Linux allows 15 characters in a thread name.
 constexpr const char* queueThreadName = "Korvane engine";
-
-// Memory for one handler at a time, kept for the timer's wait and for the socket's: they are
-// re-armed from their own completions, and an allocation that failed there would leave the
-// device without a tick or deaf for good. Asio frees a handler's memory before running it,
-// so the next wait finds its place free; one that does not fit, or finds it taken (by the
-// cancelled wait of a stopped run), is allocated as usual. Used on the queue thread only.
-class HandlerMemory {
- public:
-  HandlerMemory() = default;
-  HandlerMemory(const HandlerMemory&) = delete;
-  HandlerMemory& operator=(const HandlerMemory&) = delete;
-
-  void* allocate(std::size_t size) {
-    if (taken_ || size > sizeof storage_) return ::operator new(size);
-    taken_ = true;
-    return storage_;
-  }
-  void deallocate(void* memory) {
-    if (memory == storage_) {
-      taken_ = false;
-    } else {
-      ::operator delete(memory);
-    }
-  }
-
- private:
-  alignas(std::max_align_t) unsigned char storage_[256];
-  bool taken_ = false;
-};
-
-template <typename T>
-struct HandlerAllocator {
-  using value_type = T;
-
-  explicit HandlerAllocator(HandlerMemory& memory) : memory(&memory) {}
-  template <typename U>
-  HandlerAllocator(const HandlerAllocator<U>& other) : memory(other.memory) {}
-
-  T* allocate(std::size_t n) { return static_cast<T*>(memory->allocate(sizeof(T) * n)); }
-  void deallocate(T* pointer, std::size_t) { memory->deallocate(pointer); }
-
-  template <typename U>
-  friend bool operator==(const HandlerAllocator& a, const HandlerAllocator<U>& b) {
-    return a.memory == b.memory;
-  }
-
-  HandlerMemory* memory;
-};
 
 // The broadcast addresses of this machine's interfaces.
 std::vector<std::uint32_t> localBroadcasts() {
@@ -115,7 +52,7 @@ std::vector<std::uint32_t> localBroadcasts() {
 // did could end up with the last reference, and the engine would then be torn down on the
 // closure's thread after its owner had gone on, instead of by the owner, who waits there
 // for the queue to finish.
-struct SimulatorEngine::Core {
+struct SimulatorEngine::Core final : DatagramReader::Receiver {
   Core(Executor executor, Clock clock) : events(std::move(executor)), clock(std::move(clock)) {}
 
   // Declared before the context, whose end may free the handlers that live there.
@@ -128,15 +65,9 @@ struct SimulatorEngine::Core {
   const Clock clock;
 
   std::shared_ptr<bacnet::UDPLink> link;
-  // Tells the queue when the link's socket has datagrams: the queue reads them itself, so a
-  // request costs no hop from another thread. Watches the descriptor without owning it.
-  std::optional<asio::posix::stream_descriptor> readable;
-  // A wait for the socket or a read is on its way. When arming one fails for want of
-  // memory, the next tick arms it again.
-  bool readScheduled = false;
-  SenderQueues waiting{waitingInAll};
-  // How many of the datagrams `waiting` dropped the application has been told of.
-  std::uint64_t reportedDrops = 0;
+  // The queue reads the link's socket itself, so a request costs no hop from another thread.
+  // When arming its next step fails for want of memory, the next tick resumes it.
+  DatagramReader reader{context, readMemory, *this};
   std::int64_t generation = 0;
   RequestHandler handler;
   std::optional<asio::steady_timer> timer;
@@ -214,14 +145,9 @@ struct SimulatorEngine::Core {
   void shutDown() {
     timer.reset();
     tickScheduled = false;
-    readScheduled = false;
-    if (readable) {
-      readable->release();  // the link closes the descriptor
-      readable.reset();
-    }
+    reader.close();  // drops what a later start would otherwise answer
     if (link) link->close();
     link.reset();
-    waiting.clear();  // what a later start would otherwise answer
   }
 
   std::uint16_t start(std::uint16_t port, Interfaces interfaces, DeviceConfiguration configuration,
@@ -231,7 +157,7 @@ struct SimulatorEngine::Core {
     link = bacnet::UDPLink::openForOwnerReads(
         port, interfaces == Interfaces::loopbackOnly ? IPEndpoint::loopbackAddress : 0);
     try {
-      readable.emplace(context, link->descriptor());
+      reader.open(*link);
     } catch (const std::system_error& error) {
       // The queue cannot watch the socket: the start fails as one whose socket failed.
       link.reset();
@@ -244,7 +170,7 @@ struct SimulatorEngine::Core {
     timer.emplace(context, tickInterval);
     ticks = 0;
     armTimer();
-    awaitDatagrams();
+    reader.resume();
     return link->port();
   }
 
@@ -293,7 +219,7 @@ struct SimulatorEngine::Core {
         // The list of the last look stays.
       }
     }
-    if (!readScheduled) scheduleReading();
+    reader.resume();
     flush();
   }
 
@@ -310,116 +236,19 @@ struct SimulatorEngine::Core {
     });
   }
 
-  // Datagrams that arrive while the queue handles others wait in the socket, behind the work
-  // posted meanwhile, until the next read takes them into `waiting`.
-  void awaitDatagrams() noexcept {
-    try {
-      readable->async_wait(asio::posix::descriptor_base::wait_read,
-                           asio::bind_allocator(HandlerAllocator<void>(readMemory),
-                                                [this, started = generation](const asio::error_code& error) {
-                                                  socketReadable(started, error);
-                                                }));
-      readScheduled = true;
-    } catch (...) {
-      readScheduled = false;
-    }
-  }
-
-  void socketReadable(std::int64_t started, const asio::error_code& error) noexcept {
-    if (started != generation) return;  // a wait of an earlier start, cancelled: the current one is armed
-    readScheduled = false;
-    if (error || !link) return;
-    readDatagrams(started);
-  }
-
-  // Reads on in a task of its own, behind the work posted meanwhile.
-  void postReading() noexcept {
-    try {
-      asio::post(context,
-                 asio::bind_allocator(HandlerAllocator<void>(readMemory), [this, started = generation] {
-                   if (started != generation) return;
-                   readScheduled = false;
-                   if (link) readDatagrams(started);
-                 }));
-      readScheduled = true;
-    } catch (...) {
-      readScheduled = false;
-    }
-  }
-
-  // The next task of reading: at once when datagrams wait here already, else when the
-  // socket has some.
-  void scheduleReading() noexcept {
-    if (waiting.empty()) {
-      awaitDatagrams();
-    } else {
-      postReading();
-    }
-  }
-
-  // Takes what waits in the socket into `waiting`, a bounded number of reads; true when the
-  // socket may hold more.
-  bool drain() {
-    bool more = true;
-    for (std::size_t reads = 0; reads < readsPerDrain && more; ++reads) {
-      const std::size_t taken = link->receive([&](std::span<const bacnet::UDPLink::Received> batch) {
-        for (const auto& received : batch) waiting.push(received.datagram, received.sender);
-      });
-      more = taken == bacnet::UDPLink::maxBatch;
-    }
-    reportDrops();
-    return more;
-  }
-
-  // The application counts what arrived from the frames it hears of; a datagram dropped
-  // before it was handled is told as a number, so that the count still adds up.
-  void reportDrops() {
-    const std::uint64_t dropped = waiting.dropped();
-    if (dropped == reportedDrops) return;
-    outbox.push_back(Event::Dropped{dropped - reportedDrops});
-    reportedDrops = dropped;
-  }
-
-  // One task of reading and handling: the datagrams waiting are handled in their senders'
-  // turn, with reads of the socket between them. What is left follows in a task of its own,
-  // behind the work posted meanwhile, so that a flood cannot keep the timer and the
-  // application's operations waiting.
-  void readDatagrams(std::int64_t started) noexcept {
-    bool more = false;
-    try {
-      task([&] {
-        for (std::size_t handled = 0; handled < handledPerTask; ++handled) {
-          if (handled % handledPerRead == 0) {
-            // With nothing left, the wait for the socket reads next: an empty read here would
-            // cost a call to the system for every few requests of a client with a few in flight.
-            if (handled > 0 && waiting.empty()) break;
-            more = drain();
-          }
-          auto next = waiting.pop();
-          if (!next) break;
-          receive(next->octets, next->sender, started);
-          // The events' handler may have stopped or restarted the engine meanwhile.
-          if (started != generation || !link) return;
-        }
-      });
-    } catch (...) {
-      more = true;  // what failed was one read or one datagram: go on with the rest
-    }
-    // A new start waits for its own socket.
-    if (started != generation || !link) return;
-    rearmTimer();
-    // When only the socket holds more, it is read at once rather than waited for.
-    if (more && waiting.empty()) {
-      postReading();
-      return;
-    }
-    scheduleReading();
-  }
-
-  void receive(Octets datagram, const IPEndpoint& sender, std::int64_t started) {
-    if (started != generation || !link) return;  // a datagram of an earlier start
+  void receive(Octets datagram, const IPEndpoint& sender) override {
     handle([&] { handler.receive(datagram, sender, now(), outbox); });
   }
+
+  // The application counts what arrived from the frames it hears of, and the datagrams that
+  // were dropped before they were handled from this.
+  void dropped(std::uint64_t datagrams) override { outbox.push_back(Event::Dropped{datagrams}); }
+
+  // A task of reading hands its events over at its end, like every other task.
+  void readingEnded() noexcept override { events.deliver(); }
+
+  // Reading brings back a tick whose arming failed, as a tick brings back reading.
+  void readingGoesOn() noexcept override { rearmTimer(); }
 };
 
 std::shared_ptr<SimulatorEngine> SimulatorEngine::create(Executor callbackExecutor) {

@@ -23,10 +23,10 @@ namespace simulator {
 // sent and every change of state to the application through the caller's executor.
 //
 // The requests themselves are the RequestHandler's; the engine is the shell around it: the
-// socket, the queue and its thread, the timer and the delivery of events. Owned through
-// std::shared_ptr (create()); every closure it hands to another thread or to the executor
-// holds it weakly. start() and stop() run synchronously on the queue; every other operation
-// is posted and returns at once. All arguments are copied.
+// socket (read by a DatagramReader), the queue and its thread, the timer and the delivery of
+// events. Owned through std::shared_ptr (create()); every closure it hands to another thread
+// or to the executor holds it weakly. start() and stop() run synchronously on the queue;
+// every other operation is posted and returns at once. All arguments are copied.
 // A piece of work that throws (one request, one posted operation, one tick) is lost alone:
 // nothing of it is sent or reported, and the queue and the timer go on.
 class SimulatorEngine : public std::enable_shared_from_this<SimulatorEngine> {

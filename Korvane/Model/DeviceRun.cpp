@@ -32,6 +32,12 @@ std::string replacingAll(std::string text, const std::string& from, const std::s
   return text;
 }
 
+// The port as the endpoint text ends with it.
+std::string portSuffix(std::uint16_t port) {
+  std::string suffix = ":";
+  return suffix.append(bacnet::decimal(port));
+}
+
 }  // namespace
 
 DeviceRun::DeviceRun(std::string version, QObject* parent)
@@ -131,8 +137,8 @@ void DeviceRun::start(ListenAddress address, const std::string& portText,
   setState(SimulatorState::running);
   setStatistics({});
   setSubscriptions(0);
-  const std::string endpoint = replacingAll(listenEndpointText(address, portText),
-                                            ":" + bacnet::decimal(*port), ":" + bacnet::decimal(bound));
+  const std::string endpoint =
+      replacingAll(listenEndpointText(address, portText), portSuffix(*port), portSuffix(bound));
   logSystemLine(l10n::Log::started(device.instance, endpoint));
   clock_.start();
   simulationTick();
@@ -227,18 +233,23 @@ void DeviceRun::handleEngineEvent(const SimulatorEngine::Event& event) {
   std::visit(Overloaded{
                  [this](const SimulatorEngine::Frame& frame) { logFrame(frame); },
                  [this](const Event::State& report) { applyState(report); },
-                 [this](const Event::Written& written) { log_->addWritten(written.request, written.from); },
+                 [this](const Event::Written& written) {
+                   log_->addWritten(written.request, written.from, written.date);
+                 },
                  [this](const Event::Subscriptions& subscriptions) {
                    setSubscriptions(static_cast<std::int64_t>(subscriptions.count));
                  },
                  [this](const Event::Communication& communication) {
                    setCommunication(communication.mode);
-                   logSystemLine(
-                       l10n::Log::communication(DeviceCommunicationControl::bacnetName(communication.mode)));
+                   log_->addSystemLine(
+                       l10n::Log::communication(DeviceCommunicationControl::bacnetName(communication.mode)),
+                       communication.date);
                  },
                  [this](const Event::Restarted& restarted) {
-                   logSystemLine(l10n::Log::restart(bacnet::ReinitializeDevice::bacnetName(restarted.state),
-                                                    restarted.from.description()));
+                   log_->addSystemLine(
+                       l10n::Log::restart(bacnet::ReinitializeDevice::bacnetName(restarted.state),
+                                          restarted.from.description()),
+                       restarted.date);
                  },
                  [this](const Event::PasswordRehashed& rehashed) {
                    batch_.reportToProject(EventBatch::PasswordReport{rehashed.replaced, rehashed.stored});

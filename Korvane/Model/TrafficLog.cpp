@@ -31,12 +31,13 @@ void TrafficLog::addFrame(const simulator::SimulatorEngine::Frame& frame,
   if (showRawFrames_) batch_.addLine(loglines::rawBytesLine(frame.bytes, timestamps_));
 }
 
-void TrafficLog::addWritten(const bacnet::WriteRequest& request, const bacnet::IPEndpoint& from) {
-  batch_.addLine(loglines::writtenLine(request, from, std::chrono::system_clock::now(), timestamps_));
+void TrafficLog::addWritten(const bacnet::WriteRequest& request, const bacnet::IPEndpoint& from,
+                            std::chrono::system_clock::time_point date) {
+  batch_.addLine(loglines::writtenLine(request, from, date, timestamps_));
 }
 
-void TrafficLog::addSystemLine(const std::string& text) {
-  batch_.addLine(loglines::systemLine(text, std::chrono::system_clock::now(), timestamps_));
+void TrafficLog::addSystemLine(const std::string& text, std::chrono::system_clock::time_point date) {
+  batch_.addLine(loglines::systemLine(text, date, timestamps_));
 }
 
 void TrafficLog::write(EventBatch::Ended& ended) {

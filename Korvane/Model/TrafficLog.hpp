@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,10 +39,14 @@ class TrafficLog : public QObject {
   // The lines from now on follow the options; the buffer scrolls as they say.
   void setOptions(const LogOptions& options);
 
-  // Each adds its lines to the batch.
+  // Each adds its lines to the batch. A line is stamped with the time of what it tells: a frame's,
+  // a write's or a device event's own date (the engine's, so the lines keep the order in which the
+  // device did things), or, for the program's own lines, the time it is added.
   void addFrame(const simulator::SimulatorEngine::Frame& frame, const bacnet::FrameDescription& description);
-  void addWritten(const bacnet::WriteRequest& request, const bacnet::IPEndpoint& from);
-  void addSystemLine(const std::string& text);
+  void addWritten(const bacnet::WriteRequest& request, const bacnet::IPEndpoint& from,
+                  std::chrono::system_clock::time_point date);
+  void addSystemLine(const std::string& text,
+                     std::chrono::system_clock::time_point date = std::chrono::system_clock::now());
 
   // Writes what an ended batch gathered: its lines, then the summary of the frames left out and
   // the datagrams dropped.

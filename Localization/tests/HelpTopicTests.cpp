@@ -318,9 +318,9 @@ TEST(HelpSearchText, JoinsTitleAndEveryBlockInOrder) {
 TEST(HelpSearchText, ShortcutsAlternateKeyAndMeaning) {
   EXPECT_EQ(
       HelpTopic::shortcuts(Language::en).searchText(),
-      "Keyboard shortcuts Ctrl+R Start or stop Ctrl+Shift+D Add an object Ctrl+Delete Delete the selected "
-      "objects Ctrl+N · Ctrl+O · Ctrl+Shift+S New project, open, save as Ctrl+Shift+E Export the objects as "
-      "CSV Ctrl+L Show or hide the log Ctrl+S · Ctrl+K Save the log, clear the log F1 This help");
+      "Keyboard shortcuts Ctrl+R Start or stop Ctrl+Shift+D Add an object Delete · Ctrl+Delete Delete the "
+      "selected objects Ctrl+N · Ctrl+O · Ctrl+Shift+S New project, open, save as Ctrl+Shift+E Export the "
+      "objects as CSV Ctrl+L Show or hide the log Ctrl+S · Ctrl+K Save the log, clear the log F1 This help");
 }
 
 TEST(HelpSearchText, WhatASearchFinds) {

@@ -300,11 +300,11 @@ TEST_F(RequestHandlerTest, DisabledCommunicationLetsOnlyDeviceManagementThrough)
   EXPECT_EQ(kinds(events),
             (std::vector<std::string>{"in", "written", "out", "state", "in", "out", "communication", "in",
                                       "restarted", "out", "state", "communication"}));
-  EXPECT_EQ(events[6], Event(Event::Communication{Mode::disable}));
-  EXPECT_EQ(events[8], Event(Event::Restarted{bacnet::ReinitializeDevice::State::warmstart, client}));
+  EXPECT_EQ(events[6], Event(Event::Communication{Mode::disable, t0}));
+  EXPECT_EQ(events[8], Event(Event::Restarted{bacnet::ReinitializeDevice::State::warmstart, client, t0}));
   // The restart released priority 8 and enabled communication again.
   EXPECT_EQ(events[10], stateEvent(id(ObjectKind::analogOutput, 2), 10));
-  EXPECT_EQ(events[11], Event(Event::Communication{Mode::enable}));
+  EXPECT_EQ(events[11], Event(Event::Communication{Mode::enable, t0}));
 }
 
 // Where answers go

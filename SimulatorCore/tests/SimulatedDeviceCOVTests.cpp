@@ -35,12 +35,6 @@ class COVTest : public ::testing::Test {
     return values;
   }
 
-  std::vector<std::uint32_t> processes() const {
-    std::vector<std::uint32_t> result;
-    for (const auto& s : device.subscriptions()) result.push_back(s.processID);
-    return result;
-  }
-
   SimulatedDevice device{makeConfiguration(1234), objects()};
   const ObjectID av = id(2, 1), ai = id(0, 2), bo = id(4, 3), msv = id(19, 4);
 };
@@ -68,119 +62,8 @@ TEST_F(COVTest, SubscribingNeedsAnObjectOfTheDatabase) {
   EXPECT_EQ(device.subscriptionCount(), 0u);
 }
 
-TEST_F(COVTest, IdentityRenewalAndCancellation) {
-  const Subscriber otherPort{{0xC0A80105, 47809}, std::nullopt};
-  const Subscriber routed{{0xC0A80105, 47808}, bacnet::NetworkAddress{5, {0x0A}}};
-  ASSERT_EQ(subscribe(1, av, false, 0), std::nullopt);
-  ASSERT_EQ(subscribe(2, av, true, 0), std::nullopt);
-  ASSERT_EQ(subscribe(1, av, false, 0, t0, otherPort), std::nullopt);
-  ASSERT_EQ(subscribe(1, av, false, 0, t0, routed), std::nullopt);
-  ASSERT_EQ(subscribe(1, ai, false, 0), std::nullopt);
-  EXPECT_EQ(device.subscriptionCount(), 5u);
-  EXPECT_EQ(device.pendingNotifications(t0).size(), 5u);
-
-  ASSERT_EQ(subscribe(1, av, true, 30, at(5)), std::nullopt);  // renewal: replaced, moved to the end
-  EXPECT_EQ(device.subscriptionCount(), 5u);
-  EXPECT_EQ(processes(), (std::vector<std::uint32_t>{2, 1, 1, 1, 1}));
-  const auto& renewed = device.subscriptions().back();
-  EXPECT_EQ(renewed.object, av);
-  EXPECT_EQ(renewed.subscriber, client);
-  EXPECT_TRUE(renewed.confirmed);
-  EXPECT_EQ(renewed.expires, at(35));
-  const auto pending = device.pendingNotifications(at(5));  // the renewal is notified again
-  ASSERT_EQ(pending.size(), 1u);
-  EXPECT_TRUE(pending[0].confirmed);
-  EXPECT_EQ(pending[0].notification.timeRemaining, 30u);
-
-  ASSERT_EQ(subscribe(2, av, std::nullopt, std::nullopt), std::nullopt);  // cancellation
-  ASSERT_EQ(subscribe(9, av, std::nullopt, std::nullopt), std::nullopt);  // nothing to cancel: still fine
-  EXPECT_EQ(device.subscriptionCount(), 4u);
-  EXPECT_FALSE(device.subscriptions().front().confirmed);  // absent flag is unconfirmed
-}
-
-TEST_F(COVTest, AtMostSixtyFourSubscriptions) {
-  for (std::uint32_t process = 1; process <= 64; ++process)
-    ASSERT_EQ(subscribe(process, av, false, 0), std::nullopt);
-  EXPECT_EQ(subscribe(65, av, false, 0), error(3, 43));
-  EXPECT_EQ(subscribe(1, ai, false, 0), error(3, 43));
-  EXPECT_EQ(device.subscriptionCount(), 64u);
-  EXPECT_EQ(subscribe(10, av, true, 0), std::nullopt);  // a renewal fits
-  EXPECT_EQ(device.subscriptions().back().processID, 10u);
-  EXPECT_EQ(subscribe(11, av, std::nullopt, std::nullopt), std::nullopt);
-  EXPECT_EQ(subscribe(65, av, false, 0), std::nullopt);  // room again after a cancellation
-  EXPECT_EQ(device.subscriptionCount(), 64u);
-}
-
-TEST_F(COVTest, TimeRemainingIsRoundedAndExpiredSubscriptionsGo) {
-  struct Case {
-    std::uint32_t lifetime;
-    double evaluatedAfter;
-    std::optional<std::uint32_t> timeRemaining;  // none: expired and removed
-  };
-  const Case cases[] = {
-      {60, 0, 60},  {60, 0.4, 60}, {60, 0.5, 60}, {60, 0.6, 59}, {60, 59.4, 1}, {60, 59.6, 0},
-      {60, 60, {}}, {0, 0, 0},     {0, 1e8, 0},   {10, 9.9, 0},  {10, 10, {}},  {4294967295u, 0, 4294967295u},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.lifetime) + " s after " + std::to_string(c.evaluatedAfter) + " s");
-    SimulatedDevice fresh{makeConfiguration(), objects()};
-    ASSERT_EQ(fresh.subscribeCOV({1, av, false, c.lifetime}, client, t0), std::nullopt);
-    const auto pending = fresh.pendingNotifications(at(c.evaluatedAfter));
-    EXPECT_EQ(fresh.subscriptionCount(), c.timeRemaining ? 1u : 0u);
-    ASSERT_EQ(pending.size(), c.timeRemaining ? 1u : 0u);
-    if (c.timeRemaining) {
-      EXPECT_EQ(pending[0].notification.timeRemaining, *c.timeRemaining);
-    }
-  }
-}
-
-TEST_F(COVTest, ALifetimeReachingBeyondTheClocksLastDateDoesNotWrap) {
-  const Date nearTheEnd = Date::max() - std::chrono::seconds(10);
-  ASSERT_EQ(subscribe(1, av, false, 4294967295u, nearTheEnd), std::nullopt);
-  const auto pending = device.pendingNotifications(nearTheEnd);
-  EXPECT_EQ(device.subscriptionCount(), 1u);
-  ASSERT_EQ(pending.size(), 1u);
-  EXPECT_EQ(pending[0].notification.timeRemaining, 10u);
-}
-
-TEST_F(COVTest, WhenAChangeIsDue) {
-  struct Step {
-    double value;
-    bool outOfService;
-    bool due;
-  };
-  struct Case {
-    const char* what;
-    ObjectID object;
-    std::vector<Step> steps;  // the first step is the initial notification
-  };
-  const Case cases[] = {
-      {"increment 1 creeps",
-       av,
-       {{20, false, true},
-        {20.4, false, false},
-        {20.8, false, false},
-        {21, false, true},
-        {20.5, false, false},
-        {20, false, true}}},
-      {"increment 0: every change", ai, {{20, false, true}, {20.1, false, true}, {20.1, false, false}}},
-      {"out-of-service without a value change", av, {{20, false, true}, {20, true, true}, {20, true, false}}},
-      {"binary", bo, {{0, false, true}, {0, false, false}, {1, false, true}}},
-      {"multi-state", msv, {{1, false, true}, {2, false, true}, {2, false, false}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    SimulatedDevice fresh{makeConfiguration(), objects()};
-    ASSERT_EQ(fresh.subscribeCOV({1, c.object, false, 0}, client, t0), std::nullopt);
-    for (const Step& step : c.steps) {
-      SCOPED_TRACE(step.value);
-      fresh.setValue(step.value, c.object, ValueSource::user);
-      fresh.setOutOfService(step.outOfService ? ServiceState::outOfService : ServiceState::inService,
-                            c.object);
-      EXPECT_EQ(fresh.pendingNotifications(t0).size(), step.due ? 1u : 0u);
-    }
-  }
-}
+// What is due and when is COVSubscriptions' (COVSubscriptionsTests); here, that the device
+// tells them every change and answers for its objects.
 
 TEST_F(COVTest, CommandsAndOutOfServiceAreNotified) {
   ASSERT_EQ(subscribe(1, bo, true, 0), std::nullopt);
@@ -195,16 +78,6 @@ TEST_F(COVTest, CommandsAndOutOfServiceAreNotified) {
 
   device.clearPriorities(bo);  // the user's release also counts
   EXPECT_EQ(notifiedValues(), Values{enumerated(0)});
-}
-
-TEST_F(COVTest, NotificationsComeInSubscriptionOrder) {
-  ASSERT_EQ(subscribe(1, ai, false, 0), std::nullopt);
-  ASSERT_EQ(subscribe(2, msv, false, 0), std::nullopt);
-  ASSERT_EQ(subscribe(3, av, false, 0), std::nullopt);
-  EXPECT_EQ(notifiedValues(), (Values{real(20), unsignedValue(1), real(20)}));
-  device.setValue(25, av, ValueSource::user);
-  device.setValue(2, msv, ValueSource::user);
-  EXPECT_EQ(notifiedValues(), (Values{unsignedValue(2), real(25)}));
 }
 
 }  // namespace

@@ -181,42 +181,7 @@ TEST_F(CommunicationTest, PasswordRules) {
   EXPECT_EQ(device.currentCommunicationMode(t0), Mode::disable);
 }
 
-TEST_F(CommunicationTest, TimedDisableEndsAtTheFirstEvaluationAtOrAfterItsEnd) {
-  ASSERT_EQ(device.communicationControl(control(Mode::disable, 5), t0), std::nullopt);
-  EXPECT_EQ(device.communicationRestored(), at(300));
-  EXPECT_EQ(device.currentCommunicationMode(at(299.999)), Mode::disable);
-  EXPECT_EQ(device.currentCommunicationMode(at(300)), Mode::enable);
-  EXPECT_EQ(device.communicationRestored(), std::nullopt);
-
-  ASSERT_EQ(device.communicationControl(control(Mode::disableInitiation, 1), t0), std::nullopt);
-  EXPECT_EQ(device.communicationMode(), Mode::disableInitiation);  // nothing evaluated yet
-  EXPECT_EQ(device.currentCommunicationMode(at(1000)), Mode::enable);
-}
-
-TEST_F(CommunicationTest, ATimeLimitBeyondTheClocksLastDateDoesNotWrap) {
-  const Date nearTheEnd = Date::max() - std::chrono::seconds(10);
-  ASSERT_EQ(device.communicationControl(control(Mode::disable, 5), nearTheEnd), std::nullopt);
-  EXPECT_EQ(device.currentCommunicationMode(nearTheEnd), Mode::disable);
-}
-
-TEST_F(CommunicationTest, ZeroMinutesHaveEndedByTheNextEvaluation) {
-  ASSERT_EQ(device.communicationControl(control(Mode::disable, 0), t0), std::nullopt);
-  EXPECT_EQ(device.currentCommunicationMode(t0), Mode::enable);
-}
-
-TEST_F(CommunicationTest, WithoutMinutesOrWithEnableThereIsNoTimeLimit) {
-  ASSERT_EQ(device.communicationControl(control(Mode::disable), t0), std::nullopt);
-  EXPECT_EQ(device.currentCommunicationMode(at(1e9)), Mode::disable);
-
-  ASSERT_EQ(device.communicationControl(control(Mode::disable, 5), t0), std::nullopt);
-  ASSERT_EQ(device.communicationControl(control(Mode::enable, 5), at(10)), std::nullopt);
-  EXPECT_EQ(device.communicationRestored(), std::nullopt);  // an enable cancels a running limit
-  EXPECT_EQ(device.currentCommunicationMode(at(10)), Mode::enable);
-
-  ASSERT_EQ(device.communicationControl(control(Mode::disable), t0), std::nullopt);
-  device.enableCommunication();
-  EXPECT_EQ(device.currentCommunicationMode(t0), Mode::enable);
-}
+// The time limit itself is CommunicationControl's (CommunicationControlTests).
 
 TEST_F(CommunicationTest, ReinitializeReleasesCommandsAndSubscriptions) {
   SimulatedObject input = makeObject(ObjectKind::analogInput, 2, 3);

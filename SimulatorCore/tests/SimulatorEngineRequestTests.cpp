@@ -229,7 +229,12 @@ TEST_F(RequestTest, EventsOfOneRequestArriveInOrder) {
   EXPECT_TRUE(answer(client).apdu.is<APDU::UnconfirmedRequest>());
   const auto settled = settle();
   EXPECT_EQ(kinds(settled.events), (std::vector<std::string>{"in", "written", "out", "out", "state"}));
-  EXPECT_EQ(settled.events[1], Event(Event::Written{write(av3, 85, {real(42)}, 8), client.endpoint()}));
+  // The write carries the date of its request's work, the date of the frames around it.
+  const auto* request = settled.events[0].as<SimulatorEngine::Frame>();
+  ASSERT_NE(request, nullptr);
+  EXPECT_EQ(settled.events[1],
+            Event(Event::Written{write(av3, 85, {real(42)}, 8), client.endpoint(), request->date}));
+  EXPECT_EQ(settled.events[2].as<SimulatorEngine::Frame>()->date, request->date);
   EXPECT_EQ(settled.events[4], stateEvent(av3, 42, 8));
 }
 

@@ -92,7 +92,13 @@ TEST_F(ScaleTest, ReportsExactlyTheChangesEachRequestCausedAndTheTimedOnes) {
   *offset = 61;
   ASSERT_TRUE(log->waitFor([](const std::vector<Event>& events) { return events.size() >= 2; }));
   std::this_thread::sleep_for(100ms);
-  EXPECT_EQ(log->take(), (std::vector<Event>{Event::Subscriptions{0}, Event::Communication{Mode::enable}}));
+  const auto timedOut = log->take();
+  ASSERT_EQ(timedOut.size(), 2u);
+  EXPECT_EQ(timedOut[0], Event(Event::Subscriptions{0}));
+  const auto* enabled = timedOut[1].as<Event::Communication>();
+  ASSERT_NE(enabled, nullptr);
+  EXPECT_EQ(enabled->mode, Mode::enable);
+  EXPECT_GE(enabled->date, std::chrono::system_clock::now() + 60s) << "the date of the engine's clock";
 
   // With nothing due, ticks report nothing.
   std::this_thread::sleep_for(1200ms);

@@ -203,8 +203,10 @@ TEST_F(LifecycleTest, ApplicationOperationsChangeTheDeviceAndReport) {
 
   EXPECT_EQ(askAPDU(communicationControl(2, Mode::disableInitiation)), hex("20 02 11"));
   settle();
-  EXPECT_EQ(after([&] { engine->resetCommunication(); }),
-            std::vector<Event>{Event::Communication{Mode::enable}});
+  const auto reset = after([&] { engine->resetCommunication(); });
+  ASSERT_EQ(reset.size(), 1u);
+  ASSERT_NE(reset[0].as<Event::Communication>(), nullptr);
+  EXPECT_EQ(reset[0].as<Event::Communication>()->mode, Mode::enable);
 }
 
 TEST_F(LifecycleTest, StoppedEngineKeepsItsDeviceAndSendsNothing) {

@@ -235,7 +235,7 @@ TEST(StatesEditorParsing, StoresTrimmedNamesFromTwoToSixtyFour) {
   for (int i = 1; i <= 70; ++i) seventy << QStringLiteral("S%1").arg(i);
   const auto first64 = [] {
     std::vector<std::string> names;
-    for (int i = 1; i <= 64; ++i) names.push_back("S" + std::to_string(i));
+    for (int i = 1; i <= 64; ++i) names.push_back(QStringLiteral("S%1").arg(i).toStdString());
     return names;
   }();
   struct Case {

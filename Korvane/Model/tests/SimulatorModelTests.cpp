@@ -10,6 +10,7 @@
 
 #include "BACnetCore/NumberText.hpp"
 #include "BACnetCore/ServiceCodec.hpp"
+#include "Korvane/Model/LogLines.hpp"
 #include "Korvane/Model/OutputBuffer.hpp"
 #include "Korvane/Model/tests/EngineFrames.hpp"
 #include "Korvane/Model/tests/ModelFixture.hpp"
@@ -24,6 +25,7 @@ using simulator::SimulatorEngine;
 
 using bacnet::test::freePort;
 using testing::deliver;
+using testing::readRequest;
 
 QStringList logLines(SimulatorModel& model) {
   return model.output().plainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -196,6 +198,54 @@ class RunningModel : public ::testing::Test {
  private:
   testing::ModelFixture fixture_;
 };
+
+// The lines about what a client did to the device (its write, a change of communication, a restart)
+// stand among the frames of its requests in the order the device did things, whenever the window
+// gets to them: each takes the time of the device's work, not the time the window wrote it.
+TEST_F(RunningModel, LinesAboutWhatAClientDidKeepTheOrderOfTheDevicesWork) {
+  using Event = SimulatorEngine::Event;
+  using namespace std::chrono_literals;
+  const bacnet::IPEndpoint client{0x7F000001, 50000};
+  // A WriteProperty of analog-value 1's present-value, 42 at priority 16, and its SimpleACK.
+  const bacnet::Bytes writeRequest{0x81, 0x0A, 0x00, 0x1A, 0x01, 0x04, 0x00, 0x05, 0x01,
+                                   0x0F, 0x0C, 0x00, 0x80, 0x00, 0x01, 0x19, 0x55, 0x3E,
+                                   0x44, 0x42, 0x28, 0x00, 0x00, 0x3F, 0x49, 0x10};
+  const bacnet::Bytes simpleACK{0x81, 0x0A, 0x00, 0x09, 0x01, 0x00, 0x20, 0x01, 0x0F};
+  const bacnet::WriteRequest write{.object = {bacnet::ObjectType::analogValue, 1},
+                                   .reference = {bacnet::PropertyID(85), std::nullopt},
+                                   .values = {bacnet::BACnetValue::makeReal(42)},
+                                   .priority = 16};
+  // The device did its work a while before the window handles it.
+  const auto done = std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now()) - 3s;
+  const auto frameAt = [&](bool outgoing, const bacnet::Bytes& bytes,
+                           std::chrono::system_clock::time_point date) {
+    auto made = testing::frame(outgoing, bytes);
+    made.date = date;
+    return made;
+  };
+  model().setLogOptions({.autoscroll = true, .timestamps = true, .showRaw = false});
+  model().clearLog();
+  for (const Event& event : std::vector<Event>{
+           frameAt(false, writeRequest, done), Event::Written{write, client, done},
+           frameAt(true, simpleACK, done),
+           Event::Communication{bacnet::DeviceCommunicationControl::Mode::disableInitiation, done + 2ms},
+           Event::Restarted{bacnet::ReinitializeDevice::State::warmstart, client, done + 4ms},
+           frameAt(false, readRequest, done + 6ms)}) {
+    deliver(run(), event);
+  }
+  const QStringList lines = logLines(model());
+  ASSERT_EQ(lines.size(), 6);
+  EXPECT_TRUE(lines[1].contains(QString::fromUtf8("\u270E AV 1 present-value = 42 @16")))
+      << lines[1].toStdString();
+  const auto stamp = [&](const QString& line) { return line.left(12).toStdString(); };
+  const auto expected = [](std::chrono::system_clock::time_point date) {
+    return loglines::timestampSegment(date, loglines::Timestamps::shown)->text.substr(0, 12);
+  };
+  const std::vector<std::chrono::system_clock::time_point> dates{done,       done,       done,
+                                                                 done + 2ms, done + 4ms, done + 6ms};
+  for (int i = 0; i < lines.size(); ++i)
+    EXPECT_EQ(stamp(lines[i]), expected(dates[std::size_t(i)])) << lines[i].toStdString();
+}
 
 TEST_F(RunningModel, ReportsThatPredateTheUsersLatestFlagNeverSetItBack) {
   auto object = model().objects()[0];

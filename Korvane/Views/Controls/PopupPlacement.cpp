@@ -19,6 +19,16 @@ QRect availableAround(const QRect& anchor, const QWidget& popup) {
   return screen ? screen->availableGeometry() : QRect();
 }
 
+// The window the popup belongs to, in global coordinates; none for a popup without a parent.
+QRect windowOf(const QWidget& popup) {
+  const QWidget* parent = popup.parentWidget();
+  return parent ? parent->window()->geometry() : QRect();
+}
+
+QPoint placeFor(const QWidget& popup, QSize size, const QRect& anchor, PopupSide preferred) {
+  return popupPosition(anchor, size, preferred, availableAround(anchor, popup), windowOf(popup));
+}
+
 // Moves its popup back to its place whenever the popup's size changes; moving changes no size,
 // so the rule runs once per change.
 class PlacementKeeper : public QObject {
@@ -32,7 +42,7 @@ class PlacementKeeper : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Resize) {
       auto& popup = static_cast<QWidget&>(*watched);
-      popup.move(popupPosition(anchor_, popup.size(), preferred_, availableAround(anchor_, popup)));
+      popup.move(placeFor(popup, popup.size(), anchor_, preferred_));
     }
     return false;
   }
@@ -44,7 +54,8 @@ class PlacementKeeper : public QObject {
 
 }  // namespace
 
-QPoint popupPosition(const QRect& anchor, QSize popup, PopupSide preferred, const QRect& available) {
+QPoint popupPosition(const QRect& anchor, QSize popup, PopupSide preferred, const QRect& available,
+                     const QRect& window) {
   const int belowTop = anchor.bottom() + 1 + gap;
   const int aboveTop = anchor.top() - gap - popup.height();
   const bool roomBelow = belowTop + popup.height() <= available.bottom() + 1;
@@ -54,6 +65,9 @@ QPoint popupPosition(const QRect& anchor, QSize popup, PopupSide preferred, cons
   if (!below && !roomAbove && roomBelow) below = true;
 
   QPoint topLeft(anchor.left() + anchor.width() / 2 - popup.width() / 2, below ? belowTop : aboveTop);
+  if (!window.isEmpty() && popup.width() <= window.width()) {
+    topLeft.setX(std::clamp(topLeft.x(), window.left(), window.right() + 1 - popup.width()));
+  }
   if (available.isEmpty()) return topLeft;
   topLeft.setX(std::clamp(topLeft.x(), available.left(),
                           std::max(available.left(), available.right() + 1 - popup.width())));
@@ -66,7 +80,7 @@ namespace {
 
 void placePopup(QWidget& popup, const QRect& anchor, PopupSide preferred) {
   const QSize size = popup.sizeHint().expandedTo(popup.minimumSize());
-  popup.setGeometry(QRect(popupPosition(anchor, size, preferred, availableAround(anchor, popup)), size));
+  popup.setGeometry(QRect(placeFor(popup, size, anchor, preferred), size));
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "Korvane/Views/Header/DeviceSettingsView.hpp"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -15,6 +14,7 @@
 #include "Korvane/Model/SimulatorModel.hpp"
 #include "Korvane/Views/Controls/FormSection.hpp"
 #include "Korvane/Views/Controls/LiveNumberField.hpp"
+#include "Korvane/Views/Controls/SwitchToggle.hpp"
 #include "Localization/L10n.hpp"
 #include "SimulatorCore/DeviceConfiguration.hpp"
 
@@ -83,8 +83,8 @@ DeviceSettingsView::DeviceSettingsView(SimulatorModel& model, QWidget* parent)
   for (const std::uint32_t choice : DeviceConfiguration::maxAPDUChoices) {
     maxAPDU_->addItem(toQString(l10n::Device::bytes(choice)), choice);
   }
-  readPropertyMultiple_ = new QCheckBox;
-  cov_ = new QCheckBox;
+  readPropertyMultiple_ = new SwitchToggle;
+  cov_ = new SwitchToggle;
   behaviour->rows().addRow(toQString(l10n::Device::longestMessage()), maxAPDU_);
   behaviour->rows().addRow(toQString(l10n::Device::readPropertyMultiple()), readPropertyMultiple_);
   behaviour->rows().addRow(toQString(l10n::Device::covSubscriptions()), cov_);
@@ -136,10 +136,10 @@ void DeviceSettingsView::connectEdits() {
     const std::uint32_t choice = maxAPDU_->itemData(index).toUInt();
     editDevice([&](DeviceConfiguration& device) { device.maxAPDU = choice; });
   });
-  connect(readPropertyMultiple_, &QCheckBox::clicked, this, [editDevice](bool on) {
+  connect(readPropertyMultiple_, &SwitchToggle::clicked, this, [editDevice](bool on) {
     editDevice([&](DeviceConfiguration& device) { device.supportsReadPropertyMultiple = on; });
   });
-  connect(cov_, &QCheckBox::clicked, this, [editDevice](bool on) {
+  connect(cov_, &SwitchToggle::clicked, this, [editDevice](bool on) {
     editDevice([&](DeviceConfiguration& device) { device.supportsCOV = on; });
   });
 }

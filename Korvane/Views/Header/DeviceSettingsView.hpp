@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -10,6 +9,7 @@ class QLineEdit;
 namespace korvane {
 
 class LiveNumberField;
+class SwitchToggle;
 class SimulatorModel;
 
 // The device settings popover: identity, password and behaviour of the simulated device. Every
@@ -30,8 +30,8 @@ class DeviceSettingsView : public QWidget {
   QLineEdit& locationField() { return *location_; }
   QLineEdit& passwordField() { return *password_; }
   QComboBox& longestMessagePicker() { return *maxAPDU_; }
-  QCheckBox& readPropertyMultipleSwitch() { return *readPropertyMultiple_; }
-  QCheckBox& covSwitch() { return *cov_; }
+  SwitchToggle& readPropertyMultipleSwitch() { return *readPropertyMultiple_; }
+  SwitchToggle& covSwitch() { return *cov_; }
 
  private:
   QWidget* makeInstanceRow();
@@ -50,8 +50,8 @@ class DeviceSettingsView : public QWidget {
   QLineEdit* location_ = nullptr;
   QLineEdit* password_ = nullptr;
   QComboBox* maxAPDU_ = nullptr;
-  QCheckBox* readPropertyMultiple_ = nullptr;
-  QCheckBox* cov_ = nullptr;
+  SwitchToggle* readPropertyMultiple_ = nullptr;
+  SwitchToggle* cov_ = nullptr;
 };
 
 }  // namespace korvane

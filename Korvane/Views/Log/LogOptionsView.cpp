@@ -1,10 +1,10 @@
 #include "Korvane/Views/Log/LogOptionsView.hpp"
 
-#include <QCheckBox>
 #include <QVBoxLayout>
 
 #include "Korvane/Model/QtText.hpp"
 #include "Korvane/Views/Controls/FormSection.hpp"
+#include "Korvane/Views/Controls/SwitchToggle.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {
@@ -12,18 +12,18 @@ namespace korvane {
 LogOptionsView::LogOptionsView(CommandActions& actions, QWidget* parent) : QWidget(parent) {
   auto* section =
       new FormSection(toQString(l10n::Footer::logOptions()), toQString(l10n::Footer::showRawHelp()));
-  autoscroll_ = new QCheckBox(toQString(l10n::Footer::autoscroll()));
-  timestamps_ = new QCheckBox(toQString(l10n::Footer::timestamps()));
-  showRaw_ = new QCheckBox(toQString(l10n::Footer::showRaw()));
+  autoscroll_ = new SwitchToggle(toQString(l10n::Footer::autoscroll()));
+  timestamps_ = new SwitchToggle(toQString(l10n::Footer::timestamps()));
+  showRaw_ = new SwitchToggle(toQString(l10n::Footer::showRaw()));
   showRaw_->setToolTip(toQString(l10n::Footer::showRawHelp()));
-  for (QCheckBox* box : {autoscroll_, timestamps_, showRaw_}) section->rows().addRow(box);
+  for (SwitchToggle* box : {autoscroll_, timestamps_, showRaw_}) section->rows().addRow(box);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(makeGroupedForm(formWidth, {section}));
 
   // `clicked` comes only from the user, so showing the options never writes them back.
-  for (QCheckBox* box : {autoscroll_, timestamps_, showRaw_}) {
-    connect(box, &QCheckBox::clicked, &actions, [this, &actions] { actions.setLogOptions(shown()); });
+  for (SwitchToggle* box : {autoscroll_, timestamps_, showRaw_}) {
+    connect(box, &SwitchToggle::clicked, &actions, [this, &actions] { actions.setLogOptions(shown()); });
   }
   connect(&actions, &CommandActions::logOptionsChanged, this, &LogOptionsView::showOptions);
   showOptions(actions.logOptions());

@@ -4,10 +4,9 @@
 
 #include "Korvane/Views/Commands/CommandActions.hpp"
 
-class QCheckBox;
-
 namespace korvane {
 
+class SwitchToggle;
 // The log options popover: Autoscroll, Timestamps and Show raw messages, the same options as the
 // menu's toggles, chosen on every click.
 class LogOptionsView : public QWidget {
@@ -18,17 +17,17 @@ class LogOptionsView : public QWidget {
 
   explicit LogOptionsView(CommandActions& actions, QWidget* parent = nullptr);
 
-  QCheckBox& autoscrollSwitch() { return *autoscroll_; }
-  QCheckBox& timestampsSwitch() { return *timestamps_; }
-  QCheckBox& showRawSwitch() { return *showRaw_; }
+  SwitchToggle& autoscrollSwitch() { return *autoscroll_; }
+  SwitchToggle& timestampsSwitch() { return *timestamps_; }
+  SwitchToggle& showRawSwitch() { return *showRaw_; }
 
  private:
   void showOptions(const LogOptions& options);
   LogOptions shown() const;
 
-  QCheckBox* autoscroll_;
-  QCheckBox* timestamps_;
-  QCheckBox* showRaw_;
+  SwitchToggle* autoscroll_;
+  SwitchToggle* timestamps_;
+  SwitchToggle* showRaw_;
 };
 
 }  // namespace korvane

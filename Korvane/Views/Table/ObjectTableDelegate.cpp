@@ -3,16 +3,20 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFontDatabase>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
+#include <algorithm>
 
 #include "Korvane/Model/ObjectCellRules.hpp"
 #include "Korvane/Views/Controls/LiveNumberField.hpp"
 #include "Korvane/Views/Controls/PopupPlacement.hpp"
 #include "Korvane/Views/Style/BrandColors.hpp"
+#include "Korvane/Views/Style/SwitchPainter.hpp"
 #include "Korvane/Views/Style/SymbolIcon.hpp"
 #include "Korvane/Views/Style/ThemedPickerBox.hpp"
 #include "Korvane/Views/Table/ObjectTableModel.hpp"
@@ -36,9 +40,15 @@ bool isLocked(const QModelIndex& index) {
   return index.data(lockedRole).toBool();
 }
 
+constexpr int compactRowHeight = 26;
+// The room around a cell's content: a picker's box, a value's text.
+constexpr int pickerHorizontalInset = 4;
+constexpr int cellVerticalInset = 3;
+
 // The track of a switch drawn in a cell: at the leading edge, centred vertically.
 QRectF switchTrack(const QRect& cell) {
-  return {cell.left() + 6.0, cell.center().y() - 7.0, 26.0, 14.0};
+  return {cell.left() + 6.0, cell.center().y() - switchTrackSize.height() / 2, switchTrackSize.width(),
+          switchTrackSize.height()};
 }
 
 class TextCellEditor : public QLineEdit {
@@ -75,6 +85,14 @@ void ObjectTableDelegate::initStyleOption(QStyleOptionViewItem* option, const QM
     const QString symbol = index.data(symbolNameRole).toString();
     if (!symbol.isEmpty()) option->icon = SymbolIcon::icon(symbol, selected);
   }
+}
+
+int ObjectTableDelegate::rowHeight(const QFont& font) const {
+  QStyleOptionComboBox combo;
+  const int picker =
+      picker_->sizeFromContents(QStyle::CT_ComboBox, &combo, QSize(0, QFontMetrics(font).height())).height();
+  const int monospaced = QFontMetrics(QFontDatabase::systemFont(QFontDatabase::FixedFont)).height();
+  return std::max({compactRowHeight, picker + 2 * cellVerticalInset, monospaced + 2 * cellVerticalInset});
 }
 
 // The colour of a cell's text as drawn: its own colour, or the selection's text colour.
@@ -148,25 +166,36 @@ void ObjectTableDelegate::paintTextWithMark(QPainter* painter, const QStyleOptio
   painter->restore();
 }
 
-void ObjectTableDelegate::paintPicker(QPainter* painter, const QStyleOptionViewItem& option,
-                                      const QModelIndex& index) const {
-  paintBackground(painter, option, index);
-  const QWidget* widget = option.widget;
+QStyleOptionComboBox ObjectTableDelegate::pickerOption(const QStyleOptionViewItem& option,
+                                                       const QModelIndex& index) const {
   QStyleOptionComboBox combo;
-  combo.initFrom(widget);
-  combo.rect = option.rect.adjusted(4, 3, -4, -3);
+  combo.initFrom(option.widget);
+  combo.rect = option.rect.adjusted(pickerHorizontalInset, cellVerticalInset, -pickerHorizontalInset,
+                                    -cellVerticalInset);
   combo.currentText = index.data().toString();
   combo.fontMetrics = option.fontMetrics;
   combo.direction = option.direction;
+  return combo;
+}
+
+void ObjectTableDelegate::paintPicker(QPainter* painter, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) const {
+  paintBackground(painter, option, index);
+  QStyleOptionComboBox combo = pickerOption(option, index);
   if (isLocked(index)) combo.state &= ~QStyle::State_Enabled;
-  // On the selection a locked picker's text reads like every other text there, not faint.
-  if (option.state & QStyle::State_Selected) {
-    const QColor selected = selectedTextColor(option.palette);
+  // On the selection the chevron takes the selection's text colour like every other symbol there.
+  const bool selected = option.state & QStyle::State_Selected;
+  if (selected) {
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-      combo.palette.setColor(group, QPalette::ButtonText, selected);
+      combo.palette.setColor(group, QPalette::ButtonText, selectedTextColor(option.palette));
     }
   }
   picker_->drawComplexControl(QStyle::CC_ComboBox, &combo, painter, nullptr);
+  // A locked picker shows that it cannot be used by its fainter box and chevron alone: its text is
+  // the value the cell is there for, and a disabled text colour would leave it unreadable.
+  const QColor text = selected ? selectedTextColor(option.palette)
+                               : option.palette.color(QPalette::Active, QPalette::ButtonText);
+  combo.palette.setColor(QPalette::Disabled, QPalette::ButtonText, text);
   picker_->drawControl(QStyle::CE_ComboBoxLabel, &combo, painter, nullptr);
 }
 
@@ -176,25 +205,19 @@ void ObjectTableDelegate::paintSwitch(QPainter* painter, const QStyleOptionViewI
   const bool on = index.data(Qt::EditRole).toBool();
   const QString label = index.data().toString();
   painter->save();
-  painter->setRenderHint(QPainter::Antialiasing);
   const QRect cell = option.rect;
   const QRectF track = switchTrack(cell);
   // A locked switch keeps its position but is drawn faint, like a disabled control.
-  painter->setOpacity(isLocked(index) ? 0.45 : 1.0);
-  painter->setPen(Qt::NoPen);
-  painter->setBrush(on ? accentColor(option.palette) : option.palette.color(QPalette::Mid));
-  painter->drawRoundedRect(track, 7, 7);
-  painter->setBrush(Qt::white);
-  const qreal knobX = on ? track.right() - 13 : track.left() + 1;
-  painter->drawEllipse(QRectF(knobX, track.top() + 1, 12, 12));
-  painter->setOpacity(1.0);
+  korvane::paintSwitch(*painter, track, on, isLocked(index) ? SwitchUse::disabled : SwitchUse::enabled,
+                       option.palette);
   if (!label.isEmpty()) {
     painter->setPen(textColor(option, index));
     const QVariant font = index.data(Qt::FontRole);
     painter->setFont(font.canConvert<QFont>() ? font.value<QFont>() : option.font);
-    painter->drawText(
-        QRect(int(track.right()) + 6, cell.top(), cell.right() - int(track.right()) - 6, cell.height()),
-        Qt::AlignLeft | Qt::AlignVCenter, label);
+    const QRect text(int(track.right()) + 6, cell.top(), cell.right() - int(track.right()) - 6,
+                     cell.height());
+    painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                      painter->fontMetrics().elidedText(label, Qt::ElideRight, text.width()));
   }
   painter->restore();
 }
@@ -280,6 +303,20 @@ bool ObjectTableDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
     return true;
   }
   return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+bool ObjectTableDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                    const QStyleOptionViewItem& option, const QModelIndex& index) {
+  if (event->type() == QEvent::ToolTip && lookOf(index) == CellLook::picker &&
+      index.data(Qt::ToolTipRole).isNull()) {
+    const QStyleOptionComboBox combo = pickerOption(option, index);
+    const QRect text = picker_->subControlRect(QStyle::CC_ComboBox, &combo, QStyle::SC_ComboBoxEditField);
+    if (combo.fontMetrics.horizontalAdvance(combo.currentText) > text.width()) {
+      QToolTip::showText(event->globalPos(), combo.currentText, view->viewport(), option.rect);
+      return true;
+    }
+  }
+  return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 QRect ObjectTableDelegate::controlRect(const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <memory>
 
@@ -31,6 +32,15 @@ class ObjectTableDelegate : public QStyledItemDelegate {
                             const QModelIndex& index) const override;
   bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
+  // A picker whose text is cut short shows the whole text as its tooltip, unless the cell has a
+  // tooltip of its own.
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override;
+
+  // The height of the table's rows for the table's font: a picker's text needs the full height of
+  // the font, a value's the height of the monospaced font, so rows grow with the fonts the desktop
+  // gives; they are never lower than the compact height of the usual fonts.
+  int rowHeight(const QFont& font) const;
 
   // What a click on a cell's control does; the mouse release on the control and Space on a switch
   // call it. Returns whether the click was used.
@@ -57,6 +67,7 @@ class ObjectTableDelegate : public QStyledItemDelegate {
   void paintBackground(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
   void paintTextWithMark(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const;
+  QStyleOptionComboBox pickerOption(const QStyleOptionViewItem& option, const QModelIndex& index) const;
   void paintPicker(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
   void paintSwitch(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
   void showMenu(const QModelIndex& index, const QRect& cell, QWidget* view);

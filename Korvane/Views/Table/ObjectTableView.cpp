@@ -17,6 +17,7 @@
 #include "Korvane/Model/QtText.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
 #include "Korvane/Views/Commands/CommandActions.hpp"
+#include "Korvane/Views/Controls/ElidingHeaderView.hpp"
 #include "Korvane/Views/Style/BrandColors.hpp"
 #include "Korvane/Views/Style/SymbolIcon.hpp"
 #include "Korvane/Views/Style/TextColour.hpp"
@@ -138,6 +139,7 @@ QWidget* ObjectTableView::makeToolbar(CommandActions& actions) {
 }
 
 void ObjectTableView::setUpTable() {
+  table_->setHorizontalHeader(new ElidingHeaderView(Qt::Horizontal, table_));
   table_->setModel(tableModel_);
   table_->setItemDelegate(delegate_);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -153,7 +155,7 @@ void ObjectTableView::setUpTable() {
   table_->viewport()->setAutoFillBackground(false);
   table_->verticalHeader()->hide();
   table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  table_->verticalHeader()->setDefaultSectionSize(26);
+  followFont();
   table_->horizontalHeader()->setHighlightSections(false);
   table_->horizontalHeader()->setSectionsClickable(false);
   table_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -175,10 +177,11 @@ void ObjectTableView::setUpTable() {
   table_->installEventFilter(this);
   table_->viewport()->installEventFilter(this);
 
-  // Ctrl+Delete belongs to the table only while it has the focus: in a text field the same keys
-  // delete the next word and never an object.
+  // Delete and Ctrl+Delete belong to the table only while it has the focus: in a text field the
+  // same keys delete the next character or word and never an object. The platform's Delete
+  // sequence is not taken whole: on some desktops it also holds Ctrl+D, an editing key of text fields.
   deleteAction_ = new QAction(toQString(l10n::Table::deleteObject()), table_);
-  deleteAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+  deleteAction_->setShortcuts({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_Delete)});
   deleteAction_->setShortcutContext(Qt::WidgetShortcut);
   connect(deleteAction_, &QAction::triggered, this, &ObjectTableView::deleteSelection);
   table_->addAction(deleteAction_);
@@ -264,8 +267,16 @@ void ObjectTableView::refreshToolbar() {
   }
 }
 
+void ObjectTableView::followFont() {
+  table_->verticalHeader()->setDefaultSectionSize(delegate_->rowHeight(table_->font()));
+}
+
 bool ObjectTableView::eventFilter(QObject* watched, QEvent* event) {
   if (watched == table_ && event->type() == QEvent::Resize) placeEmptyView();
+  if (watched == table_ &&
+      (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange)) {
+    followFont();
+  }
   // A right-click only asks for the context menu, which acts on the clicked row or the selection;
   // Qt's table would first make the clicked row the whole selection.
   if (watched == table_->viewport() && isRightButtonPress(event)) return true;

@@ -57,6 +57,8 @@ class ObjectTableView : public QWidget {
  private:
   QWidget* makeToolbar(CommandActions& actions);
   void setUpTable();
+  // Rows as high as the table's font needs, now and whenever the font changes.
+  void followFont();
   void refreshToolbar();
   void placeEmptyView();
 

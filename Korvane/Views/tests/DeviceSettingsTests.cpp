@@ -1,18 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 
 #include "Korvane/Model/tests/ModelFixture.hpp"
 #include "Korvane/Views/Controls/LiveNumberField.hpp"
+#include "Korvane/Views/Controls/SwitchToggle.hpp"
 #include "Korvane/Views/Header/DeviceSettingsView.hpp"
 #include "Korvane/Views/Log/LogOptionsView.hpp"
+#include "Korvane/Views/Style/BrandColors.hpp"
+#include "Korvane/Views/Table/ObjectTableModel.hpp"
+#include "Korvane/Views/Table/ObjectTableView.hpp"
 #include "Localization/L10n.hpp"
 #include "tests/support/BACnetPeer.hpp"
 
@@ -46,7 +51,7 @@ class DeviceSettingsTest : public ::testing::Test {
   }
 
   // A click on the switch itself, at the leading edge of its row.
-  static void clickSwitch(QCheckBox& box) {
+  static void clickSwitch(SwitchToggle& box) {
     QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(6, box.height() / 2));
   }
 
@@ -176,7 +181,7 @@ TEST_F(DeviceSettingsTest, TheLogOptionsWriteTheModel) {
   LogOptionsView options(actions);
   options.show();
   const struct {
-    QCheckBox& box;
+    SwitchToggle& box;
     bool LogOptions::*read;
   } switches[] = {{options.autoscrollSwitch(), &LogOptions::autoscroll},
                   {options.timestampsSwitch(), &LogOptions::timestamps},
@@ -185,6 +190,110 @@ TEST_F(DeviceSettingsTest, TheLogOptionsWriteTheModel) {
     const bool before = model->logOptions().*s.read;
     clickSwitch(s.box);
     EXPECT_EQ(model->logOptions().*s.read, !before) << s.box.text().toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace korvane::testing
+
+namespace korvane::testing {
+namespace {
+
+// The part of `image` drawn in `color` (within a little), cut out; empty when nothing is.
+QImage partIn(const QImage& image, QColor color) {
+  QRect found;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor pixel = image.pixelColor(x, y);
+      if (std::abs(pixel.red() - color.red()) <= 8 && std::abs(pixel.green() - color.green()) <= 8 &&
+          std::abs(pixel.blue() - color.blue()) <= 8) {
+        found |= QRect(x, y, 1, 1);
+      }
+    }
+  }
+  return found.isEmpty() ? QImage() : image.copy(found);
+}
+
+bool samePixels(const QImage& a, const QImage& b) {
+  if (a.isNull() || a.size() != b.size()) return false;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QColor p = a.pixelColor(x, y);
+      const QColor q = b.pixelColor(x, y);
+      if (std::abs(p.red() - q.red()) > 24 || std::abs(p.green() - q.green()) > 24 ||
+          std::abs(p.blue() - q.blue()) > 24) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// The switches of both popovers are the table's switch, on and off, and stay check boxes to the
+// keyboard and to accessibility: Tab reaches them, Space flips them, their checked state is told.
+TEST(PopoverSwitches, AreTheTablesSwitchWithTheKeysFocusAndCheckedStateOfACheckBox) {
+  ModelFixture files;
+  SimulatorModel& model = files.make();
+  CommandActions actions(model, files.parts->settings());
+  simulator::SimulatedObject on;
+  on.kind = simulator::ObjectKind::binaryValue;
+  on.value = 1;
+  files.document().setObjects({on});
+  ObjectTableView table(model, actions);
+  table.resize(1100, 300);
+  table.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+  const auto cellImage = [&](ObjectColumn column) {
+    const QModelIndex index = table.tableModel().index(0, static_cast<int>(column));
+    return table.table()->viewport()->grab(table.table()->visualRect(index)).toImage();
+  };
+  const QPalette palette = QApplication::palette();
+  const QColor accent = accentColor(palette);
+  const QColor mid = palette.color(QPalette::Active, QPalette::Mid);
+  const QImage tableOn = partIn(cellImage(ObjectColumn::value), accent);
+  const QImage tableOff = partIn(cellImage(ObjectColumn::outOfService), mid);
+  ASSERT_FALSE(tableOn.isNull());
+  ASSERT_FALSE(tableOff.isNull());
+
+  DeviceSettingsView settings(model);
+  LogOptionsView options(actions);
+  settings.show();
+  options.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&options));
+  for (SwitchToggle* toggle :
+       {&settings.readPropertyMultipleSwitch(), &settings.covSwitch(), &options.autoscrollSwitch(),
+        &options.timestampsSwitch(), &options.showRawSwitch()}) {
+    SCOPED_TRACE(toggle->text().toStdString());
+    QWidget& form = *toggle->window();
+    form.activateWindow();
+    QApplication::setActiveWindow(&form);
+    // The switch alone, without the text after it.
+    const auto switchImage = [toggle] {
+      return toggle->grab(toggle->trackRect().toAlignedRect().adjusted(-2, -2, 2, 2)).toImage();
+    };
+    toggle->setChecked(true);
+    EXPECT_TRUE(samePixels(partIn(switchImage(), accent), tableOn)) << "on";
+    toggle->setChecked(false);
+    EXPECT_TRUE(samePixels(partIn(switchImage(), mid), tableOff)) << "off";
+
+    // Tab reaches it from the control before it; Space flips it and the change is told.
+    QWidget* before = toggle->previousInFocusChain();
+    while (!(before->focusPolicy() & Qt::TabFocus) || !before->isVisible())
+      before = before->previousInFocusChain();
+    before->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), toggle);
+    QSignalSpy clicked(toggle, &SwitchToggle::clicked);
+    QTest::keyClick(toggle, Qt::Key_Space);
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_EQ(clicked.count(), 1);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(toggle);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::CheckBox);
+    EXPECT_TRUE(accessible->state().checkable);
+    EXPECT_TRUE(accessible->state().checked);
+    QTest::keyClick(toggle, Qt::Key_Space);
+    EXPECT_FALSE(accessible->state().checked);
   }
 }
 

@@ -412,6 +412,23 @@ TEST_F(MainWindowTest, ThePopoversOpenFromTheirButtonsAndCloseOnTheSecondPress) 
   EXPECT_FALSE(options.isOpen());
 }
 
+// The log options button sits at the footer's left end; its popover is wider than the button and
+// opens at the window's edge instead of hanging past it.
+TEST_F(MainWindowTest, TheLogOptionsPopoverStaysInsideTheWindowAtItsMinimumWidth) {
+  window().resize(MainWindow::minimumContentSize);
+  window().move(40, 20);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+  QTest::mouseClick(&window().footer().logOptionsButton(), Qt::LeftButton);
+  AnchoredPopup& options = window().footer().logOptionsPopover();
+  ASSERT_TRUE(options.isOpen());
+  const QRect popover = options.frame()->geometry();
+  EXPECT_GE(popover.left(), window().geometry().left());
+  EXPECT_LE(popover.right(), window().geometry().right());
+  EXPECT_LE(popover.bottom(), window().footer().logOptionsButton().mapToGlobal(QPoint(0, 0)).y())
+      << "above its button";
+  options.close();
+}
+
 TEST_F(MainWindowTest, TheHelpWindowExistsOnceAndIsRaisedWhenAskedAgain) {
   QTest::keyClick(&window(), Qt::Key_F1);
   QWidget* help = windows->helpWindow();

@@ -19,6 +19,7 @@
 #include "Korvane/Views/Table/EmptyTableView.hpp"
 #include "Korvane/Views/Table/ObjectTableDelegate.hpp"
 #include "Korvane/Views/Table/ValueField.hpp"
+#include "Localization/HelpTopic.hpp"
 #include "Localization/L10n.hpp"
 #include "TableFixture.hpp"
 #include "WidgetEvents.hpp"
@@ -110,20 +111,57 @@ TEST_F(ObjectTable, TheNumberFieldClampsToTheInstanceRange) {
   }
 }
 
-TEST_F(ObjectTable, CtrlDeleteDeletesOnlyWhileTheTableHasTheFocus) {
+// Delete and Ctrl+Delete delete the selected objects from the table, and only the next character
+// or word from a text field.
+TEST_F(ObjectTable, DeleteAndCtrlDeleteDeleteOnlyWhileTheTableHasTheFocus) {
   view->setSelection({objects[0].id});
   auto* name = qobject_cast<QLineEdit*>(openEditor(1, ObjectColumn::name));
   ASSERT_NE(name, nullptr);
   name->setCursorPosition(0);
+  QTest::keyClick(name, Qt::Key_Delete);
+  EXPECT_EQ(model.objects().size(), 5u) << "in a text field Delete deletes a character";
+  EXPECT_EQ(model.object(objects[1].id)->name, "bject 2");
   QTest::keyClick(name, Qt::Key_Delete, Qt::ControlModifier);
   EXPECT_EQ(model.objects().size(), 5u) << "in a text field Ctrl+Delete deletes a word";
   EXPECT_EQ(model.object(objects[1].id)->name, "2");
 
-  table().setFocus();
-  view->setSelection({objects[0].id, objects[2].id});
-  QTest::keyClick(&table(), Qt::Key_Delete, Qt::ControlModifier);
-  EXPECT_EQ(names(), (std::vector<std::string>{"2", "Object 4", "Object 5"}));
-  EXPECT_TRUE(view->selection().empty());
+  for (const auto modifiers :
+       {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+    SCOPED_TRACE(modifiers == Qt::NoModifier ? "Delete" : "Ctrl+Delete");
+    const std::vector<simulator::SimulatedObject> before = model.objects();
+    table().setFocus();
+    view->setSelection({before[0].id, before[2].id});
+    QTest::keyClick(&table(), Qt::Key_Delete, modifiers);
+    EXPECT_EQ(model.objects().size(), before.size() - 2);
+    EXPECT_EQ(model.object(before[0].id), nullptr);
+    EXPECT_EQ(model.object(before[2].id), nullptr);
+    EXPECT_NE(model.object(before[1].id), nullptr);
+    EXPECT_TRUE(view->selection().empty());
+  }
+}
+
+// The help's shortcut table names exactly the keys that delete objects in the table, in every
+// language: the row whose meaning is the table's Delete.
+TEST_F(ObjectTable, TheHelpNamesTheKeysThatDelete) {
+  QStringList keys;
+  for (const QAction* action : table().actions()) {
+    if (action->text() != QString::fromStdString(l10n::Table::deleteObject())) continue;
+    for (const QKeySequence& key : action->shortcuts()) keys << key.toString(QKeySequence::PortableText);
+  }
+  ASSERT_EQ(keys, (QStringList{QStringLiteral("Del"), QStringLiteral("Ctrl+Del")}));
+  for (const l10n::Language language : l10n::allLanguages) {
+    SCOPED_TRACE(::testing::Message() << language);
+    const l10n::HelpTopic topic = l10n::HelpTopic::shortcuts(language);
+    const auto& rows = std::get<l10n::HelpBlock::Table>(topic.blocks.at(0).content).rows;
+    const auto deleting = std::find_if(rows.begin(), rows.end(), [](const l10n::HelpRow& row) {
+      return row.key.find("Delete") != std::string::npos;
+    });
+    ASSERT_NE(deleting, rows.end());
+    // The help writes the key's whole name.
+    QStringList named = QString::fromStdString(deleting->key).split(QStringLiteral(" \u00B7 "));
+    for (QString& key : named) key.replace(QStringLiteral("Delete"), QStringLiteral("Del"));
+    EXPECT_EQ(named, keys);
+  }
 }
 
 TEST_F(ObjectTable, ObjectAddsAfterTheSelectionAndSelectsTheNewRow) {

@@ -1,5 +1,5 @@
 // Where a popup opens beside its anchor: the one rule for the header popovers and the table's
-// editors, as a table of anchors near the screen's edges.
+// editors, as a table of anchors near the screen's and the window's edges.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@ struct Placement {
   PopupSide preferred;
   QRect available;
   QPoint expected;
+  QRect window{};  // the anchor's window; none when empty
 };
 
 const QRect screen(0, 0, 1000, 800);
@@ -27,7 +28,7 @@ class PopupPlacementRule : public ::testing::TestWithParam<Placement> {};
 
 TEST_P(PopupPlacementRule, KeepsThePopupBesideItsAnchorAndOnTheScreen) {
   const Placement& c = GetParam();
-  const QPoint topLeft = popupPosition(c.anchor, c.popup, c.preferred, c.available);
+  const QPoint topLeft = popupPosition(c.anchor, c.popup, c.preferred, c.available, c.window);
   EXPECT_EQ(topLeft, c.expected);
   EXPECT_TRUE(c.available.contains(QRect(topLeft, c.popup)) || c.popup.height() > c.available.height())
       << "inside the available area";
@@ -57,7 +58,36 @@ INSTANTIATE_TEST_SUITE_P(
                   {300, 200},
                   PopupSide::above,
                   {0, 30, 1000, 770},
-                  {300, 34}}),
+                  {300, 34}},
+        // A button at the window's left end: the popover opens at the window's edge, not past it.
+        Placement{"AtTheWindowsLeftEnd",
+                  {212, 700, 28, 22},
+                  {360, 150},
+                  PopupSide::above,
+                  screen,
+                  {200, 546},
+                  {200, 100, 700, 650}},
+        Placement{"AtTheWindowsRightEnd",
+                  {860, 100, 28, 22},
+                  {360, 150},
+                  PopupSide::below,
+                  screen,
+                  {540, 126},
+                  {200, 50, 700, 650}},
+        Placement{"WiderThanTheWindow",
+                  {250, 100, 28, 22},
+                  {360, 150},
+                  PopupSide::below,
+                  screen,
+                  {84, 126},
+                  {200, 50, 300, 650}},
+        Placement{"TheScreenBeforeTheWindow",
+                  {-80, 100, 28, 22},
+                  {360, 150},
+                  PopupSide::below,
+                  screen,
+                  {0, 126},
+                  {-100, 50, 700, 650}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A form that shows more fields after a choice (the simulation editor for another kind) grows

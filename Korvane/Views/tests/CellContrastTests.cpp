@@ -1,0 +1,167 @@
+// Every text of a selected row reads on the selection (at least 4.5:1), light and dark: accents,
+// faint texts and symbols included; and a value, locked or not, reads on an unselected row too.
+// Measured on the rendered pixels.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTableView>
+#include <QTest>
+#include <cmath>
+
+#include "TableFixture.hpp"
+#include "tests/support/BACnetPeer.hpp"
+
+namespace korvane {
+namespace {
+
+using simulator::ObjectKind;
+
+double luminance(QColor color) {
+  const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+}
+
+double contrast(QColor a, QColor b) {
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+struct Scheme {
+  const char* name;
+  QColor base, text, selection, selectedText;
+  // What a desktop's scheme gives the texts of disabled controls: faint on purpose.
+  QColor disabledText;
+};
+
+void PrintTo(const Scheme& scheme, std::ostream* out) {
+  *out << scheme.name;
+}
+
+// The light one is the platform's usual blue selection with white text (which itself reads below
+// 4.5:1); the dark one is the program's teal selection with black text.
+const Scheme schemes[] = {
+    {"Light", Qt::white, QColor(20, 20, 20), QColor(48, 140, 198), Qt::white, QColor(190, 190, 190)},
+    {"Dark", QColor(30, 30, 32), QColor(235, 235, 235), QColor(76, 198, 201), Qt::black,
+     QColor(128, 128, 128)},
+    {"PaleSelection", Qt::white, QColor(20, 20, 20), QColor(208, 226, 246), QColor(20, 20, 20),
+     QColor(190, 190, 190)},
+};
+
+class CellContrast : public testing::TableFixture, public ::testing::WithParamInterface<Scheme> {
+ protected:
+  void SetUp() override {
+    before = QApplication::palette();
+    QPalette palette = before;
+    palette.setColor(QPalette::Base, GetParam().base);
+    palette.setColor(QPalette::Window, GetParam().base);
+    palette.setColor(QPalette::Text, GetParam().text);
+    palette.setColor(QPalette::WindowText, GetParam().text);
+    palette.setColor(QPalette::ButtonText, GetParam().text);
+    palette.setColor(QPalette::Highlight, GetParam().selection);
+    palette.setColor(QPalette::HighlightedText, GetParam().selectedText);
+    for (const auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+      palette.setColor(QPalette::Disabled, role, GetParam().disabledText);
+    }
+    QApplication::setPalette(palette);
+  }
+  void TearDown() override {
+    model.stop();
+    QApplication::setPalette(before);
+  }
+
+  // Objects whose cells show every kind of text; the first, fourth and fifth values are locked while
+  // running.
+  void runWithLockedValues() {
+    auto& simulated = makeObject(ObjectKind::analogValue, 1);  // a teal value, name and symbol
+    simulated.simulation = {
+        .kind = simulator::Simulation::Kind::ramp, .minimum = 0, .maximum = 100, .period = 10};
+    simulated.description = "Supply air";
+    makeObject(ObjectKind::multiStateValue, 2);              // "3 states" in teal
+    makeObject(ObjectKind::binaryValue, 3);                  // the faint dash of a binary unit, "None"
+    makeObject(ObjectKind::multiStateValue, 4).simulation = {// a locked menu
+                                                             .kind = simulator::Simulation::Kind::counter,
+                                                             .minimum = 1,
+                                                             .maximum = 3,
+                                                             .period = 5};
+    makeObject(ObjectKind::binaryValue, 5).simulation = {// a locked switch with its label
+                                                         .kind = simulator::Simulation::Kind::toggle,
+                                                         .minimum = 0,
+                                                         .maximum = 1,
+                                                         .period = 5};
+    publish();
+    model.setPortText(std::to_string(bacnet::test::freePort()));
+    model.start();
+    ASSERT_TRUE(model.isRunning());
+  }
+
+  struct Cell {
+    int row;
+    ObjectColumn column;
+  };
+
+  // The strongest contrast of any pixel in `rect` against `background`.
+  static double strongestContrast(const QImage& image, const QRect& rect, QColor background) {
+    double strongest = 1;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+      for (int x = rect.left(); x <= rect.right(); ++x) {
+        strongest = std::max(strongest, contrast(image.pixelColor(x, y), background));
+      }
+    }
+    return strongest;
+  }
+
+  QPalette before;
+};
+
+TEST_P(CellContrast, EveryTextReadsOnTheSelection) {
+  runWithLockedValues();
+  auto view = makeView();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  view->setSelection({objects[0].id, objects[1].id, objects[2].id, objects[3].id, objects[4].id});
+  QTest::qWait(50);
+  const QImage image = view->table()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+  for (const Cell c :
+       {Cell{0, ObjectColumn::number}, Cell{0, ObjectColumn::name}, Cell{0, ObjectColumn::value},
+        Cell{0, ObjectColumn::simulation}, Cell{0, ObjectColumn::description}, Cell{1, ObjectColumn::unit},
+        Cell{2, ObjectColumn::unit}, Cell{2, ObjectColumn::simulation}, Cell{3, ObjectColumn::value},
+        Cell{4, ObjectColumn::value}}) {
+    const QRect rect = view->table()->visualRect(cell(*view, c.row, c.column)).adjusted(2, 2, -2, -2);
+    const QColor background = image.pixelColor(rect.right(), rect.center().y());
+    ASSERT_EQ(background.rgb(), GetParam().selection.rgb()) << "row " << c.row << " is drawn selected";
+    EXPECT_GE(strongestContrast(image, rect, background), 4.5)
+        << "row " << c.row << ", column " << int(c.column);
+  }
+}
+
+// The value is the cell's whole point: locked by a simulation or not, in a field, a switch's label or
+// a menu, it reads on the row's own background (a menu's: on its box).
+TEST_P(CellContrast, EveryValueReadsOffTheSelection) {
+  runWithLockedValues();
+  auto view = makeView();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  view->setSelection({});
+  QTest::qWait(50);
+  const QImage image = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QPoint viewport = view->table()->viewport()->mapTo(view.get(), QPoint(0, 0));
+
+  for (const Cell c : {Cell{0, ObjectColumn::value}, Cell{1, ObjectColumn::value},
+                       Cell{3, ObjectColumn::value}, Cell{4, ObjectColumn::value}}) {
+    const QRect cellRect = view->table()->visualRect(cell(*view, c.row, c.column)).translated(viewport);
+    // The text's ground: a picker's box just inside its border at the trailing side, else the row's.
+    const bool picker = c.row == 1 || c.row == 3;
+    const QPoint ground = picker ? QPoint(cellRect.right() - 22, cellRect.center().y())
+                                 : QPoint(cellRect.right() - 2, cellRect.center().y());
+    const QColor background = image.pixelColor(ground);
+    EXPECT_GE(strongestContrast(image, cellRect.adjusted(2, 2, -24, -2), background), 4.5)
+        << "row " << c.row << ", column " << int(c.column);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, CellContrast, ::testing::ValuesIn(schemes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace korvane

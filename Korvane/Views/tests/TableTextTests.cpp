@@ -1,0 +1,201 @@
+// The table's texts at the desktop's font and at narrow widths: pickers keep whole letters as the
+// rows grow with the font, and a column title that does not fit ends in "…" with its full text
+// as the tooltip. Measured on the rendered pixels.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QTableView>
+#include <QTest>
+#include <QToolTip>
+#include <cmath>
+#include <optional>
+
+#include "Korvane/Views/Window/MainWindow.hpp"
+#include "TableFixture.hpp"
+#include "WidgetEvents.hpp"
+#include "WindowFixture.hpp"
+
+namespace korvane {
+namespace {
+
+using simulator::ObjectKind;
+
+double luminance(QColor color) {
+  const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+}
+
+double contrast(QColor a, QColor b) {
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The rows of `rect` that hold ink: pixels that stand out from `ground`.
+struct InkRows {
+  int top = -1;
+  int bottom = -1;
+  int height() const { return top < 0 ? 0 : bottom - top + 1; }
+};
+
+InkRows inkRows(const QImage& image, const QRect& rect, QColor ground) {
+  InkRows rows;
+  for (int y = rect.top(); y <= rect.bottom(); ++y) {
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+      if (contrast(image.pixelColor(x, y), ground) < 2.0) continue;
+      if (rows.top < 0) rows.top = y;
+      rows.bottom = y;
+      break;
+    }
+  }
+  return rows;
+}
+
+class TableFont : public testing::TableFixture {
+ protected:
+  void SetUp() override { before = QApplication::font(); }
+  void TearDown() override { QApplication::setFont(before); }
+  QFont before;
+};
+
+// The picker cells of a table whose text runs below the baseline ("analog-input", "percent",
+// "Spring") keep their whole letters at the desktop's font size, set before the table opens or
+// changed while it is open.
+TEST_F(TableFont, PickersKeepWholeLettersAsTheRowsGrowWithTheFont) {
+  makeObject(ObjectKind::analogInput, 1).units = 98;
+  auto& states = makeObject(ObjectKind::multiStateValue, 2);
+  states.stateTexts = {"Spring", "Autumn"};
+  publish();
+  struct Picker {
+    int row;
+    ObjectColumn column;
+  };
+  const Picker pickers[] = {
+      {0, ObjectColumn::type}, {0, ObjectColumn::unit}, {1, ObjectColumn::type}, {1, ObjectColumn::value}};
+
+  const auto check = [&](ObjectTableView& view, int pointSize) {
+    QCoreApplication::processEvents();
+    const QImage image = view.table()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QFontMetrics metrics(view.table()->font());
+    for (const Picker& p : pickers) {
+      const QModelIndex index = cell(view, p.row, p.column);
+      const QRect rect = view.table()->visualRect(index);
+      // The text stands at the box's leading end; the chevron and the box's border are left out.
+      const QRect text(rect.left() + 10, rect.top(), rect.width() - 32, rect.height());
+      const QColor box = image.pixelColor(rect.left() + 7, rect.center().y());
+      const QString label = index.data().toString();
+      const QString shown = metrics.elidedText(label, Qt::ElideRight, text.width());
+      const int whole = metrics.tightBoundingRect(shown).height();
+      EXPECT_GE(inkRows(image, text, box).height(), whole - 1)
+          << pointSize << " pt, row " << p.row << ", column " << int(p.column) << ": " << label.toStdString();
+    }
+  };
+
+  QFont font = before;
+  font.setPointSize(9);
+  QApplication::setFont(font);
+  auto view = makeView();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  const int compactRow = view->table()->verticalHeader()->defaultSectionSize();
+  EXPECT_EQ(compactRow, 26) << "the usual font keeps the compact rows";
+  check(*view, 9);
+  for (const int pointSize : {12, 13, 14}) {
+    font.setPointSize(pointSize);
+    QApplication::setFont(font);
+    check(*view, pointSize);
+  }
+  EXPECT_GT(view->table()->rowHeight(0), compactRow);
+
+  // A table opened with the large font is the same.
+  view = makeView();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  check(*view, 14);
+}
+
+// The tooltip a widget shows for a hover at `at` (its own coordinates), or none.
+std::optional<QString> tooltipAt(QWidget& widget, QPoint at) {
+  QToolTip::hideText();
+  processEventsUntil([] { return !QToolTip::isVisible(); });
+  QHelpEvent event(QEvent::ToolTip, at, widget.mapToGlobal(at));
+  QCoreApplication::sendEvent(&widget, &event);
+  if (!QToolTip::isVisible()) return std::nullopt;
+  return QToolTip::text();
+}
+
+// A picker too narrow for its text ends it in "…" and shows it whole as the tooltip.
+TEST_F(TableFont, APickerThatCutsItsTextShowsItWholeAsTooltip) {
+  makeObject(ObjectKind::multiStateOutput, 1);
+  makeObject(ObjectKind::analogInput, 2);
+  publish();
+  auto view = makeView();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  QTableView& table = *view->table();
+  table.setColumnWidth(static_cast<int>(ObjectColumn::type), 130);
+  const auto tooltipOver = [&](int row) {
+    return tooltipAt(*table.viewport(), table.visualRect(cell(*view, row, ObjectColumn::type)).center());
+  };
+  EXPECT_EQ(tooltipOver(0).value_or(QString()).toStdString(), "MSO · multi-state-output");
+  EXPECT_FALSE(tooltipOver(1)) << "AI · analog-input fits";
+}
+
+// The program's window at the narrowest width it allows and at the default one.
+class ColumnTitles : public testing::WindowFixture {
+ protected:
+  QHeaderView& header() { return *window().findChild<ObjectTableView*>()->table()->horizontalHeader(); }
+
+  // The tooltip the header shows over the middle of a section, or none.
+  std::optional<QString> tooltipOver(int section) {
+    return tooltipAt(*header().viewport(),
+                     QPoint(header().sectionViewportPosition(section) + header().sectionSize(section) / 2,
+                            header().height() / 2));
+  }
+};
+
+TEST_F(ColumnTitles, ATitleThatDoesNotFitEndsInAnEllipsisAndShowsItsFullTextAsTooltip) {
+  for (const int width : {MainWindow::minimumContentSize.width(), 1180}) {
+    SCOPED_TRACE(width);
+    window().resize(width, 700);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QCoreApplication::processEvents();
+    const QImage image = header().viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QFontMetrics metrics(header().font());
+    const int margin = header().style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header());
+    int shortened = 0;
+    for (int section = 0; section < header().count(); ++section) {
+      const QString title = header().model()->headerData(section, Qt::Horizontal).toString();
+      const int left = header().sectionViewportPosition(section);
+      // The title's room, above the line under the header.
+      const QRect room(left + margin, 0, header().sectionSize(section) - 2 * margin, header().height() - 3);
+      const bool fits = metrics.horizontalAdvance(title) <= room.width();
+      const auto tooltip = tooltipOver(section);
+      if (fits) {
+        EXPECT_FALSE(tooltip) << title.toStdString() << " fits and needs none";
+        continue;
+      }
+      ++shortened;
+      EXPECT_EQ(tooltip.value_or(QString()).toStdString(), title.toStdString());
+      // The last glyph drawn is the ellipsis: the ink at the end of the title is dots low on the
+      // line, where the letters of a title cut at the edge would reach up to their full height.
+      const QColor ground = image.pixelColor(room.right(), 1);
+      int inkEnd = -1;
+      for (int x = room.right(); x >= room.left() && inkEnd < 0; --x) {
+        if (inkRows(image, QRect(x, 0, 1, room.height()), ground).height() > 0) inkEnd = x;
+      }
+      ASSERT_GE(inkEnd, 0) << title.toStdString();
+      // The ellipsis's second half, clear of the letter before it.
+      const int half = metrics.horizontalAdvance(QStringLiteral("\u2026")) / 2;
+      const QRect ellipsis(inkEnd - half + 1, 0, half, room.height());
+      EXPECT_LE(inkRows(image, ellipsis, ground).height(), metrics.ascent() / 3)
+          << title.toStdString() << " is cut without an ellipsis";
+    }
+    if (width == MainWindow::minimumContentSize.width()) {
+      EXPECT_GT(shortened, 0) << "the narrowest window shortens some title";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvane
