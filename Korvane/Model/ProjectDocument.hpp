@@ -77,7 +77,6 @@ class ProjectDocument : public QObject, public RunLink {
   bool isUnchangedExample() const;
   // Replaces the whole project; the device stops first and the revision moves past both.
   void load(const SimulatorProject& project);
-  void scheduleAutosave();
   void saveNow();
 
  signals:
@@ -89,6 +88,7 @@ class ProjectDocument : public QObject, public RunLink {
 
  private:
   using Origin = DocumentChange::Origin;
+  void scheduleAutosave();
   void assignList(ObjectList list, Origin origin = Origin::user);
   void commit(const simulator::DeviceConfiguration& previousDevice,
               const std::vector<simulator::SimulatedObject>& previousObjects, Origin origin);
