@@ -28,9 +28,9 @@ void modelUnderLoad(benchmark::State& state) {
     korvane::ModelEnvironment environment;
     environment.dataFolder = folder.filePath(QStringLiteral("data"));
     environment.settings = korvane::AppSettings::inFile(folder.filePath(QStringLiteral("settings.ini")));
-    SimulatorModel model(std::move(environment));
-    model.setShowRawFrames(true);
-    model.setShowTimestamps(true);
+    korvane::ModelParts parts(std::move(environment));
+    SimulatorModel model(parts);
+    model.setLogOptions({.autoscroll = model.logOptions().autoscroll, .timestamps = true, .showRaw = true});
     model.setPortText("47999");
     model.start();
     if (!model.isRunning()) {

@@ -76,16 +76,18 @@ enum class WithTable { no, yes };
 
 struct Setup {
   QTemporaryDir folder;
+  std::unique_ptr<korvane::ModelParts> parts;
   std::unique_ptr<SimulatorModel> model;
   std::unique_ptr<korvane::CommandActions> actions;
   std::unique_ptr<korvane::ObjectTableView> view;
 
   explicit Setup(WithTable withTable) {
-    model = std::make_unique<SimulatorModel>(
+    parts = std::make_unique<korvane::ModelParts>(
         korvane::ModelEnvironment{.dataFolder = std::nullopt,
                                   .settings = korvane::AppSettings::inFile(folder.filePath("settings.ini"))});
+    model = std::make_unique<SimulatorModel>(*parts);
     if (withTable == WithTable::yes) {
-      actions = std::make_unique<korvane::CommandActions>(*model, model->settings());
+      actions = std::make_unique<korvane::CommandActions>(*model, parts->settings());
       view = std::make_unique<korvane::ObjectTableView>(*model, *actions);
       view->resize(1280, 720);
       view->show();
@@ -101,10 +103,10 @@ void openProject(benchmark::State& state) {
   Setup setup(WithTable::yes);
   const auto project = bigProject();
   for (auto _ : state) {
-    setup.model->setObjects({});
+    setup.parts->document().setObjects({});
     setup.paint();
     const double start = threadSeconds();
-    setup.model->load(project);
+    setup.parts->document().load(project);
     setup.paint();
     state.SetIterationTime(threadSeconds() - start);
   }
@@ -113,7 +115,7 @@ void openProject(benchmark::State& state) {
 
 void scrollThroughTable(benchmark::State& state) {
   Setup setup(WithTable::yes);
-  setup.model->load(bigProject());
+  setup.parts->document().load(bigProject());
   QScrollBar* bar = setup.view->table()->verticalScrollBar();
   int pages = 0;
   for (auto _ : state) {
@@ -136,7 +138,7 @@ void scrollThroughTable(benchmark::State& state) {
 void simulationTick(benchmark::State& state) {
   const WithTable withTable = state.range(0) != 0 ? WithTable::yes : WithTable::no;
   Setup setup(withTable);
-  setup.model->load(bigProject());
+  setup.parts->document().load(bigProject());
   setup.model->setPortText(std::to_string(freePort()));
   setup.model->start();
   if (!setup.model->isRunning()) {
@@ -161,7 +163,7 @@ void simulationTick(benchmark::State& state) {
   for (auto _ : state) {
     reported = 0;
     const double start = threadSeconds();
-    setup.model->simulationTick();
+    setup.parts->run().simulationTick();
     spinUntilReported(simulated);
     setup.paint();
     state.SetIterationTime(threadSeconds() - start);

@@ -49,13 +49,14 @@ class Program {
     environment_.dataFolder = folder_.filePath(QStringLiteral("data"));
     environment_.settings = korvane::AppSettings::inFile(folder_.filePath(QStringLiteral("settings.ini")));
     environment_.settings->setBoolean(korvane::AppSettings::showLogKey, true);
-    model_ = std::make_unique<SimulatorModel>(environment_);
+    parts_ = std::make_unique<korvane::ModelParts>(environment_);
+    model_ = std::make_unique<SimulatorModel>(*parts_);
     if (window == Window::shown) {
       windows_ = std::make_unique<korvane::WindowCoordinator>(*model_, *environment_.settings);
       windows_->showMainWindow();
     }
-    model_->setShowRawFrames(true);
-    model_->setShowTimestamps(true);
+    model_->setLogOptions(
+        {.autoscroll = model_->logOptions().autoscroll, .timestamps = true, .showRaw = true});
     model_->setPortText(std::to_string(port));
     model_->start();
     bench::spin(300);
@@ -67,6 +68,7 @@ class Program {
  private:
   QTemporaryDir folder_;
   korvane::ModelEnvironment environment_;
+  std::unique_ptr<korvane::ModelParts> parts_;
   std::unique_ptr<SimulatorModel> model_;
   std::unique_ptr<korvane::WindowCoordinator> windows_;
 };

@@ -24,12 +24,13 @@ void KorvaneApplication::nameApplication() {
 
 KorvaneApplication::KorvaneApplication(UpdateCheckerSetup updates)
     : qtTranslations_(installQtTranslations(l10n::currentLanguage())) {
-  model_ = std::make_unique<SimulatorModel>(ModelEnvironment::standard());
-  windows_ = std::make_unique<WindowCoordinator>(*model_, model_->settings());
+  modelParts_ = std::make_unique<ModelParts>(ModelEnvironment::standard());
+  model_ = std::make_unique<SimulatorModel>(*modelParts_);
+  windows_ = std::make_unique<WindowCoordinator>(*model_, modelParts_->settings());
   quitSignals_ = new QuitSignals(this);
   updatePresenter_ = std::make_unique<MessageBoxUpdatePresenter>(windows_->mainWindow());
   updateChecker_ =
-      std::make_unique<UpdateChecker>(model_->settings().store(), *updatePresenter_, std::move(updates));
+      std::make_unique<UpdateChecker>(modelParts_->settings().store(), *updatePresenter_, std::move(updates));
   windows_->actions().attachUpdateChecker(*updateChecker_);
 
   // The main window's end is the program's end; the help window alone never keeps it going.
@@ -45,6 +46,7 @@ KorvaneApplication::~KorvaneApplication() {
   updateChecker_.reset();
   windows_.reset();
   model_.reset();
+  modelParts_.reset();
 }
 
 void KorvaneApplication::launch() {

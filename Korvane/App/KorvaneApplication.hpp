@@ -8,12 +8,13 @@
 
 namespace korvane {
 
+class ModelParts;
 class QuitSignals;
 class SimulatorModel;
 class UpdatePresenter;
 class WindowCoordinator;
 
-// The running program: the one model, its windows, the quit signals and the order of the end
+// The running program: the one model (over its parts), its windows, the quit signals and the order of the end
 // (stop the device, write the project, then leave the event loop).
 class KorvaneApplication : public QObject {
   Q_OBJECT
@@ -33,6 +34,7 @@ class KorvaneApplication : public QObject {
 
  private:
   std::unique_ptr<QTranslator> qtTranslations_;
+  std::unique_ptr<ModelParts> modelParts_;
   std::unique_ptr<SimulatorModel> model_;
   std::unique_ptr<WindowCoordinator> windows_;
   std::unique_ptr<UpdatePresenter> updatePresenter_;

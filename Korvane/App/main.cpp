@@ -4,7 +4,7 @@
 
 #include "Korvane/App/KorvaneApplication.hpp"
 #include "Korvane/App/RunningCopy.hpp"
-#include "Korvane/Model/SimulatorModel.hpp"
+#include "Korvane/Model/ModelParts.hpp"
 
 namespace {
 

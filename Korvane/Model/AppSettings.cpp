@@ -39,4 +39,17 @@ void AppSettings::setBoolean(std::string_view key, bool value) {
   store_->setValue(keyText(key), value);
 }
 
+LogOptions AppSettings::logOptions() const {
+  const LogOptions defaults;
+  return {.autoscroll = boolean(autoscrollKey, defaults.autoscroll),
+          .timestamps = boolean(showTimestampsKey, defaults.timestamps),
+          .showRaw = boolean(showRawFramesKey, defaults.showRaw)};
+}
+
+void AppSettings::setLogOptions(const LogOptions& options) {
+  setBoolean(autoscrollKey, options.autoscroll);
+  setBoolean(showTimestampsKey, options.timestamps);
+  setBoolean(showRawFramesKey, options.showRaw);
+}
+
 }  // namespace korvane

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string_view>
 
+#include "Korvane/Model/ModelTypes.hpp"
+
 namespace korvane {
 
 // The user's settings (log options, log panel, update check) under their fixed keys. The standard
@@ -26,6 +28,11 @@ class AppSettings {
   // The Boolean stored under `key`, or `fallback` when nothing or something else is stored there.
   bool boolean(std::string_view key, bool fallback) const;
   void setBoolean(std::string_view key, bool value);
+
+  // The log options under their three keys: each as stored when it is a Boolean, else its default.
+  LogOptions logOptions() const;
+  // Stores all three, also those that did not change.
+  void setLogOptions(const LogOptions& options);
 
   QSettings& store() { return *store_; }
 

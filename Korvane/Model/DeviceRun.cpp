@@ -5,7 +5,6 @@
 #include "BACnetCore/NumberText.hpp"
 #include "BACnetIP/NetworkInterface.hpp"
 #include "BACnetIP/UDPLink.hpp"
-#include "Korvane/Model/EngineEventInbox.hpp"
 #include "Korvane/Model/SimulatorProject.hpp"
 #include "Localization/L10n.hpp"
 
@@ -41,13 +40,12 @@ std::string portSuffix(std::uint16_t port) {
 
 }  // namespace
 
-DeviceRun::DeviceRun(Project project, std::string version, QObject* parent)
+DeviceRun::DeviceRun(std::string version, QObject* parent)
     : QObject(parent),
-      project_(std::move(project)),
       version_(std::move(version)),
       log_(std::make_unique<TrafficLog>(batch_)),
       clock_(*this, [this] { simulationTick(); }) {
-  inbox_ = std::make_shared<EngineEventInbox>(this);
+  inbox_ = std::make_shared<EngineEventInbox>(*this);
   // Events are handed to the inbox on the engine's own thread, in its order; the inbox brings them
   // to the main thread.
   engine_ = SimulatorEngine::create([](std::function<void()> work) { work(); });
@@ -206,10 +204,6 @@ void DeviceRun::userSetValue(bacnet::ObjectID object, double value) {
 
 // Engine events.
 
-void DeviceRun::beginEventBatch() {
-  batch_.begin();
-}
-
 void DeviceRun::endUnlessBatched() {
   if (!batch_.isOpen()) endEventBatch();
 }
@@ -220,13 +214,22 @@ void DeviceRun::endEventBatch(Backlog backlog) {
   log_->write(*ended);
   if (ended->statisticsChanged) emit statisticsChanged();
   if (ended->liveChange) emit liveChanged(*ended->liveChange);
+  // The batch is over: what the project takes may call back into the run.
+  for (const auto& report : ended->projectReports) takeProjectReport(report);
 }
 
-void DeviceRun::handleEngineEvent(const SimulatorEngine::Event& event) {
+void DeviceRun::takeEvents(const EngineEventSlice& slice) {
   requireMainThread(*this);
+  batch_.begin();
+  for (const auto& event : slice.events) handleEngineEvent(event);
+  if (slice.leftOutFrames > 0) addLeftOutFrames(slice.leftOutCounts, slice.leftOutFrames);
+  endEventBatch(slice.backlog);
+}
+
+// Within the batch of its slice.
+void DeviceRun::handleEngineEvent(const SimulatorEngine::Event& event) {
   if (!isRunning()) return;
   using Event = SimulatorEngine::Event;
-  beginEventBatch();
   std::visit(Overloaded{
                  [this](const SimulatorEngine::Frame& frame) { logFrame(frame); },
                  [this](const Event::State& report) { applyState(report); },
@@ -249,24 +252,38 @@ void DeviceRun::handleEngineEvent(const SimulatorEngine::Event& event) {
                        restarted.date);
                  },
                  [this](const Event::PasswordRehashed& rehashed) {
-                   project_.takeRehashedPassword(rehashed.replaced, rehashed.stored);
+                   batch_.reportToProject(EventBatch::PasswordReport{rehashed.replaced, rehashed.stored});
                  },
                  [this](const Event::Dropped& dropped) { batch_.dropDatagrams(dropped.datagrams); },
              },
              event.value);
-  endEventBatch();
 }
 
 void DeviceRun::applyState(const SimulatorEngine::Event::State& report) {
   live_[report.object] = report.state;
   batch_.liveChanged(report.object);
+  batch_.reportToProject(EventBatch::FlagReport{report.object, report.state.outOfService});
   endUnlessBatched();
-  const ObjectList& list = project_.list();
+}
+
+void DeviceRun::takeProjectReport(const EventBatch::ProjectReport& report) {
+  if (link_ == nullptr) return;
+  std::visit(Overloaded{
+                 [this](const EventBatch::FlagReport& flag) { takeFlagReport(flag); },
+                 [this](const EventBatch::PasswordReport& password) {
+                   link_->takeRehashedPassword(password.replaced, password.stored);
+                 },
+             },
+             report);
+}
+
+void DeviceRun::takeFlagReport(const EventBatch::FlagReport& report) {
+  const ObjectList& list = link_->list();
   const auto first = list.firstIndex(report.object);
   if (!first) return;
   const auto stored =
-      outOfService_.report(report.object, report.state.outOfService, list.objects()[*first].outOfService);
-  if (stored) project_.takeOutOfServiceReport(report.object, *stored);
+      outOfService_.report(report.object, report.outOfService, list.objects()[*first].outOfService);
+  if (stored) link_->takeOutOfServiceReport(report.object, *stored);
 }
 
 void DeviceRun::logFrame(const SimulatorEngine::Frame& frame) {
@@ -290,7 +307,8 @@ void DeviceRun::addLeftOutFrames(const SimulatorStatistics& counted, std::uint64
 
 void DeviceRun::simulationTick() {
   requireMainThread(*this);
-  auto values = clock_.values(project_.list().objects());
+  if (link_ == nullptr) return;
+  auto values = clock_.values(link_->list().objects());
   if (!values.empty()) engine_->apply(std::move(values), SimulatorEngine::ValueSource::simulation);
 }
 

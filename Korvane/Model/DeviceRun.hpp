@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,10 +12,12 @@
 #include "BACnetCore/FrameDescription.hpp"
 #include "BACnetCore/ObjectID.hpp"
 #include "Korvane/Model/DocumentLink.hpp"
+#include "Korvane/Model/EngineEventInbox.hpp"
 #include "Korvane/Model/EventBatch.hpp"
 #include "Korvane/Model/ModelTypes.hpp"
 #include "Korvane/Model/ObjectList.hpp"
 #include "Korvane/Model/OutOfServiceSync.hpp"
+#include "Korvane/Model/RunLink.hpp"
 #include "Korvane/Model/SimulationClock.hpp"
 #include "Korvane/Model/TrafficLog.hpp"
 #include "SimulatorCore/DeviceConfiguration.hpp"
@@ -26,32 +27,23 @@
 
 namespace korvane {
 
-class EngineEventInbox;
-
 // The device while it runs: the engine and its inbox, the live values, the counters, the
 // subscriptions, the communication state, the start problem, the simulations' clock, the
 // out-of-service flags between the stored list and the engine, and the traffic log. It follows the
-// project document through the link it implements and reads the list through `Project`; it never
-// holds the document itself.
+// project document through the link it implements and reaches the document only through the link it
+// is given; it never holds the document itself.
 //
 // Main thread only: every entry point from elsewhere (engine events, timers) checks that it runs there.
-class DeviceRun : public QObject, public DocumentLink {
+class DeviceRun : public QObject, public DocumentLink, public EngineEventSink {
   Q_OBJECT
 
  public:
-  // What the run reads of the project and hands back to it.
-  struct Project {
-    std::function<const ObjectList&()> list;
-    // The engine reported a new out-of-service flag for the first object of the identifier.
-    std::function<void(bacnet::ObjectID object, bool outOfService)> takeOutOfServiceReport;
-    // The device replaced an earlier version's password hash by the salted digest of the same text.
-    std::function<void(const simulator::PasswordHash& replaced, const simulator::PasswordHash& stored)>
-        takeRehashedPassword;
-  };
-
   // `version` is the one the device reports.
-  DeviceRun(Project project, std::string version, QObject* parent = nullptr);
+  explicit DeviceRun(std::string version, QObject* parent = nullptr);
   ~DeviceRun() override;
+
+  // The way back to the project document; none: nothing to simulate, no report goes anywhere.
+  void setLink(RunLink* link) { link_ = link; }
 
   SimulatorState state() const { return state_; }
   bool isRunning() const { return state_ == SimulatorState::running; }
@@ -79,8 +71,8 @@ class DeviceRun : public QObject, public DocumentLink {
   // "address:port" where the device listens (or would).
   static std::string listenEndpointText(ListenAddress address, const std::string& portText);
 
-  // Engine events; normally reached through the inbox.
-  void handleEngineEvent(const simulator::SimulatorEngine::Event& event);
+  // The engine's events, one slice as one batch; they come through the inbox. Ignored while stopped.
+  void takeEvents(const EngineEventSlice& slice) override;
   void simulationTick();
 
   void logSystemLine(const std::string& text);
@@ -100,16 +92,17 @@ class DeviceRun : public QObject, public DocumentLink {
   void startProblemChanged();
 
  private:
-  friend class EngineEventInbox;
-
   using Backlog = EventBatch::Backlog;
-  void beginEventBatch();
+  void handleEngineEvent(const simulator::SimulatorEngine::Event& event);
   void endEventBatch(Backlog backlog = Backlog::cleared);
   // Outside a batch of engine events, what changed is told at once.
   void endUnlessBatched();
   void logFrame(const simulator::SimulatorEngine::Frame& frame);
   void addLeftOutFrames(const SimulatorStatistics& counted, std::uint64_t frames);
   void applyState(const simulator::SimulatorEngine::Event::State& report);
+  // With a link only.
+  void takeProjectReport(const EventBatch::ProjectReport& report);
+  void takeFlagReport(const EventBatch::FlagReport& report);
   void setState(SimulatorState state);
   void setStatistics(SimulatorStatistics statistics);
   void setSubscriptions(std::int64_t count);
@@ -117,7 +110,7 @@ class DeviceRun : public QObject, public DocumentLink {
   void setStartProblem(std::optional<std::string> problem);
   void clearLive();
 
-  Project project_;
+  RunLink* link_ = nullptr;
   std::string version_;
   SimulatorState state_ = SimulatorState::stopped;
   std::map<bacnet::ObjectID, simulator::ObjectState> live_;

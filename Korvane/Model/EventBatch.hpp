@@ -3,10 +3,12 @@
 #include <QMetaType>
 #include <cstdint>
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include "BACnetCore/ObjectID.hpp"
 #include "Korvane/Model/LogSegment.hpp"
+#include "SimulatorCore/PasswordHash.hpp"
 
 namespace korvane {
 
@@ -18,12 +20,27 @@ struct LiveChange {
 
 // What a batch of engine events changes, held until the batch ends so that the log and the views
 // hear of it once: the lines to append, the frames whose lines were left out and the datagrams
-// the device dropped unanswered, and whether the counters and which live values changed.
+// the device dropped unanswered, whether the counters and which live values changed, and what the
+// engine reported for the project, which the project takes after the batch.
 // Batches nest; outside one, every change ends at once.
 class EventBatch {
  public:
   // Whether more events wait behind this batch: the summary of left-out frames waits for the last.
   enum class Backlog { cleared, remaining };
+
+  // An out-of-service flag the engine reported for the first object of an identifier.
+  struct FlagReport {
+    bacnet::ObjectID object;
+    bool outOfService = false;
+    friend bool operator==(const FlagReport&, const FlagReport&) = default;
+  };
+  // The device replaced an earlier version's password hash by the salted digest of the same text.
+  struct PasswordReport {
+    simulator::PasswordHash replaced;
+    simulator::PasswordHash stored;
+    friend bool operator==(const PasswordReport&, const PasswordReport&) = default;
+  };
+  using ProjectReport = std::variant<FlagReport, PasswordReport>;
 
   struct Ended {
     std::vector<LogLine> lines;
@@ -33,6 +50,8 @@ class EventBatch {
     std::uint64_t datagramsDropped = 0;
     bool statisticsChanged = false;
     std::optional<LiveChange> liveChange;
+    // In the order reported.
+    std::vector<ProjectReport> projectReports;
   };
 
   void begin() { ++depth_; }
@@ -46,6 +65,7 @@ class EventBatch {
   void statisticsChanged() { pending_.statisticsChanged = true; }
   void liveChanged(bacnet::ObjectID object);
   void liveCleared();
+  void reportToProject(ProjectReport report) { pending_.projectReports.push_back(std::move(report)); }
 
  private:
   int depth_ = 0;

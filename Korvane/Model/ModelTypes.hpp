@@ -52,6 +52,15 @@ struct SimulatorStatistics {
   friend bool operator==(const SimulatorStatistics&, const SimulatorStatistics&) = default;
 };
 
+// How the log shows its lines, as one value: kept in the settings, followed by the log, shown by the
+// menu's toggles and the footer's popover.
+struct LogOptions {
+  bool autoscroll = true;
+  bool timestamps = true;
+  bool showRaw = false;
+  friend bool operator==(const LogOptions&, const LogOptions&) = default;
+};
+
 // Stops the program when called off the thread of `owner`: a programming error, so it stops every
 // build, not only a debugging one.
 void requireMainThread(const QObject& owner);

@@ -12,7 +12,6 @@
 #include "BACnetCore/BACnetNames.hpp"
 #include "BACnetCore/BACnetValue.hpp"
 #include "BACnetCore/ValueFormatter.hpp"
-#include "Korvane/Model/ObjectColumns.hpp"
 
 namespace korvane {
 
@@ -69,28 +68,6 @@ l10n::Simulation::Kind textKind(Kind kind) {
 }
 
 }  // namespace
-
-ObjectCell ObjectCellRules::cell(ObjectColumn column, const SimulatedObject& object,
-                                 const CellContext& context) {
-  return columnLayout(column).read(object, context);
-}
-
-std::vector<CellChoice> ObjectCellRules::choices(ObjectColumn column, const SimulatedObject& object) {
-  std::vector<CellChoice> result;
-  if (column == ObjectColumn::type) {
-    for (const auto kind : simulator::allObjectKinds)
-      result.push_back({typeLabel(kind), static_cast<std::int64_t>(kind)});
-  } else if (column == ObjectColumn::unit && simulator::isAnalog(object.kind)) {
-    for (const auto units : unitChoices(object.units)) result.push_back({unitChoiceLabel(units), units});
-  } else if (column == ObjectColumn::value && simulator::isMultiState(object.kind)) {
-    const auto names = object.effectiveStateTexts();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      const int number = static_cast<int>(i) + 1;
-      result.push_back({stateChoiceLabel(number, names[i]), number});
-    }
-  }
-  return result;
-}
 
 ValueLock ObjectCellRules::lockOf(const SimulatedObject& object, const CellContext& context) {
   return {.simulated = object.simulation.kind != Kind::none && context.running,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "Korvane/Model/ObjectCellRules.hpp"
 #include "Korvane/Model/QtText.hpp"
 
 namespace korvane {
@@ -20,11 +21,23 @@ QVariant number(std::int64_t value) {
   return QVariant::fromValue<qint64>(value);
 }
 
-struct TypeColumn {
+// What most columns lack: a menu, and a kind to choose for what the cell holds.
+struct PlainColumn {
+  static std::vector<CellChoice> choices(const SimulatedObject&) { return {}; }
+  static constexpr CellWrite (*writeKind)(const SimulatedObject&, const QVariant&) = nullptr;
+};
+
+struct TypeColumn : PlainColumn {
   static ObjectCell read(const SimulatedObject& object, const CellContext&) {
     return {.text = ObjectCellRules::typeLabel(object.kind),
             .look = CellLook::picker,
             .action = CellAction::menu};
+  }
+  static std::vector<CellChoice> choices(const SimulatedObject&) {
+    std::vector<CellChoice> result;
+    for (const auto kind : simulator::allObjectKinds)
+      result.push_back({ObjectCellRules::typeLabel(kind), static_cast<std::int64_t>(kind)});
+    return result;
   }
   static QVariant editValue(const SimulatedObject& object, const CellContext&) {
     return number(static_cast<std::int64_t>(object.kind));
@@ -34,7 +47,7 @@ struct TypeColumn {
   }
 };
 
-struct NumberColumn {
+struct NumberColumn : PlainColumn {
   static ObjectCell read(const SimulatedObject& object, const CellContext& context) {
     ObjectCell cell{.text = std::to_string(object.instance),
                     .look = CellLook::markedText,
@@ -57,7 +70,7 @@ struct NumberColumn {
   }
 };
 
-struct NameColumn {
+struct NameColumn : PlainColumn {
   static ObjectCell read(const SimulatedObject& object, const CellContext&) {
     return {.text = object.name, .action = CellAction::edit, .placeholder = l10n::Table::name()};
   }
@@ -70,7 +83,7 @@ struct NameColumn {
   }
 };
 
-struct ValueColumn {
+struct ValueColumn : PlainColumn {
   static ObjectCell read(const SimulatedObject& object, const CellContext& context) {
     const ValueLock lock = ObjectCellRules::lockOf(object, context);
     ObjectCell cell{.locked = lock.locked(), .monospaced = true};
@@ -97,6 +110,17 @@ struct ValueColumn {
     if (lock.locked()) cell.tone = CellTone::accent;
     return cell;
   }
+  // A multi-state object's states.
+  static std::vector<CellChoice> choices(const SimulatedObject& object) {
+    std::vector<CellChoice> result;
+    if (!simulator::isMultiState(object.kind)) return result;
+    const auto names = object.effectiveStateTexts();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const int number = static_cast<int>(i) + 1;
+      result.push_back({ObjectCellRules::stateChoiceLabel(number, names[i]), number});
+    }
+    return result;
+  }
   // A number (analog), a bool (binary) or the state number (multi-state; none outside the states).
   static QVariant editValue(const SimulatedObject& object, const CellContext& context) {
     const double value = context.displayValue;
@@ -112,7 +136,7 @@ struct ValueColumn {
   }
 };
 
-struct UnitColumn {
+struct UnitColumn : PlainColumn {
   static ObjectCell read(const SimulatedObject& object, const CellContext&) {
     if (simulator::isAnalog(object.kind)) {
       return {.text = ObjectCellRules::unitChoiceLabel(object.units),
@@ -124,6 +148,14 @@ struct UnitColumn {
             .tooltip = l10n::Table::stateNames(),
             .tone = CellTone::accent,
             .action = CellAction::statesEditor};
+  }
+  // The units an analog object offers.
+  static std::vector<CellChoice> choices(const SimulatedObject& object) {
+    std::vector<CellChoice> result;
+    if (!simulator::isAnalog(object.kind)) return result;
+    for (const auto units : ObjectCellRules::unitChoices(object.units))
+      result.push_back({ObjectCellRules::unitChoiceLabel(units), units});
+    return result;
   }
   // The units number (analog) or the stored state names (multi-state, a QStringList).
   static QVariant editValue(const SimulatedObject& object, const CellContext&) {
@@ -145,7 +177,7 @@ struct UnitColumn {
   }
 };
 
-struct SimulationColumn {
+struct SimulationColumn : PlainColumn {
   static ObjectCell read(const SimulatedObject& object, const CellContext&) {
     const Kind kind = object.simulation.kind;
     const CellTone tone = kind == Kind::none ? CellTone::secondary : CellTone::accent;
@@ -165,9 +197,15 @@ struct SimulationColumn {
       o.simulation = simulation;
     }}};
   }
+  // The kind (an int), applied to the simulation as the model holds it.
+  static CellWrite writeKind(const SimulatedObject&, const QVariant& value) {
+    const auto kind = static_cast<Kind>(value.toInt());
+    return {CellWrite::Change{
+        [kind](SimulatedObject& o) { o.simulation = ObjectCellRules::simulationWithKind(o, kind); }}};
+  }
 };
 
-struct PriorityColumn {
+struct PriorityColumn : PlainColumn {
   static ObjectCell read(const SimulatedObject&, const CellContext& context) {
     if (!context.livePriority) {
       return {.text = ObjectCellRules::dash,
@@ -194,7 +232,7 @@ struct PriorityColumn {
   }
 };
 
-struct OutOfServiceColumn {
+struct OutOfServiceColumn : PlainColumn {
   static ObjectCell read(const SimulatedObject& object, const CellContext&) {
     return {.tooltip = l10n::Table::outOfServiceHelp(),
             .look = CellLook::toggle,
@@ -207,7 +245,7 @@ struct OutOfServiceColumn {
   }
 };
 
-struct DescriptionColumn {
+struct DescriptionColumn : PlainColumn {
   static ObjectCell read(const SimulatedObject& object, const CellContext&) {
     return {.text = object.description, .action = CellAction::edit};
   }
@@ -223,7 +261,8 @@ struct DescriptionColumn {
 template <typename Rules>
 constexpr ObjectColumnLayout row(ObjectColumn column, std::string (*title)(l10n::Language), int minimum,
                                  int ideal, int maximum, ColumnFollows follows) {
-  return {column, title, minimum, ideal, maximum, follows, &Rules::read, &Rules::editValue, &Rules::write};
+  return {column,       title,           minimum,           ideal,         maximum,         follows,
+          &Rules::read, &Rules::choices, &Rules::editValue, &Rules::write, Rules::writeKind};
 }
 
 using enum ColumnFollows;

@@ -6,8 +6,9 @@
 #include <span>
 #include <string>
 #include <variant>
+#include <vector>
 
-#include "Korvane/Model/ObjectCellRules.hpp"
+#include "Korvane/Model/ObjectCell.hpp"
 #include "Localization/L10n.hpp"
 #include "SimulatorCore/SimulatedObject.hpp"
 
@@ -42,8 +43,10 @@ struct CellWrite {
 };
 
 // One column of the object table, all in one row: its title and width limits in pixels (no
-// maximum: 0), what its cells follow, what a cell says (read), the value its editor starts from and
-// the edit role carries (null: none), and what writing that role does.
+// maximum: 0), what its cells follow, what a cell says (read), the entries of its menu (none for a
+// cell without one), the value its editor starts from and the edit role carries (null: none), what
+// writing that role does, and what choosing a kind for the cell's content does (the simulation's,
+// with the defaults that come with it; null where the column has none to choose).
 struct ObjectColumnLayout {
   ObjectColumn column;
   std::string (*title)(l10n::Language);
@@ -52,8 +55,10 @@ struct ObjectColumnLayout {
   int maximum;
   ColumnFollows follows;
   ObjectCell (*read)(const simulator::SimulatedObject&, const CellContext&);
+  std::vector<CellChoice> (*choices)(const simulator::SimulatedObject&);
   QVariant (*editValue)(const simulator::SimulatedObject&, const CellContext&);
   CellWrite (*write)(const simulator::SimulatedObject&, const QVariant&, const CellContext&);
+  CellWrite (*writeKind)(const simulator::SimulatedObject&, const QVariant&);
 };
 
 // The columns in order; each sits at its ObjectColumn's place.
@@ -77,4 +82,3 @@ ColumnSpan columnsToRepaint(ColumnFollows change);
 }  // namespace korvane
 
 Q_DECLARE_METATYPE(simulator::Simulation)
-Q_DECLARE_METATYPE(korvane::ValueLock)

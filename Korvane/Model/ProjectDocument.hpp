@@ -13,6 +13,7 @@
 #include "Korvane/Model/DocumentLink.hpp"
 #include "Korvane/Model/ModelTypes.hpp"
 #include "Korvane/Model/ObjectList.hpp"
+#include "Korvane/Model/RunLink.hpp"
 #include "Korvane/Model/SimulatorProject.hpp"
 #include "SimulatorCore/DeviceConfiguration.hpp"
 #include "SimulatorCore/SimulatedObject.hpp"
@@ -28,7 +29,7 @@ class ProjectFile;
 // the link hears of it, and the autosave is scheduled. It knows no engine; without a link nothing runs.
 //
 // Main thread only. Every setter of a published property notifies on every assignment.
-class ProjectDocument : public QObject {
+class ProjectDocument : public QObject, public RunLink {
   Q_OBJECT
 
  public:
@@ -45,7 +46,7 @@ class ProjectDocument : public QObject {
   ListenAddress listenAddress() const { return listenAddress_; }
   const std::string& portText() const { return portText_; }
   const simulator::DeviceConfiguration& device() const { return device_; }
-  const ObjectList& list() const { return list_; }
+  const ObjectList& list() const override { return list_; }
   const std::vector<simulator::SimulatedObject>& objects() const { return list_.objects(); }
   const std::optional<std::string>& errorMessage() const { return errorMessage_; }
   std::string deviceDisplayName() const;
@@ -65,17 +66,17 @@ class ProjectDocument : public QObject {
   void changeKind(const simulator::UUID& id, simulator::ObjectKind kind);
   void setValue(const simulator::UUID& id, double value);
   // The running device reported the flag of the first object of an identifier.
-  void takeOutOfServiceReport(bacnet::ObjectID object, bool outOfService);
+  void takeOutOfServiceReport(bacnet::ObjectID object, bool outOfService) override;
   // The running device replaced the stored password hash by the salted digest of the same text:
   // stored in its place, unless the password was changed meanwhile.
-  void takeRehashedPassword(const simulator::PasswordHash& replaced, const simulator::PasswordHash& stored);
+  void takeRehashedPassword(const simulator::PasswordHash& replaced,
+                            const simulator::PasswordHash& stored) override;
 
   // The project as one.
   SimulatorProject currentProject() const;
   bool isUnchangedExample() const;
   // Replaces the whole project; the device stops first and the revision moves past both.
   void load(const SimulatorProject& project);
-  void scheduleAutosave();
   void saveNow();
 
  signals:
@@ -87,6 +88,7 @@ class ProjectDocument : public QObject {
 
  private:
   using Origin = DocumentChange::Origin;
+  void scheduleAutosave();
   void assignList(ObjectList list, Origin origin = Origin::user);
   void commit(const simulator::DeviceConfiguration& previousDevice,
               const std::vector<simulator::SimulatedObject>& previousObjects, Origin origin);

@@ -13,20 +13,16 @@ TrafficLog::TrafficLog(EventBatch& batch, QObject* parent)
 
 TrafficLog::~TrafficLog() = default;
 
-bool TrafficLog::autoscroll() const {
-  return output_->autoscroll();
+LogOptions TrafficLog::options() const {
+  return {.autoscroll = output_->autoscroll(),
+          .timestamps = timestamps_ == loglines::Timestamps::shown,
+          .showRaw = showRawFrames_};
 }
 
-void TrafficLog::setShowTimestamps(bool on) {
-  timestamps_ = on ? loglines::Timestamps::shown : loglines::Timestamps::hidden;
-}
-
-void TrafficLog::setShowRawFrames(bool on) {
-  showRawFrames_ = on;
-}
-
-void TrafficLog::setAutoscroll(bool on) {
-  output_->setAutoscroll(on);
+void TrafficLog::setOptions(const LogOptions& options) {
+  output_->setAutoscroll(options.autoscroll);
+  timestamps_ = options.timestamps ? loglines::Timestamps::shown : loglines::Timestamps::hidden;
+  showRawFrames_ = options.showRaw;
 }
 
 void TrafficLog::addFrame(const simulator::SimulatorEngine::Frame& frame,

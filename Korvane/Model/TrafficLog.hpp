@@ -12,6 +12,7 @@
 #include "BACnetCore/ServiceRecords.hpp"
 #include "Korvane/Model/EventBatch.hpp"
 #include "Korvane/Model/LogLines.hpp"
+#include "Korvane/Model/ModelTypes.hpp"
 #include "SimulatorCore/SimulatorEngine.hpp"
 
 namespace korvane {
@@ -34,12 +35,9 @@ class TrafficLog : public QObject {
   // Nothing written since the start or the last clear.
   bool isEmpty() const { return empty_; }
 
-  bool showTimestamps() const { return timestamps_ == loglines::Timestamps::shown; }
-  bool showRawFrames() const { return showRawFrames_; }
-  bool autoscroll() const;
-  void setShowTimestamps(bool on);
-  void setShowRawFrames(bool on);
-  void setAutoscroll(bool on);
+  LogOptions options() const;
+  // The lines from now on follow the options; the buffer scrolls as they say.
+  void setOptions(const LogOptions& options);
 
   // Each adds its lines to the batch. A line is stamped with the time of what it tells: a frame's,
   // a write's or a device event's own date (the engine's, so the lines keep the order in which the

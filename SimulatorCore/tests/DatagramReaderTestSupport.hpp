@@ -38,11 +38,18 @@ class DatagramReaderTest : public ::testing::Test, public DatagramReader::Receiv
     reader->resume();
   }
 
+  // "<name><number>": what the sender `name` sends as its datagram `number`.
+  static std::string datagramText(char name, int number) {
+    std::string text(1, name);
+    text += std::to_string(number);
+    return text;
+  }
+
   // Sends "<name><first>", "<name><first + 1>"... to the link, from the sender `name` stands for.
   void send(char name, int first, int count) {
     const LoopbackSender sender(senderAddress(name));
     for (int i = first; i < first + count; ++i) {
-      const std::string text = name + std::to_string(i);
+      const std::string text = datagramText(name, i);
       sender.send({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, link->port());
     }
   }

@@ -51,14 +51,14 @@ TEST_F(DatagramReaderTest, WorkPostedDuringAFloodRunsBetweenItsTasks) {
   send('a', 1, flood);
   onReceive = [this] { asio::post(context, [this] { happened.push_back("posted"); }); };
   open();
-  const std::string last = "a" + std::to_string(flood);
+  const std::string last = datagramText('a', flood);
   ASSERT_TRUE(runUntil([&] { return std::ranges::find(happened, last) != happened.end(); }));
 
   Strings datagrams;
   std::ranges::copy_if(happened, std::back_inserter(datagrams),
                        [](const std::string& s) { return s[0] == 'a'; });
   Strings expected;
-  for (int i = 1; i <= flood; ++i) expected.push_back("a" + std::to_string(i));
+  for (int i = 1; i <= flood; ++i) expected.push_back(datagramText('a', i));
   EXPECT_EQ(datagrams, expected);
 
   const auto posted = std::ranges::find(happened, "posted");

@@ -9,7 +9,6 @@
 #include <QHostAddress>
 #include <QSplitter>
 #include <QStyle>
-#include <QTemporaryDir>
 #include <QUdpSocket>
 #include <cstdio>
 
@@ -17,9 +16,6 @@
 #include "BACnetCore/BACnetPort.hpp"
 #include "BACnetCore/ServiceCodec.hpp"
 #include "Korvane/App/Screenshots/OffscreenRun.hpp"
-#include "Korvane/Model/SimulatorModel.hpp"
-#include "Korvane/Views/Window/MainWindow.hpp"
-#include "Korvane/Views/Window/WindowCoordinator.hpp"
 #include "tests/support/BACnetPeer.hpp"
 
 namespace {
@@ -65,18 +61,10 @@ bacnet::Bytes writePresentValue(std::uint8_t invokeID, ObjectID object, float va
 }
 
 QImage render() {
-  QTemporaryDir folder;
-  ModelEnvironment environment;
-  environment.dataFolder = folder.filePath(QStringLiteral("data"));
-  environment.settings = AppSettings::inFile(folder.filePath(QStringLiteral("settings.ini")));
-  environment.settings->setBoolean(AppSettings::showLogKey, true);
-  SimulatorModel model(environment);
   const std::uint16_t port = shownPort();
-  model.setPortText(std::to_string(port));
-
-  WindowCoordinator windows(model, *environment.settings);
-  MainWindow& window = windows.mainWindow();
-  windows.showMainWindow();
+  screenshots::OffscreenSimulator simulator(std::to_string(port));
+  SimulatorModel& model = simulator.model();
+  MainWindow& window = simulator.window();
   const int splitHeight = window.split().sizes().value(0) + window.split().sizes().value(1);
   window.split().setSizes({kTableHeight, splitHeight - kTableHeight});
   model.start();

@@ -12,7 +12,6 @@
 #include <QHostAddress>
 #include <QPainter>
 #include <QStyle>
-#include <QTemporaryDir>
 #include <QUdpSocket>
 #include <cstdio>
 #include <memory>
@@ -20,19 +19,17 @@
 #include <string>
 
 #include "Korvane/App/Screenshots/OffscreenRun.hpp"
-#include "Korvane/Model/SimulatorModel.hpp"
 #include "Korvane/Views/Commands/CommandActions.hpp"
 #include "Korvane/Views/Controls/AnchoredPopup.hpp"
 #include "Korvane/Views/Header/HeaderBar.hpp"
 #include "Korvane/Views/Style/BrandColors.hpp"
-#include "Korvane/Views/Window/MainWindow.hpp"
-#include "Korvane/Views/Window/WindowCoordinator.hpp"
 #include "Localization/L10n.hpp"
 
 namespace {
 
 using namespace korvane;
 using screenshots::freePort;
+using screenshots::OffscreenSimulator;
 using screenshots::spin;
 
 enum class Scheme { light, dark };
@@ -87,18 +84,10 @@ void changeAppearance(Scheme scheme) {
 // The window opened in `scheme`, and switched to `changedTo` while it shows when one is given.
 QImage render(Scheme scheme, std::optional<Scheme> changedTo = std::nullopt) {
   QApplication::setPalette(paletteFor(scheme));
-  QTemporaryDir folder;
-  ModelEnvironment environment;
-  environment.dataFolder = folder.filePath(QStringLiteral("data"));
-  environment.settings = AppSettings::inFile(folder.filePath(QStringLiteral("settings.ini")));
-  environment.settings->setBoolean(AppSettings::showLogKey, true);
-  SimulatorModel model(environment);
   const std::uint16_t port = freePort();
-  model.setPortText(std::to_string(port));
-
-  WindowCoordinator windows(model, *environment.settings);
-  MainWindow& window = windows.mainWindow();
-  windows.showMainWindow();
+  OffscreenSimulator simulator(std::to_string(port));
+  SimulatorModel& model = simulator.model();
+  MainWindow& window = simulator.window();
   model.start();
   spin(300);
   sendWhoIs(port);
@@ -108,7 +97,7 @@ QImage render(Scheme scheme, std::optional<Scheme> changedTo = std::nullopt) {
     spin(100);
   }
 
-  windows.mainWindow().header().settingsPopover().open();
+  window.header().settingsPopover().open();
   spin(200);
   QImage image = window.grab().toImage();
   if (QFrame* popover = window.header().settingsPopover().frame()) {
@@ -126,16 +115,9 @@ QImage render(Scheme scheme, std::optional<Scheme> changedTo = std::nullopt) {
 // number shows beside it, and running, so the button says Stop.
 bool renderLeastWidth(const QDir& output) {
   QApplication::setPalette(paletteFor(Scheme::light));
-  QTemporaryDir folder;
-  ModelEnvironment environment;
-  environment.dataFolder = folder.filePath(QStringLiteral("data"));
-  environment.settings = AppSettings::inFile(folder.filePath(QStringLiteral("settings.ini")));
-  SimulatorModel model(environment);
-  model.setPortText("BAC1");
-
-  WindowCoordinator windows(model, *environment.settings);
-  MainWindow& window = windows.mainWindow();
-  windows.showMainWindow();
+  OffscreenSimulator simulator("BAC1", OffscreenSimulator::LogPanel::asSettingsSay);
+  SimulatorModel& model = simulator.model();
+  MainWindow& window = simulator.window();
   window.resize(1, MainWindow::minimumContentSize.height());
   spin(200);
   const QString code = QString::fromUtf8(l10n::twoLetterCode(l10n::currentLanguage()));

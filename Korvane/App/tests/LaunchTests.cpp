@@ -206,11 +206,11 @@ TEST_F(LaunchTest, EachWindowTitleNamesTheProgramOnce) {
     SCOPED_TRACE(c.deviceName);
     {
       // The project the program opens at launch names the device.
-      SimulatorModel project(ModelEnvironment::standard());
-      auto device = project.device();
+      ModelParts project(ModelEnvironment::standard());
+      auto device = project.document().device();
       device.name = c.deviceName;
-      project.setDevice(device);
-      project.saveNow();
+      project.document().setDevice(device);
+      project.document().saveNow();
     }
     const auto application = launch();
     auto* main = openWindow<MainWindow>();

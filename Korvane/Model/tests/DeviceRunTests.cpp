@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <functional>
 #include <vector>
 
 #include "BACnetCore/NumberText.hpp"
@@ -20,17 +21,29 @@ namespace {
 
 using simulator::ObjectKind;
 using simulator::SimulatorEngine;
+using testing::deliver;
 using testing::errorReply;
 using testing::frame;
 using testing::readRequest;
+using testing::unconfirmedCOV;
 
 QStringList logLines(DeviceRun& run) {
   return run.log().output().plainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+TEST(DeviceRun, EventsWhileStoppedChangeNothing) {
+  DeviceRun run("9.8");
+  deliver(run, frame(false, readRequest));
+  deliver(run, SimulatorEngine::Event::Subscriptions{3});
+  EXPECT_EQ(run.statistics(), SimulatorStatistics{});
+  EXPECT_EQ(run.subscriptions(), 0);
+  EXPECT_TRUE(run.log().isEmpty());
+}
+
 class RunningDevice : public ::testing::Test {
  protected:
   void SetUp() override {
+    run_.setLink(&project_);
     list_ = ObjectList(
         {testing::object(ObjectKind::analogValue, 1), testing::object(ObjectKind::binaryValue, 1)});
     run_.start(ListenAddress::localhost, bacnet::decimal(bacnet::test::freePort()), device_, list_.objects());
@@ -49,18 +62,28 @@ class RunningDevice : public ::testing::Test {
                           .objects = list_.objects()});
   }
 
+  // The project's side of the link: the plain list, and the reports it was handed.
+  struct Project : RunLink {
+    explicit Project(RunningDevice& fixture) : fixture(fixture) {}
+    const ObjectList& list() const override { return fixture.list_; }
+    void takeOutOfServiceReport(bacnet::ObjectID object, bool outOfService) override {
+      fixture.reports_.emplace_back(object, outOfService);
+      if (fixture.onReport_) fixture.onReport_();
+    }
+    void takeRehashedPassword(const simulator::PasswordHash&,
+                              const simulator::PasswordHash& stored) override {
+      fixture.rehashed_.push_back(stored);
+    }
+    RunningDevice& fixture;
+  };
+
   simulator::DeviceConfiguration device_;
   ObjectList list_;
   std::vector<std::pair<bacnet::ObjectID, bool>> reports_;
   std::vector<simulator::PasswordHash> rehashed_;
-  DeviceRun run_{
-      {.list = [this]() -> const ObjectList& { return list_; },
-       .takeOutOfServiceReport = [this](bacnet::ObjectID object,
-                                        bool outOfService) { reports_.emplace_back(object, outOfService); },
-       .takeRehashedPassword = [this](
-                                   const simulator::PasswordHash&,
-                                   const simulator::PasswordHash& stored) { rehashed_.push_back(stored); }},
-      "9.8"};
+  std::function<void()> onReport_;
+  Project project_{*this};
+  DeviceRun run_{"9.8"};
 };
 
 TEST_F(RunningDevice, TheUsersChangesReachTheEngineAndItsOwnReportsDoNotComeBack) {
@@ -79,26 +102,63 @@ TEST_F(RunningDevice, TheUsersChangesReachTheEngineAndItsOwnReportsDoNotComeBack
   // A flag a client wrote is handed to the project, once.
   simulator::ObjectState state = run_.live().at(id(0));
   state.outOfService = true;
-  run_.handleEngineEvent(SimulatorEngine::Event::State{id(0), state});
+  deliver(run_, SimulatorEngine::Event::State{id(0), state});
   EXPECT_EQ(reports_, (std::vector<std::pair<bacnet::ObjectID, bool>>{{id(0), true}}));
 
   // So is a password hash the device replaced.
   const auto salted = simulator::PasswordHash::make("text");
-  run_.handleEngineEvent(
-      SimulatorEngine::Event::PasswordRehashed{simulator::PasswordHash::makeDerived("text", 1), salted});
+  deliver(run_,
+          SimulatorEngine::Event::PasswordRehashed{simulator::PasswordHash::makeDerived("text", 1), salted});
   EXPECT_EQ(rehashed_, std::vector<simulator::PasswordHash>{salted});
+}
+
+TEST_F(RunningDevice, CountsRequestsResponsesAndErrorsButNotNotifications) {
+  run_.clearLog();
+  deliver(run_, frame(false, readRequest));
+  deliver(run_, frame(true, errorReply));
+  deliver(run_, frame(true, unconfirmedCOV));
+  EXPECT_EQ(run_.statistics(), (SimulatorStatistics{.requests = 1, .responses = 0, .errors = 1}));
+  const auto lines = logLines(run_);
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_TRUE(lines[0].contains(QString::fromUtf8("\u2190 127.0.0.1:50000")));
+  EXPECT_TRUE(lines[1].contains(QString::fromUtf8("\u2192 127.0.0.1:50000")));
+
+  deliver(run_, SimulatorEngine::Event::Subscriptions{2});
+  run_.clearLog();
+  EXPECT_EQ(run_.statistics(), SimulatorStatistics{});
+  EXPECT_EQ(run_.subscriptions(), 2) << "clearing the log keeps the subscriptions";
+  EXPECT_TRUE(run_.log().isEmpty());
+}
+
+// The change a reported flag commits in the project reaches the run again; it starts only after
+// the batch that brought the report is over, written and told.
+TEST_F(RunningDevice, AReportedFlagReachesTheProjectOnceItsBatchHasEnded) {
+  run_.clearLog();
+  QSignalSpy live(&run_, &DeviceRun::liveChanged);
+  simulator::ObjectState state = run_.live().at(id(0));
+  state.outOfService = true;
+  qsizetype linesWhenReported = -1;
+  qsizetype liveWhenReported = -1;
+  onReport_ = [&] {
+    linesWhenReported = logLines(run_).size();
+    liveWhenReported = live.count();
+  };
+  run_.takeEvents({.events = {SimulatorEngine::Event::State{id(0), state}, frame(false, readRequest)}});
+  EXPECT_EQ(reports_, (std::vector<std::pair<bacnet::ObjectID, bool>>{{id(0), true}}));
+  EXPECT_EQ(linesWhenReported, 1) << "the batch's frame line is written first";
+  EXPECT_EQ(liveWhenReported, 1) << "the batch's live values are told first";
 }
 
 TEST_F(RunningDevice, StoppingForgetsWhatTheDeviceReportedAndEventsAfterItChangeNothing) {
   QSignalSpy states(&run_, &DeviceRun::stateChanged);
-  run_.handleEngineEvent(SimulatorEngine::Event::Subscriptions{2});
+  deliver(run_, SimulatorEngine::Event::Subscriptions{2});
   EXPECT_EQ(run_.subscriptions(), 2);
   run_.replacingProject();
   EXPECT_FALSE(run_.isRunning());
   EXPECT_EQ(states.count(), 1);
   EXPECT_TRUE(run_.live().empty());
   EXPECT_EQ(run_.subscriptions(), 0);
-  run_.handleEngineEvent(SimulatorEngine::Event::Subscriptions{3});
+  deliver(run_, SimulatorEngine::Event::Subscriptions{3});
   EXPECT_EQ(run_.subscriptions(), 0);
   const QString text = run_.log().output().plainText();
   EXPECT_TRUE(text.contains(QString::fromStdString(l10n::Log::stopped()))) << text.toStdString();
@@ -108,7 +168,7 @@ TEST_F(RunningDevice, AFloodIsCountedExactlyAndSummedUpInOneLine) {
   // Objects without simulation, whose first values have arrived: no report of the engine's ends a
   // batch between the flood's slices, as none would between the slices of one inbox.
   run_.clearLog();
-  auto inbox = std::make_shared<EngineEventInbox>(&run_);
+  auto inbox = std::make_shared<EngineEventInbox>(run_);
   const std::size_t frames = EngineEventInbox::maxWaitingFrames + 5000;
   // The device itself dropped some requests that arrived meanwhile, before they were frames.
   std::uint64_t droppedByDevice = 0;

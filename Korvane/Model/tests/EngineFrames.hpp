@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "BACnetCore/Bytes.hpp"
+#include "Korvane/Model/DeviceRun.hpp"
 #include "SimulatorCore/SimulatorEngine.hpp"
 
 namespace korvane::testing {
@@ -13,6 +14,11 @@ inline simulator::SimulatorEngine::Frame frame(bool outgoing, bacnet::Bytes byte
                                            .endpoint = {0x7F000001, 50000},
                                            .bytes = std::move(bytes),
                                            .date = std::chrono::system_clock::now()};
+}
+
+// One event, handed to the run as the inbox hands over a slice.
+inline void deliver(DeviceRun& run, const simulator::SimulatorEngine::Event& event) {
+  run.takeEvents({.events = {event}});
 }
 
 // A confirmed ReadProperty of analog-value 1's present-value, and two answers to it.

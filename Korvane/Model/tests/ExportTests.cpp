@@ -9,6 +9,7 @@
 
 #include "Korvane/Model/Exports.hpp"
 #include "Korvane/Model/OutputBuffer.hpp"
+#include "Korvane/Model/tests/EngineFrames.hpp"
 #include "Korvane/Model/tests/ModelFixture.hpp"
 #include "Localization/L10n.hpp"
 
@@ -77,9 +78,9 @@ std::vector<std::vector<std::string>> shownRows(SimulatorModel& model,
 TEST(ObjectsCSV, RowsHoldTypeNumberNameValueUnitAndDescription) {
   testing::ModelFixture fixture;
   auto& model = fixture.make();
-  model.setObjects({object(ObjectKind::binaryInput, 1, 1, 62), object(ObjectKind::multiStateValue, 2, 2, 95),
-                    object(ObjectKind::analogInput, 3, 21.5, 62),
-                    object(ObjectKind::binaryOutput, 4, 0, 95)});
+  fixture.document().setObjects(
+      {object(ObjectKind::binaryInput, 1, 1, 62), object(ObjectKind::multiStateValue, 2, 2, 95),
+       object(ObjectKind::analogInput, 3, 21.5, 62), object(ObjectKind::binaryOutput, 4, 0, 95)});
   const auto rows = shownRows(model);
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{l10n::Table::type(), l10n::Table::number(),
@@ -105,16 +106,17 @@ TEST(ObjectsCSV, HeaderFollowsTheLanguage) {
 TEST(ObjectsCSV, ExportShowsLiveValuesWhileRunningAndStoredOnesWhenStopped) {
   testing::ModelFixture fixture;
   auto& model = fixture.make();
-  model.setObjects({object(ObjectKind::analogValue, 1, 10, 62)});
+  fixture.document().setObjects({object(ObjectKind::analogValue, 1, 10, 62)});
   model.setPortText("0x" +
                     QString::number(47900 + (QCoreApplication::applicationPid() % 1000), 16).toStdString());
   model.start();
   if (!model.isRunning()) GTEST_SKIP() << "no free port: " << model.startProblem().value_or("");
   const bacnet::ObjectID id{bacnet::ObjectType::analogValue, 1};
-  ASSERT_TRUE(testing::spinUntil([&] { return model.live().count(id) == 1; }));
-  model.handleEngineEvent(SimulatorEngine::Event::State{
-      id,
-      simulator::ObjectState{.presentValue = 42.25, .activePriority = std::nullopt, .outOfService = false}});
+  ASSERT_TRUE(testing::spinUntil([&] { return fixture.run().live().count(id) == 1; }));
+  testing::deliver(fixture.run(),
+                   SimulatorEngine::Event::State{id, simulator::ObjectState{.presentValue = 42.25,
+                                                                            .activePriority = std::nullopt,
+                                                                            .outOfService = false}});
   SaveTo save;
   save.path = fixture.folder.filePath(QStringLiteral("objects.csv"));
   model.setWindowServices(&save);
@@ -211,16 +213,18 @@ TEST(LogExport, WritesExactlyTheLinesAsShownWithThePasswordMasked) {
   auto& model = fixture.make();
   model.setPortText("0x" +
                     QString::number(48100 + (QCoreApplication::applicationPid() % 1000), 16).toStdString());
-  model.setShowRawFrames(true);
+  auto options = model.logOptions();
+  options.showRaw = true;
+  model.setLogOptions(options);
   model.start();
   if (!model.isRunning()) GTEST_SKIP() << "no free port: " << model.startProblem().value_or("");
   // A DeviceCommunicationControl request carrying the password "secret".
   const bacnet::Bytes dcc{0x81, 0x0A, 0x00, 0x15, 0x01, 0x04, 0x00, 0x05, 0x07, 0x11, 0x19,
                           0x01, 0x2D, 0x07, 0x00, 's',  'e',  'c',  'r',  'e',  't'};
-  model.handleEngineEvent(SimulatorEngine::Frame{.outgoing = false,
-                                                 .endpoint = {0x7F000001, 47808},
-                                                 .bytes = dcc,
-                                                 .date = std::chrono::system_clock::now()});
+  testing::deliver(fixture.run(), SimulatorEngine::Frame{.outgoing = false,
+                                                         .endpoint = {0x7F000001, 47808},
+                                                         .bytes = dcc,
+                                                         .date = std::chrono::system_clock::now()});
   model.stop();
   SaveTo save;
   model.setWindowServices(&save);

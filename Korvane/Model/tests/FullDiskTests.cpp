@@ -72,7 +72,7 @@ struct Write {
   // else writes).
   const char* file;
   // Does the write (through the model, as the window would); gives what the user was told.
-  std::function<QStringList(SimulatorModel&)> run;
+  std::function<QStringList(SimulatorModel&, ModelParts&)> run;
 };
 
 QStringList toldInTheAlert(SimulatorModel& model) {
@@ -81,25 +81,25 @@ QStringList toldInTheAlert(SimulatorModel& model) {
 
 const Write writes[] = {
     {"the autosave, then the save at quit", "data/project.json",
-     [](SimulatorModel& model) {
+     [](SimulatorModel& model, ModelParts&) {
        model.setPortText("47811");
        model.saveNow();
        model.saveNow();
        return logLines(model);
      }},
     {"Save As", "exports/saved.json",
-     [](SimulatorModel& model) {
+     [](SimulatorModel& model, ModelParts&) {
        EXPECT_FALSE(model.saveProjectAs());
        return toldInTheAlert(model);
      }},
     {"the CSV export", "exports/objects.csv",
-     [](SimulatorModel& model) {
+     [](SimulatorModel& model, ModelParts&) {
        model.exportObjectsCSV();
        return toldInTheAlert(model);
      }},
     {"the log export", "exports/log.txt",
-     [](SimulatorModel& model) {
-       model.logSystemLine("a line for the log");
+     [](SimulatorModel& model, ModelParts& parts) {
+       parts.run().logSystemLine("a line for the log");
        model.saveLog();
        return toldInTheAlert(model);
      }},
@@ -123,7 +123,7 @@ void writeEachFileOnAFullDisk() {
     QStringList told;
     {
       const FileSizeLimit limit(tinyDisk);
-      told = write.run(model);
+      told = write.run(model, *fixture.parts);
     }
     model.setWindowServices(nullptr);
 

@@ -49,7 +49,7 @@ class ValueCellRules : public ::testing::TestWithParam<ValueCase> {};
 TEST_P(ValueCellRules, LockToneAndControlFollowTheKindAndTheRunState) {
   const ValueCase& c = GetParam();
   EXPECT_EQ(ObjectCellRules::lockOf(c.object, c.context), c.lock);
-  const ObjectCell cell = ObjectCellRules::cell(ObjectColumn::value, c.object, c.context);
+  const ObjectCell cell = columnLayout(ObjectColumn::value).read(c.object, c.context);
   EXPECT_EQ(cell.locked, c.lock.locked());
   EXPECT_EQ(cell.tone, c.tone);
   EXPECT_EQ(cell.look, c.look);
@@ -132,13 +132,12 @@ TEST(ObjectCells, TheBinaryStateIsThePositionNotTheText) {
   for (const auto& [value, on] : {std::pair{0.0, false}, {1.0, true}, {-3.0, true}}) {
     CellContext context = stopped;
     context.displayValue = value;
-    EXPECT_EQ(ObjectCellRules::cell(ObjectColumn::value, object, context).on, on) << value;
+    EXPECT_EQ(columnLayout(ObjectColumn::value).read(object, context).on, on) << value;
   }
   auto outOfService = object;
   outOfService.outOfService = true;
-  EXPECT_TRUE(ObjectCellRules::cell(ObjectColumn::outOfService, outOfService, stopped).on);
-  EXPECT_EQ(ObjectCellRules::cell(ObjectColumn::outOfService, outOfService, stopped).action,
-            CellAction::toggle);
+  EXPECT_TRUE(columnLayout(ObjectColumn::outOfService).read(outOfService, stopped).on);
+  EXPECT_EQ(columnLayout(ObjectColumn::outOfService).read(outOfService, stopped).action, CellAction::toggle);
 }
 
 TEST(ObjectCells, UnitPriorityNumberAndSimulationCellsSayWhatTheyOffer) {
@@ -147,26 +146,24 @@ TEST(ObjectCells, UnitPriorityNumberAndSimulationCellsSayWhatTheyOffer) {
     object.units = 62;
     return object;
   }();
-  const auto unit = ObjectCellRules::cell(ObjectColumn::unit, analog, stopped);
+  const auto unit = columnLayout(ObjectColumn::unit).read(analog, stopped);
   EXPECT_EQ(unit.text, "°C · degrees-celsius");
   EXPECT_EQ(unit.action, CellAction::menu);
 
-  const auto binaryUnit =
-      ObjectCellRules::cell(ObjectColumn::unit, objectOf(ObjectKind::binaryValue), stopped);
+  const auto binaryUnit = columnLayout(ObjectColumn::unit).read(objectOf(ObjectKind::binaryValue), stopped);
   EXPECT_EQ(binaryUnit.text, ObjectCellRules::dash);
   EXPECT_EQ(binaryUnit.tone, CellTone::tertiary);
   EXPECT_EQ(binaryUnit.action, CellAction::none);
 
-  const auto states =
-      ObjectCellRules::cell(ObjectColumn::unit, objectOf(ObjectKind::multiStateValue), stopped);
+  const auto states = columnLayout(ObjectColumn::unit).read(objectOf(ObjectKind::multiStateValue), stopped);
   EXPECT_EQ(states.text, l10n::Table::states(3));
   EXPECT_EQ(states.action, CellAction::statesEditor);
   EXPECT_EQ(states.tone, CellTone::accent);
 
-  const auto released = ObjectCellRules::cell(ObjectColumn::priority, analog, running);
+  const auto released = columnLayout(ObjectColumn::priority).read(analog, running);
   EXPECT_EQ(released.text, ObjectCellRules::dash);
   EXPECT_EQ(released.action, CellAction::none);
-  const auto priority = ObjectCellRules::cell(ObjectColumn::priority, analog, commanded);
+  const auto priority = columnLayout(ObjectColumn::priority).read(analog, commanded);
   EXPECT_EQ(priority.text, "8");
   EXPECT_EQ(priority.action, CellAction::release);
   EXPECT_EQ(priority.symbol, "xmark.circle.fill");
@@ -174,33 +171,33 @@ TEST(ObjectCells, UnitPriorityNumberAndSimulationCellsSayWhatTheyOffer) {
 
   CellContext conflicting = stopped;
   conflicting.conflicting = true;
-  const auto number = ObjectCellRules::cell(ObjectColumn::number, analog, conflicting);
+  const auto number = columnLayout(ObjectColumn::number).read(analog, conflicting);
   EXPECT_EQ(number.text, "7");
   EXPECT_EQ(number.symbolTone, CellTone::warning);
   EXPECT_EQ(number.tooltip, l10n::Table::duplicateObjectsHelp());
-  EXPECT_TRUE(ObjectCellRules::cell(ObjectColumn::number, analog, stopped).symbol.empty());
+  EXPECT_TRUE(columnLayout(ObjectColumn::number).read(analog, stopped).symbol.empty());
 
-  EXPECT_EQ(ObjectCellRules::cell(ObjectColumn::simulation, analog, stopped).tone, CellTone::secondary);
+  EXPECT_EQ(columnLayout(ObjectColumn::simulation).read(analog, stopped).tone, CellTone::secondary);
   const auto ramp =
-      ObjectCellRules::cell(ObjectColumn::simulation, objectOf(ObjectKind::analogValue, Kind::ramp), stopped);
+      columnLayout(ObjectColumn::simulation).read(objectOf(ObjectKind::analogValue, Kind::ramp), stopped);
   EXPECT_EQ(ramp.tone, CellTone::accent);
   EXPECT_EQ(ramp.symbol, "chart.line.uptrend.xyaxis");
   EXPECT_EQ(ramp.action, CellAction::simulationEditor);
 
-  EXPECT_EQ(ObjectCellRules::cell(ObjectColumn::name, analog, stopped).placeholder, l10n::Table::name());
+  EXPECT_EQ(columnLayout(ObjectColumn::name).read(analog, stopped).placeholder, l10n::Table::name());
 }
 
 TEST(ObjectCells, MenusListTheirChoices) {
-  const auto type = ObjectCellRules::choices(ObjectColumn::type, objectOf(ObjectKind::analogInput));
+  const auto type = columnLayout(ObjectColumn::type).choices(objectOf(ObjectKind::analogInput));
   ASSERT_EQ(type.size(), 9u);
   EXPECT_EQ(type.front().label, "AI · analog-input");
   EXPECT_EQ(type.back().label, "MSV · multi-state-value");
   auto named = objectOf(ObjectKind::multiStateValue);
   named.stateTexts = {"Off", "Low", "High"};
-  EXPECT_EQ(ObjectCellRules::choices(ObjectColumn::value, named),
+  EXPECT_EQ(columnLayout(ObjectColumn::value).choices(named),
             (std::vector<CellChoice>{{"1 · Off", 1}, {"2 · Low", 2}, {"3 · High", 3}}));
-  EXPECT_TRUE(ObjectCellRules::choices(ObjectColumn::value, objectOf(ObjectKind::analogValue)).empty());
-  EXPECT_TRUE(ObjectCellRules::choices(ObjectColumn::unit, objectOf(ObjectKind::binaryValue)).empty());
+  EXPECT_TRUE(columnLayout(ObjectColumn::value).choices(objectOf(ObjectKind::analogValue)).empty());
+  EXPECT_TRUE(columnLayout(ObjectColumn::unit).choices(objectOf(ObjectKind::binaryValue)).empty());
 }
 
 TEST(ValueText, IsTheSinglePrecisionTextOfTheLog) {

@@ -17,10 +17,12 @@ class ObjectEditing : public ::testing::Test {
   SimulatorModel& model() { return fixture_.model ? *fixture_.model : fixture_.make(); }
   SimulatorModel& withObjects(std::vector<SimulatedObject> objects) {
     auto& m = model();
-    m.setObjects(std::move(objects));
+    fixture_.document().setObjects(std::move(objects));
     return m;
   }
   QString projectPath() const { return fixture_.projectPath(); }
+  ProjectDocument& document() { return fixture_.document(); }
+  ProjectCommands& commands() { return fixture_.parts->commands(); }
 
  private:
   testing::ModelFixture fixture_;
@@ -44,7 +46,7 @@ TEST_F(ObjectEditing, EditsThroughTheModelRunTheChangeRuleOncePerAssignment) {
   EXPECT_EQ(m.objects()[1].instance, 4u) << "the second copy takes the number after the first";
   EXPECT_EQ(m.device().databaseRevision, start + 3);
   EXPECT_EQ(m.conflictingObjectIDs(), std::set<simulator::UUID>{});
-  EXPECT_EQ(m.nextFreeInstance(ObjectKind::analogInput), 5u);
+  EXPECT_EQ(document().list().nextFreeInstance(ObjectKind::analogInput), 5u);
 
   m.setValue(added, 7.5);
   EXPECT_EQ(m.object(added)->value, 7.5);
@@ -88,9 +90,9 @@ TEST_F(ObjectEditing, LoadingTakesTheLargerRevisionPlusOne) {
     m.setDevice(device);
     auto project = SimulatorProject::example();
     project.device.databaseRevision = loaded;
-    m.load(project);
+    document().load(project);
     EXPECT_EQ(m.device().databaseRevision, 13u);
-    m.load(project);
+    document().load(project);
     EXPECT_EQ(m.device().databaseRevision, 14u) << "loading the same file again raises it again";
   }
 }
@@ -110,7 +112,7 @@ TEST_F(ObjectEditing, UnchangedExampleIsReplacedWithoutAQuestion) {
   auto device = m.device();
   device.databaseRevision = 99;
   m.setDevice(device);
-  EXPECT_TRUE(m.confirmDiscardChanges()) << "only the revision differs";
+  EXPECT_TRUE(commands().confirmDiscardChanges()) << "only the revision differs";
   m.newProject();
   EXPECT_EQ(answers.asked, 0);
   EXPECT_TRUE(m.objects().empty());

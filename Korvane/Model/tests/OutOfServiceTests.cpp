@@ -36,14 +36,14 @@ class RunningExample : public ::testing::Test {
     model.setPortText(bacnet::decimal(port_));
     model.start();
     ASSERT_EQ(model.state(), SimulatorState::running) << model.startProblem().value_or("");
-    ASSERT_TRUE(testing::spinUntil([&] { return model.live().size() == model.objects().size(); }));
+    ASSERT_TRUE(testing::spinUntil([&] { return fixture_.run().live().size() == model.objects().size(); }));
     QObject::connect(&model, &SimulatorModel::objectsChanged, &model, [this] { ++listChanges_; });
   }
   void TearDown() override { fixture_.model->stop(); }
 
   SimulatorModel& model() { return *fixture_.model; }
   bool stored() { return model().objects()[inputOne].outOfService; }
-  bool reported() { return model().live().at(model().objects()[inputOne].objectID()).outOfService; }
+  bool reported() { return fixture_.run().live().at(model().objects()[inputOne].objectID()).outOfService; }
 
   // The flag as the device answers a ReadProperty: true, false, or none without an answer.
   std::optional<bool> readBack() {

@@ -10,6 +10,7 @@
 
 #include "BACnetCore/NumberText.hpp"
 #include "Korvane/Model/OutputBuffer.hpp"
+#include "Korvane/Model/tests/EngineFrames.hpp"
 #include "Korvane/Model/tests/ModelFixture.hpp"
 #include "Localization/L10n.hpp"
 #include "tests/support/BACnetPeer.hpp"
@@ -200,7 +201,7 @@ TEST_F(ProjectCommands, TheQuestionBeforeReplacingSavesSkipsOrCancels) {
   for (const auto command : {Command::newProject, Command::openProject, Command::loadExample}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.name) + " (command " + std::to_string(static_cast<int>(command)) + ")");
-      model->setObjects({});
+      fixture_.document().setObjects({});
       model->loadExampleProject();
       auto first = model->objects().at(0);
       first.name = "Changed by the user";
@@ -254,11 +255,13 @@ TEST_F(ProjectCommands, TheDevicesManagementRequestsAreLoggedAsSystemLines) {
       {SimulatorEngine::Event::Restarted{Kind::coldstart, client},
        system(l10n::Log::restart("coldstart", "127.0.0.1:50123"))},
   };
-  model->setShowTimestamps(false);
+  auto options = model->logOptions();
+  options.timestamps = false;
+  model->setLogOptions(options);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     model->clearLog();
-    model->handleEngineEvent(c.event);
+    testing::deliver(fixture_.run(), c.event);
     EXPECT_EQ(model->output().plainText().trimmed().toStdString(), c.line);
   }
 }

@@ -24,10 +24,8 @@ namespace {
 using simulator::SimulatorEngine;
 
 using bacnet::test::freePort;
-using testing::errorReply;
-using testing::frame;
+using testing::deliver;
 using testing::readRequest;
-using testing::unconfirmedCOV;
 
 QStringList logLines(SimulatorModel& model) {
   return model.output().plainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -85,7 +83,7 @@ TEST(SimulatorModelRun, StartAndStopWriteTheirLinesAndResetTheirState) {
   model.start();
   ASSERT_EQ(model.state(), SimulatorState::running) << model.startProblem().value_or("");
   EXPECT_EQ(model.statistics(), SimulatorStatistics{});
-  ASSERT_TRUE(testing::spinUntil([&] { return model.live().size() == model.objects().size(); }))
+  ASSERT_TRUE(testing::spinUntil([&] { return fixture.run().live().size() == model.objects().size(); }))
       << "the engine reports every object once after the start";
   const auto lines = logLines(model);
   ASSERT_FALSE(lines.isEmpty());
@@ -97,23 +95,13 @@ TEST(SimulatorModelRun, StartAndStopWriteTheirLinesAndResetTheirState) {
   EXPECT_EQ(logLines(model).size(), lines.size());
   model.stop();
   EXPECT_EQ(model.state(), SimulatorState::stopped);
-  EXPECT_TRUE(model.live().empty());
+  EXPECT_TRUE(fixture.run().live().empty());
   EXPECT_EQ(model.subscriptions(), 0);
   EXPECT_TRUE(
       logLines(model).last().endsWith(QString::fromStdString("--- " + l10n::Log::stopped() + " ---")));
   const auto afterStop = logLines(model).size();
   model.stop();
   EXPECT_EQ(logLines(model).size(), afterStop) << "stop while stopped writes nothing";
-}
-
-TEST(SimulatorModelRun, EventsWhileStoppedChangeNothing) {
-  testing::ModelFixture fixture;
-  auto& model = fixture.make();
-  model.handleEngineEvent(frame(false, readRequest));
-  model.handleEngineEvent(SimulatorEngine::Event::Subscriptions{3});
-  EXPECT_EQ(model.statistics(), SimulatorStatistics{});
-  EXPECT_EQ(model.subscriptions(), 0);
-  EXPECT_TRUE(model.outputIsEmpty());
 }
 
 std::string readFile(const QString& path) {
@@ -136,7 +124,7 @@ TEST(SimulatorModelRun, AnEarlierVersionsPasswordHashIsSavedAgainAsTheSaltedDige
     model.setPortText(bacnet::decimal(port));
     model.saveNow();
     earlier = nlohmann::json::parse(readFile(fixture.projectPath()));
-    fixture.model.reset();
+    fixture.close();
   }
   earlier["device"]["passwordHash"] = {
       {"salt", "000102030405060708090a0b0c0d0e0f"},
@@ -200,33 +188,16 @@ class RunningModel : public ::testing::Test {
     model.setPortText(bacnet::decimal(freePort()));
     model.start();
     ASSERT_EQ(model.state(), SimulatorState::running) << model.startProblem().value_or("");
-    ASSERT_TRUE(testing::spinUntil([&] { return model.live().size() == model.objects().size(); }));
+    ASSERT_TRUE(testing::spinUntil([&] { return run().live().size() == model.objects().size(); }));
   }
   void TearDown() override { fixture_.model->stop(); }
   SimulatorModel& model() { return *fixture_.model; }
+  DeviceRun& run() { return fixture_.run(); }
   QString projectPath() const { return fixture_.projectPath(); }
 
  private:
   testing::ModelFixture fixture_;
 };
-
-TEST_F(RunningModel, CountsRequestsResponsesAndErrorsButNotNotifications) {
-  model().clearLog();
-  model().handleEngineEvent(frame(false, readRequest));
-  model().handleEngineEvent(frame(true, errorReply));
-  model().handleEngineEvent(frame(true, unconfirmedCOV));
-  EXPECT_EQ(model().statistics(), (SimulatorStatistics{.requests = 1, .responses = 0, .errors = 1}));
-  const auto lines = logLines(model());
-  ASSERT_EQ(lines.size(), 3);
-  EXPECT_TRUE(lines[0].contains(QString::fromUtf8("\u2190 127.0.0.1:50000")));
-  EXPECT_TRUE(lines[1].contains(QString::fromUtf8("\u2192 127.0.0.1:50000")));
-
-  model().handleEngineEvent(SimulatorEngine::Event::Subscriptions{2});
-  model().clearLog();
-  EXPECT_EQ(model().statistics(), SimulatorStatistics{});
-  EXPECT_EQ(model().subscriptions(), 2) << "clearing the log keeps the subscriptions";
-  EXPECT_TRUE(model().outputIsEmpty());
-}
 
 // The lines about what a client did to the device (its write, a change of communication, a restart)
 // stand among the frames of its requests in the order the device did things, whenever the window
@@ -252,7 +223,7 @@ TEST_F(RunningModel, LinesAboutWhatAClientDidKeepTheOrderOfTheDevicesWork) {
     made.date = date;
     return made;
   };
-  model().setShowTimestamps(true);
+  model().setLogOptions({.autoscroll = true, .timestamps = true, .showRaw = false});
   model().clearLog();
   for (const Event& event : std::vector<Event>{
            frameAt(false, writeRequest, done), Event::Written{write, client, done},
@@ -260,7 +231,7 @@ TEST_F(RunningModel, LinesAboutWhatAClientDidKeepTheOrderOfTheDevicesWork) {
            Event::Communication{bacnet::DeviceCommunicationControl::Mode::disableInitiation, done + 2ms},
            Event::Restarted{bacnet::ReinitializeDevice::State::warmstart, client, done + 4ms},
            frameAt(false, readRequest, done + 6ms)}) {
-    model().handleEngineEvent(event);
+    deliver(run(), event);
   }
   const QStringList lines = logLines(model());
   ASSERT_EQ(lines.size(), 6);
@@ -279,7 +250,7 @@ TEST_F(RunningModel, LinesAboutWhatAClientDidKeepTheOrderOfTheDevicesWork) {
 TEST_F(RunningModel, ReportsThatPredateTheUsersLatestFlagNeverSetItBack) {
   auto object = model().objects()[0];
   const auto id = object.objectID();
-  auto state = model().live().at(id);
+  auto state = run().live().at(id);
   // The user switches the flag on and off again; the engine reports the first flag after the
   // second was already sent.
   object.outOfService = true;
@@ -287,14 +258,14 @@ TEST_F(RunningModel, ReportsThatPredateTheUsersLatestFlagNeverSetItBack) {
   object.outOfService = false;
   model().replaceObject(object);
   state.outOfService = true;
-  model().handleEngineEvent(SimulatorEngine::Event::State{id, state});
+  deliver(run(), SimulatorEngine::Event::State{id, state});
   EXPECT_FALSE(model().objects()[0].outOfService) << "a stale report must not flip the flag back";
   state.outOfService = false;
-  model().handleEngineEvent(SimulatorEngine::Event::State{id, state});
+  deliver(run(), SimulatorEngine::Event::State{id, state});
   EXPECT_FALSE(model().objects()[0].outOfService);
   // From now on the engine's reports are current: a client's write is copied into the object.
   state.outOfService = true;
-  model().handleEngineEvent(SimulatorEngine::Event::State{id, state});
+  deliver(run(), SimulatorEngine::Event::State{id, state});
   EXPECT_TRUE(model().objects()[0].outOfService);
 }
 
@@ -363,26 +334,24 @@ TEST(SimulatorModelSettings, LogOptionsAreKeptUnderTheirKeys) {
   testing::ModelFixture fixture;
   {
     auto& model = fixture.make();
-    EXPECT_TRUE(model.autoscroll());
-    EXPECT_TRUE(model.showTimestamps());
-    EXPECT_FALSE(model.showRawFrames());
-    model.setAutoscroll(false);
-    model.setShowTimestamps(false);
-    model.setShowRawFrames(true);
+    EXPECT_TRUE(model.logOptions().autoscroll);
+    EXPECT_TRUE(model.logOptions().timestamps);
+    EXPECT_FALSE(model.logOptions().showRaw);
+    model.setLogOptions({.autoscroll = false, .timestamps = false, .showRaw = true});
     EXPECT_FALSE(model.output().autoscroll());
-    model.settings().store().sync();
+    fixture.parts->settings().store().sync();
   }
   auto& model = fixture.make();
-  EXPECT_FALSE(model.autoscroll());
-  EXPECT_FALSE(model.showTimestamps());
-  EXPECT_TRUE(model.showRawFrames());
+  EXPECT_FALSE(model.logOptions().autoscroll);
+  EXPECT_FALSE(model.logOptions().timestamps);
+  EXPECT_TRUE(model.logOptions().showRaw);
   EXPECT_FALSE(model.output().autoscroll());
 }
 
 // A real BACnet client talks to the model's running device.
 TEST_F(RunningModel, ServesARealClientAndLogsWhatItDid) {
   if (auto why = testsupport::nodeClientUnavailable()) GTEST_SKIP() << *why;
-  model().setShowRawFrames(true);
+  model().setLogOptions({.autoscroll = true, .timestamps = true, .showRaw = true});
   model().clearLog();
   const auto port = static_cast<std::uint16_t>(std::stoi(model().portText()));
   testsupport::NodeClient client;
@@ -399,10 +368,10 @@ TEST_F(RunningModel, ServesARealClientAndLogsWhatItDid) {
 
   const bacnet::ObjectID setpoint{bacnet::ObjectType::analogValue, 1};
   ASSERT_TRUE(testing::spinUntil([&] {
-    return model().live().count(setpoint) && model().live().at(setpoint).activePriority == 8 &&
+    return run().live().count(setpoint) && run().live().at(setpoint).activePriority == 8 &&
            model().objects()[8].outOfService;
   }));
-  EXPECT_EQ(model().live().at(setpoint).presentValue, 21.5);
+  EXPECT_EQ(run().live().at(setpoint).presentValue, 21.5);
   EXPECT_EQ(model().objects()[4].value, 18.5) << "client values stay in the engine";
   EXPECT_EQ(model().displayValue(model().objects()[4]), 21.5);
   EXPECT_EQ(model().livePriority(model().objects()[4]), 8);

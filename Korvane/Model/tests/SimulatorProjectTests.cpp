@@ -197,7 +197,7 @@ std::string readFile(const QString& path) {
 TEST(ProjectFile, FirstLaunchShowsTheExampleAndWritesNothingUntilAChange) {
   testing::ModelFixture fixture;
   auto& model = fixture.make();
-  EXPECT_TRUE(model.isUnchangedExample());
+  EXPECT_TRUE(fixture.document().isUnchangedExample());
   EXPECT_EQ(model.portText(), "BAC1");
   QCoreApplication::processEvents();
   EXPECT_FALSE(QFile::exists(fixture.projectPath()));
@@ -245,7 +245,7 @@ TEST(ProjectFile, NumbersBeyondWhatTheWindowWritesLoadAndAreSavedBackAsRead) {
   json["device"]["maxAPDU"] = 13;
   writeFile(fixture.projectPath(), json.dump());
   auto& model = fixture.make();
-  EXPECT_FALSE(model.isUnchangedExample()) << "the file is read, not refused";
+  EXPECT_FALSE(fixture.document().isUnchangedExample()) << "the file is read, not refused";
   EXPECT_TRUE(model.outputIsEmpty()) << model.output().plainText().toStdString();
   ASSERT_FALSE(model.objects().empty());
   EXPECT_EQ(model.objects()[0].instance, 4194307u);
@@ -298,7 +298,7 @@ TEST(ProjectFile, KeepsAnUnreadableFileBeforeTheFirstWriteAndNeverOverwritesTheC
   writeFile(fixture.projectPath(), "{ this is not json");
   {
     auto& model = fixture.make();
-    EXPECT_TRUE(model.isUnchangedExample()) << "the example stands in";
+    EXPECT_TRUE(fixture.document().isUnchangedExample()) << "the example stands in";
     model.saveNow();
   }
   const QDir folder(fixture.dataFolder());
@@ -357,7 +357,7 @@ TEST(ProjectFile, WhatCannotBeReadAsAProjectIsToldOnceKeptAsItIsAndReplacedByThe
     c.make(fixture.projectPath());
     const auto original = entry(fixture.projectPath());
     auto& model = fixture.make();
-    EXPECT_TRUE(model.isUnchangedExample()) << "the example stands in";
+    EXPECT_TRUE(fixture.document().isUnchangedExample()) << "the example stands in";
     const QString told = QString::fromStdString(
         l10n::Project::notAProject(QDir::toNativeSeparators(fixture.projectPath()).toStdString()));
     EXPECT_EQ(model.output().plainText().count(told), 1) << model.output().plainText().toStdString();
@@ -390,7 +390,7 @@ TEST(ProjectFile, ADanglingLinkIsSavedThroughWhenTheTargetsFolderExists) {
   const DanglingProjectLink link(fixture);
   ASSERT_TRUE(QDir().mkpath(QFileInfo(link.target).path()));
   auto& model = fixture.make();
-  EXPECT_TRUE(model.isUnchangedExample());
+  EXPECT_TRUE(fixture.document().isUnchangedExample());
   EXPECT_TRUE(model.outputIsEmpty()) << "a link to nothing is a missing file, nothing to tell";
   model.setPortText("47810");
   model.saveNow();
@@ -446,8 +446,9 @@ TEST(ProjectFile, WithoutADataFolderNothingIsWritten) {
   testing::ModelFixture fixture;
   ModelEnvironment environment;
   environment.settings = AppSettings::inFile(fixture.folder.filePath(QStringLiteral("settings.ini")));
-  SimulatorModel model(std::move(environment));
-  EXPECT_TRUE(model.isUnchangedExample());
+  ModelParts parts(std::move(environment));
+  SimulatorModel model(parts);
+  EXPECT_TRUE(parts.document().isUnchangedExample());
   model.saveNow();
   EXPECT_FALSE(QDir(fixture.dataFolder()).exists());
 }

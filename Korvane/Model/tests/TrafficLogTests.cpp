@@ -21,8 +21,7 @@ TEST(TrafficLog, WritesABatchWithItsOptionsThenTheSummaryAndTellsWhenItStopsBein
   EventBatch batch;
   TrafficLog log(batch);
   QSignalSpy emptiness(&log, &TrafficLog::isEmptyChanged);
-  log.setShowTimestamps(false);
-  log.setShowRawFrames(true);
+  log.setOptions({.autoscroll = true, .timestamps = false, .showRaw = true});
   // A Who-Is received from 127.0.0.1:50000.
   const simulator::SimulatorEngine::Frame whoIs{.outgoing = false,
                                                 .endpoint = {0x7F000001, 50000},

@@ -120,9 +120,7 @@ void CommandActions::followModel() {
   connect(&model_, &SimulatorModel::objectsChanged, this, followObjects);
   connect(&model_, &SimulatorModel::stateChanged, this, &CommandActions::updateStartStop);
   connect(&model_, &SimulatorModel::portTextChanged, this, &CommandActions::updateStartStop);
-  connect(&model_, &SimulatorModel::autoscrollChanged, this, &CommandActions::showLogOptions);
-  connect(&model_, &SimulatorModel::showTimestampsChanged, this, &CommandActions::showLogOptions);
-  connect(&model_, &SimulatorModel::showRawFramesChanged, this, &CommandActions::showLogOptions);
+  connect(&model_, &SimulatorModel::logOptionsChanged, this, &CommandActions::showLogOptions);
   followOutput();
   followObjects();
   updateStartStop();
@@ -130,13 +128,11 @@ void CommandActions::followModel() {
 }
 
 void CommandActions::setLogOptions(const LogOptions& options) {
-  if (options.autoscroll != model_.autoscroll()) model_.setAutoscroll(options.autoscroll);
-  if (options.timestamps != model_.showTimestamps()) model_.setShowTimestamps(options.timestamps);
-  if (options.showRaw != model_.showRawFrames()) model_.setShowRawFrames(options.showRaw);
+  if (options != model_.logOptions()) model_.setLogOptions(options);
 }
 
 void CommandActions::showLogOptions() {
-  const LogOptions options{model_.autoscroll(), model_.showTimestamps(), model_.showRawFrames()};
+  const LogOptions options = model_.logOptions();
   autoscroll.setChecked(options.autoscroll);
   timestamps.setChecked(options.timestamps);
   showRaw.setChecked(options.showRaw);

@@ -3,19 +3,13 @@
 #include <QAction>
 #include <QObject>
 
+#include "Korvane/Model/ModelTypes.hpp"
+
 namespace korvane {
 
 class SimulatorModel;
 class AppSettings;
 class UpdateChecker;
-
-// How the log shows its lines, as one value: the menu's toggles and the footer's popover show it.
-struct LogOptions {
-  bool autoscroll = true;
-  bool timestamps = true;
-  bool showRaw = false;
-  friend bool operator==(const LogOptions&, const LogOptions&) = default;
-};
 
 // Every command of the menu bar as one action, shared with the buttons that offer the same
 // command (the header's Start/Stop, the footer's Log toggle), so a shortcut exists once and a

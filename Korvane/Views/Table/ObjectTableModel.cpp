@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <variant>
 
+#include "Korvane/Model/ObjectCellRules.hpp"
 #include "Korvane/Model/QtText.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
 #include "Korvane/Views/Style/BrandColors.hpp"
@@ -110,7 +111,7 @@ const ObjectTableModel::CachedCell& ObjectTableModel::cachedAt(const QModelIndex
   if (!cached_ || cached_->row != index.row() || cached_->column != index.column()) {
     const SimulatedObject& object = objectAt(index.row());
     CellContext context = contextOf(object);
-    ObjectCell cell = ObjectCellRules::cell(static_cast<ObjectColumn>(index.column()), object, context);
+    ObjectCell cell = columnLayout(static_cast<ObjectColumn>(index.column())).read(object, context);
     cached_ = CachedCell{index.row(), index.column(), std::move(context), std::move(cell)};
   }
   return *cached_;
@@ -170,7 +171,7 @@ QVariant ObjectTableModel::data(const QModelIndex& index, int role) const {
     case choiceValuesRole: {
       QStringList labels;
       QVariantList values;
-      for (const auto& choice : ObjectCellRules::choices(column, object)) {
+      for (const auto& choice : columnLayout(column).choices(object)) {
         labels << toQString(choice.label);
         values << QVariant::fromValue<qint64>(choice.value);
       }
@@ -189,14 +190,11 @@ QVariant ObjectTableModel::data(const QModelIndex& index, int role) const {
 bool ObjectTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return false;
   const SimulatedObject object = objectAt(index.row());
-  const auto column = static_cast<ObjectColumn>(index.column());
-  if (role == simulationKindRole && column == ObjectColumn::simulation) {
-    const auto kind = static_cast<simulator::Simulation::Kind>(value.toInt());
-    return edit(object.id,
-                [kind](SimulatedObject& o) { o.simulation = ObjectCellRules::simulationWithKind(o, kind); });
-  }
+  const ObjectColumnLayout& layout = columnLayout(static_cast<ObjectColumn>(index.column()));
+  if (role == simulationKindRole && layout.writeKind != nullptr)
+    return apply(object, layout.writeKind(object, value));
   if (role != Qt::EditRole) return false;
-  return apply(object, columnLayout(column).write(object, value, contextOf(object)));
+  return apply(object, layout.write(object, value, contextOf(object)));
 }
 
 bool ObjectTableModel::apply(const SimulatedObject& object, CellWrite write) {

@@ -169,28 +169,30 @@ TEST_F(DeviceSettingsTest, TheModelsOwnChangesAreShownWithoutWritingBack) {
   EXPECT_EQ(view->longestMessagePicker().currentIndex(), -1);
   EXPECT_EQ(model->device().maxAPDU, 1024u);
 
-  CommandActions actions(*model, model->settings());
+  CommandActions actions(*model, files.parts->settings());
   LogOptionsView options(actions);
-  QSignalSpy autoscroll(model, &SimulatorModel::autoscrollChanged);
-  model->setAutoscroll(!model->autoscroll());
+  QSignalSpy autoscroll(model, &SimulatorModel::logOptionsChanged);
+  LogOptions changed = model->logOptions();
+  changed.autoscroll = !changed.autoscroll;
+  model->setLogOptions(changed);
   EXPECT_EQ(autoscroll.count(), 1);
-  EXPECT_EQ(options.autoscrollSwitch().isChecked(), model->autoscroll());
+  EXPECT_EQ(options.autoscrollSwitch().isChecked(), model->logOptions().autoscroll);
 }
 
 TEST_F(DeviceSettingsTest, TheLogOptionsWriteTheModel) {
-  CommandActions actions(*model, model->settings());
+  CommandActions actions(*model, files.parts->settings());
   LogOptionsView options(actions);
   options.show();
   const struct {
     SwitchToggle& box;
-    bool (SimulatorModel::*read)() const;
-  } switches[] = {{options.autoscrollSwitch(), &SimulatorModel::autoscroll},
-                  {options.timestampsSwitch(), &SimulatorModel::showTimestamps},
-                  {options.showRawSwitch(), &SimulatorModel::showRawFrames}};
+    bool LogOptions::*read;
+  } switches[] = {{options.autoscrollSwitch(), &LogOptions::autoscroll},
+                  {options.timestampsSwitch(), &LogOptions::timestamps},
+                  {options.showRawSwitch(), &LogOptions::showRaw}};
   for (const auto& s : switches) {
-    const bool before = (model->*s.read)();
+    const bool before = model->logOptions().*s.read;
     clickSwitch(s.box);
-    EXPECT_EQ((model->*s.read)(), !before) << s.box.text().toStdString();
+    EXPECT_EQ(model->logOptions().*s.read, !before) << s.box.text().toStdString();
   }
 }
 
@@ -235,11 +237,11 @@ bool samePixels(const QImage& a, const QImage& b) {
 TEST(PopoverSwitches, AreTheTablesSwitchWithTheKeysFocusAndCheckedStateOfACheckBox) {
   ModelFixture files;
   SimulatorModel& model = files.make();
-  CommandActions actions(model, model.settings());
+  CommandActions actions(model, files.parts->settings());
   simulator::SimulatedObject on;
   on.kind = simulator::ObjectKind::binaryValue;
   on.value = 1;
-  model.setObjects({on});
+  files.document().setObjects({on});
   ObjectTableView table(model, actions);
   table.resize(1100, 300);
   table.show();

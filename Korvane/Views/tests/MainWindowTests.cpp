@@ -84,7 +84,7 @@ TEST_F(MainWindowTest, SaveLogIsEnabledOnlyWhileTheLogHoldsLines) {
   model->clearLog();
   EXPECT_FALSE(actions().saveLog.isEnabled());
   EXPECT_FALSE(window().footer().saveButton().isEnabled());
-  model->logSystemLine("one line");
+  files.run().logSystemLine("one line");
   EXPECT_TRUE(actions().saveLog.isEnabled());
   EXPECT_TRUE(window().footer().saveButton().isEnabled());
   QTest::mouseClick(&window().footer().clearButton(), Qt::LeftButton);
@@ -93,7 +93,7 @@ TEST_F(MainWindowTest, SaveLogIsEnabledOnlyWhileTheLogHoldsLines) {
 }
 
 TEST_F(MainWindowTest, ExportIsEnabledOnlyWithObjectsAndTheAddShortcutAddsOne) {
-  model->setObjects({});
+  files.document().setObjects({});
   EXPECT_FALSE(actions().exportObjects.isEnabled());
   QTest::keyClick(&window(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
   ASSERT_EQ(model->objects().size(), 1u);
@@ -284,7 +284,7 @@ TEST_F(MainWindowTest, TheHeaderAndTheConflictLabelKeepTheirColoursThroughAChang
   auto objects = SimulatorProject::example().objects;
   objects[1].kind = objects[0].kind;
   objects[1].instance = objects[0].instance;
-  model->setObjects(objects);
+  files.document().setObjects(objects);
   QLabel* conflictText = nullptr;
   for (auto* label : window().findChildren<QLabel*>()) {
     if (label->text().toStdString() == l10n::Table::duplicateObjects()) conflictText = label;
@@ -392,7 +392,7 @@ TEST_F(MainWindowTest, TheHelpPageFollowsAChangeOfAppearanceWithoutLosingAWidget
 // In the window, as in the table alone: the empty view's "Object" appends an analog input and
 // selects nothing, whatever takes the focus when the empty view goes away.
 TEST_F(MainWindowTest, TheEmptyViewsObjectButtonSelectsNothing) {
-  model->setObjects({});
+  files.document().setObjects({});
   auto* table = window().findChild<ObjectTableView*>();
   ASSERT_NE(table, nullptr);
   table->table()->setFocus();
@@ -527,7 +527,7 @@ TEST_F(MainWindowTest, CheckForUpdatesRunsOneCheckAtATimeAndTheSwitchFollowsTheC
   QuietPresenter presenter;
   UpdateCheckerSetup setup;
   setup.feedAddress = QUrl(QStringLiteral("http://127.0.0.1:%1/latest.json").arg(server.serverPort()));
-  UpdateChecker checker(model->settings().store(), presenter, setup);
+  UpdateChecker checker(files.parts->settings().store(), presenter, setup);
   EXPECT_FALSE(actions().checkForUpdates.isEnabled());  // nothing to check with before it is attached
   actions().attachUpdateChecker(checker);
   EXPECT_TRUE(actions().checkForUpdates.isEnabled());

@@ -238,7 +238,7 @@ TEST_F(ObjectTable, TheContextMenuOfARightClickActsOnTheClickedRowOrTheSelection
 }
 
 TEST_F(ObjectTable, TheEmptyViewsObjectButtonAddsAnAnalogInputAndSelectsNothing) {
-  model.setObjects({});
+  parts.document().setObjects({});
   table().setFocus();
   QPushButton* button = view->emptyView()->objectButton();
   ASSERT_TRUE(button->isVisible());
@@ -280,7 +280,7 @@ TEST_F(ObjectTable, ToolbarFollowsSelectionAndListAndTheEmptyViewShowsWhileEmpty
   view->setSelection({objects[0].id});
   EXPECT_TRUE(view->deleteButton()->isEnabled());
   EXPECT_FALSE(view->emptyView()->isVisible());
-  model.setObjects({});
+  parts.document().setObjects({});
   EXPECT_FALSE(view->csvButton()->isEnabled());
   EXPECT_TRUE(view->emptyView()->isVisible());
   view->emptyView()->objectButton()->click();
@@ -289,7 +289,7 @@ TEST_F(ObjectTable, ToolbarFollowsSelectionAndListAndTheEmptyViewShowsWhileEmpty
   EXPECT_TRUE(view->selection().empty());
   EXPECT_FALSE(view->emptyView()->isVisible());
 
-  model.setObjects({});
+  parts.document().setObjects({});
   model.setPortText("nonsense");
   view->emptyView()->loadExampleButton()->click();
   EXPECT_EQ(model.objects().size(), SimulatorProject::example().objects.size());
@@ -473,13 +473,13 @@ TEST_F(ObjectTable, TheItemModelKeepsQtsRulesThroughEditsAndLiveValues) {
                             int(simulator::Simulation::Kind::ramp), simulationKindRole));
   auto reordered = model.objects();
   std::reverse(reordered.begin(), reordered.end());
-  model.setObjects(reordered);
+  parts.document().setObjects(reordered);
 
   model.setPortText(std::to_string(bacnet::test::freePort()));
   model.start();
   ASSERT_TRUE(model.isRunning());
-  model.simulationTick();
-  EXPECT_TRUE(processEventsUntil([&] { return !model.live().empty(); }));
+  parts.run().simulationTick();
+  EXPECT_TRUE(processEventsUntil([&] { return !parts.run().live().empty(); }));
   EXPECT_FALSE(table.setData(at(objects[3].id, ObjectColumn::value), 5.0)) << "a simulated value is locked";
   model.stop();
   qInstallMessageHandler(previous);

@@ -16,7 +16,7 @@ namespace korvane::testing {
 class TableFixture : public ::testing::Test {
  protected:
   TableFixture()
-      : model(ModelEnvironment{
+      : parts(ModelEnvironment{
             .dataFolder = folder.path(),
             .settings = AppSettings::inFile(folder.filePath(QStringLiteral("settings.ini")))}) {}
 
@@ -29,7 +29,7 @@ class TableFixture : public ::testing::Test {
     objects.push_back(object);
     return objects.back();
   }
-  void publish() { model.setObjects(objects); }
+  void publish() { parts.document().setObjects(objects); }
 
   std::unique_ptr<ObjectTableView> makeView() {
     auto view = std::make_unique<ObjectTableView>(model, actions);
@@ -43,8 +43,9 @@ class TableFixture : public ::testing::Test {
   }
 
   QTemporaryDir folder;
-  SimulatorModel model;
-  CommandActions actions{model, model.settings()};
+  ModelParts parts;
+  SimulatorModel model{parts};
+  CommandActions actions{model, parts.settings()};
   std::vector<simulator::SimulatedObject> objects;
 };
 

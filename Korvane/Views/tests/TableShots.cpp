@@ -91,7 +91,7 @@ TEST_P(TableShots, ExampleProject) {
           .kind = simulator::Simulation::Kind::counter, .minimum = 1, .maximum = 3, .period = 5};
     }
   }
-  model.setObjects(edited);
+  parts.document().setObjects(edited);
   auto view = makeView();
   view->resize(1180, 640);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -135,7 +135,7 @@ TEST_P(TableShots, ExampleProject) {
     QApplication::activePopupWidget()->close();
   }
   model.stop();
-  model.setObjects({});
+  parts.document().setObjects({});
   QTest::qWait(20);
   withPopup(*view, nullptr).save(folder + "/empty" + suffix + ".png");
   QApplication::setPalette(before);

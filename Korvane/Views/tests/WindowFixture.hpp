@@ -32,7 +32,7 @@ class WindowFixture : public ::testing::Test {
   // Builds the windows afresh over the same model and settings, as a relaunch would.
   void openWindows() {
     windows.reset();
-    windows = std::make_unique<WindowCoordinator>(*model, model->settings());
+    windows = std::make_unique<WindowCoordinator>(*model, files.parts->settings());
     windows->showMainWindow();
     QApplication::setActiveWindow(&window());
   }
