@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "Korvane/Views/Style/BrandColors.hpp"
 #include "Korvane/Views/Style/SymbolIcon.hpp"
@@ -65,11 +67,20 @@ HelpView::HelpView(std::vector<l10n::HelpTopic> topics, HelpPageSettings setting
   addWidget(detail_);
   setStretchFactor(0, 0);
   setStretchFactor(1, 1);
-  setSizes({kSidebarWidth, kMinimumSize.width() - kSidebarWidth});
 
   connect(searchField_, &QLineEdit::textChanged, this, &HelpView::searchChanged);
   connect(topicList_, &QListWidget::itemSelectionChanged, this, &HelpView::rowSelected);
   fillList();
+  // Wide enough for the longest title of the language (a row is its symbol and its title, each
+  // with the style's margin on both sides); the user may still drag it narrower.
+  const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, topicList_) + 1;
+  int widestRow = 0;
+  for (int row = 0; row < topicList_->count(); ++row) {
+    const int title = topicList_->fontMetrics().horizontalAdvance(topicList_->item(row)->text());
+    widestRow = std::max(widestRow, topicList_->iconSize().width() + title + 4 * margin);
+  }
+  const int sidebarWidth = std::max(kSidebarWidth, widestRow + column->contentsMargins().left());
+  setSizes({sidebarWidth, kMinimumSize.width() - sidebarWidth});
   showSelectedTopic();
 }
 
@@ -100,6 +111,7 @@ void HelpView::fillList() {
   for (const auto* topic : listed) {
     auto* item = new QListWidgetItem(QString::fromStdString(topic->title), topicList_);
     item->setData(kIdRole, QString::fromStdString(topic->id));
+    item->setToolTip(item->text());  // the whole title where a narrow sidebar cuts it
     item->setSizeHint(QSize(0, kRowHeight));
     item->setIcon(QIcon(
         SymbolIcon::pixmap(QString::fromStdString(topic->symbol), QSize(16, 16), tint, devicePixelRatioF())));

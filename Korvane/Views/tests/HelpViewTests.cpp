@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyle>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextDocument>
 #include <memory>
 #include <optional>
@@ -149,6 +151,27 @@ TEST(HelpView, EmptyTopicListShowsNoTopicsAndNoPage) {
 }
 
 // ---- the page -----------------------------------------------------------------------------------
+
+// In every language, the help window at its first size lists every topic's title whole: a row is
+// the symbol and the title, each with the style's margin on both sides.
+TEST(HelpView, EveryTopicTitleShowsWholeInEveryLanguage) {
+  for (const auto language : l10n::allLanguages) {
+    SCOPED_TRACE(std::string(l10n::twoLetterCode(language)));
+    HelpView view(l10n::Help::topics(language), {language, assets::defaultResourceRoot()});
+    view.resize(900, 640);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QListWidget* list = view.topicList();
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    for (int row = 0; row < list->count(); ++row) {
+      const QListWidgetItem* item = list->item(row);
+      const int needed =
+          list->iconSize().width() + list->fontMetrics().horizontalAdvance(item->text()) + 4 * margin;
+      EXPECT_GE(list->visualItemRect(item).width(), needed) << item->text().toStdString();
+      EXPECT_EQ(item->toolTip(), item->text());
+    }
+  }
+}
 
 TEST(HelpTopicView, TableHasADividerBetweenRowsButNotAboveTheFirst) {
   HelpTopic topic{"t", "Table", "keyboard", {HelpBlock::table({{"A", "one"}, {"B", "two"}, {"C", "three"}})}};
