@@ -7,19 +7,13 @@ namespace korvane {
 
 namespace {
 
-// The relative luminance and contrast ratio of the web's accessibility guidelines.
+// The relative luminance of the web's accessibility guidelines.
 double luminance(const QColor& color) {
   const auto channel = [](float value) {
     return value <= 0.04045f ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
   };
   const QColor rgb = color.toRgb();
   return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) + 0.0722 * channel(rgb.blueF());
-}
-
-double contrast(const QColor& a, const QColor& b) {
-  const double la = luminance(a);
-  const double lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 constexpr double readableContrast = 4.5;
@@ -43,17 +37,23 @@ QColor movedUntil(const QColor& from, const QColor& to, Fits fits) {
 
 }  // namespace
 
+double contrastRatio(const QColor& a, const QColor& b) {
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 QColor selectedTextColor(const QPalette& palette) {
   const QColor selection = palette.color(QPalette::Active, QPalette::Highlight);
   const QColor text = palette.color(QPalette::Active, QPalette::HighlightedText);
-  if (contrast(text, selection) >= readableContrast) return text;
+  if (contrastRatio(text, selection) >= readableContrast) return text;
   const QColor black(Qt::black);
   const QColor white(Qt::white);
-  return contrast(black, selection) >= contrast(white, selection) ? black : white;
+  return contrastRatio(black, selection) >= contrastRatio(white, selection) ? black : white;
 }
 
 bool readsOn(const QColor& text, const QColor& ground) {
-  return contrast(text, ground) >= readableContrast;
+  return contrastRatio(text, ground) >= readableContrast;
 }
 
 QColor readableSecondaryColor(const QPalette& palette, QPalette::ColorRole textRole,
@@ -67,7 +67,7 @@ QColor readableSecondaryColor(const QPalette& palette, QPalette::ColorRole textR
 QColor readableAccentColor(const QPalette& palette) {
   const QColor base = palette.color(QPalette::Active, QPalette::Base);
   return movedUntil(accentColor(palette), palette.color(QPalette::Active, QPalette::Text),
-                    [&](const QColor& text) { return contrast(text, base) >= readableContrast; });
+                    [&](const QColor& text) { return contrastRatio(text, base) >= readableContrast; });
 }
 
 QColor switchOffTrackColor(const QPalette& palette) {
@@ -76,7 +76,7 @@ QColor switchOffTrackColor(const QPalette& palette) {
   const QColor base = palette.color(QPalette::Active, QPalette::Base);
   const QColor window = palette.color(QPalette::Active, QPalette::Window);
   const auto standsOut = [&](const QColor& track) {
-    return contrast(track, base) >= controlEdgeContrast && contrast(track, window) >= controlEdgeContrast;
+    return contrastRatio(track, base) >= controlEdgeContrast && contrastRatio(track, window) >= controlEdgeContrast;
   };
   return movedUntil(mid, text, standsOut);
 }

@@ -36,6 +36,9 @@ inline QColor accentColor(const QPalette& palette) {
 // the text colour until it reads at 4.5:1.
 QColor readableAccentColor(const QPalette& palette);
 
+// The contrast ratio of the web's accessibility guidelines, from 1 (none) to 21 (black on white).
+double contrastRatio(const QColor& a, const QColor& b);
+
 // Whether a text in `text` reads on `ground` (at least 4.5:1).
 bool readsOn(const QColor& text, const QColor& ground);
 

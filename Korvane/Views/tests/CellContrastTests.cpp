@@ -9,6 +9,7 @@
 #include <QTest>
 #include <cmath>
 
+#include "Korvane/Views/Style/BrandColors.hpp"
 #include "TableFixture.hpp"
 #include "tests/support/BACnetPeer.hpp"
 
@@ -16,17 +17,6 @@ namespace korvane {
 namespace {
 
 using simulator::ObjectKind;
-
-double luminance(QColor color) {
-  const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-  return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
-}
-
-double contrast(QColor a, QColor b) {
-  const double la = luminance(a);
-  const double lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 struct Scheme {
   const char* name;
@@ -112,7 +102,7 @@ class CellContrast : public testing::TableFixture, public ::testing::WithParamIn
     double strongest = 1;
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
       for (int x = rect.left(); x <= rect.right(); ++x) {
-        strongest = std::max(strongest, contrast(image.pixelColor(x, y), background));
+        strongest = std::max(strongest, contrastRatio(image.pixelColor(x, y), background));
       }
     }
     return strongest;
@@ -182,7 +172,7 @@ TEST_P(CellContrast, FaintTextsReadOnTheRow) {
   };
   const QColor shown(mix(faint.red(), base.red()), mix(faint.green(), base.green()),
                      mix(faint.blue(), base.blue()));
-  EXPECT_GE(contrast(shown, base), 4.5) << shown.name().toStdString() << " on " << base.name().toStdString();
+  EXPECT_GE(contrastRatio(shown, base), 4.5) << shown.name().toStdString() << " on " << base.name().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, CellContrast, ::testing::ValuesIn(schemes),

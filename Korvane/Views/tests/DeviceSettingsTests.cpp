@@ -300,18 +300,6 @@ TEST(PopoverSwitches, AreTheTablesSwitchWithTheKeysFocusAndCheckedStateOfACheckB
   }
 }
 
-double contrastRatio(const QColor& a, const QColor& b) {
-  const auto luminance = [](const QColor& c) {
-    const auto linear = [](double v) {
-      return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-  };
-  const double la = luminance(a);
-  const double lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // The strongest contrast of any pixel of `area` against its ground, the pixel at its trailing end.
 double textContrast(const QImage& image, const QRect& area) {
   const QColor ground = image.pixelColor(area.right(), area.center().y());

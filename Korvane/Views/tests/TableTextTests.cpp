@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "Korvane/Views/Window/MainWindow.hpp"
+#include "Korvane/Views/Style/BrandColors.hpp"
 #include "TableFixture.hpp"
 #include "WidgetEvents.hpp"
 #include "WindowFixture.hpp"
@@ -22,17 +23,6 @@ namespace korvane {
 namespace {
 
 using simulator::ObjectKind;
-
-double luminance(QColor color) {
-  const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-  return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
-}
-
-double contrast(QColor a, QColor b) {
-  const double la = luminance(a);
-  const double lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 // The rows of `rect` that hold ink: pixels that stand out from `ground`.
 struct InkRows {
@@ -45,7 +35,7 @@ InkRows inkRows(const QImage& image, const QRect& rect, QColor ground) {
   InkRows rows;
   for (int y = rect.top(); y <= rect.bottom(); ++y) {
     for (int x = rect.left(); x <= rect.right(); ++x) {
-      if (contrast(image.pixelColor(x, y), ground) < 2.0) continue;
+      if (contrastRatio(image.pixelColor(x, y), ground) < 2.0) continue;
       if (rows.top < 0) rows.top = y;
       rows.bottom = y;
       break;
