@@ -25,7 +25,14 @@ const bacnet::Bytes writeOff{0x81, 0x0A, 0x00, 0x14, 0x01, 0x04, 0x00, 0x05, 0x0
                              0x0C, 0x00, 0x00, 0x00, 0x01, 0x19, 0x51, 0x3E, 0x10, 0x3F};
 const bacnet::Bytes readFlag{0x81, 0x0A, 0x00, 0x11, 0x01, 0x04, 0x00, 0x05, 0x03,
                              0x0C, 0x0C, 0x00, 0x00, 0x00, 0x01, 0x19, 0x51};
+// A read of analog output 9999, which the example project does not have: the device answers it
+// with an error, the only error these tests provoke.
+const bacnet::Bytes readMissing{0x81, 0x0A, 0x00, 0x11, 0x01, 0x04, 0x00, 0x05, 0x04,
+                                0x0C, 0x0C, 0x00, 0x40, 0x27, 0x0F, 0x19, 0x55};
 constexpr std::size_t inputOne = 0;
+// Only bounds a hang: every wait here is for a condition.
+constexpr int patience = 30000;
+constexpr std::chrono::seconds answerPatience{10};
 
 class RunningExample : public ::testing::Test {
  protected:
@@ -37,7 +44,10 @@ class RunningExample : public ::testing::Test {
     model.start();
     ASSERT_EQ(model.state(), SimulatorState::running) << model.startProblem().value_or("");
     ASSERT_TRUE(testing::spinUntil([&] { return fixture_.run().live().size() == model.objects().size(); }));
-    QObject::connect(&model, &SimulatorModel::objectsChanged, &model, [this] { ++listChanges_; });
+    QObject::connect(&model, &SimulatorModel::objectsChanged, &model, [this] {
+      ++listChanges_;
+      lastListChange_ = QDateTime::currentDateTime();
+    });
   }
   void TearDown() override { fixture_.model->stop(); }
 
@@ -48,7 +58,7 @@ class RunningExample : public ::testing::Test {
   // The flag as the device answers a ReadProperty: true, false, or none without an answer.
   std::optional<bool> readBack() {
     peer_.send(readFlag, port_);
-    const auto answer = peer_.receive(std::chrono::seconds(3));
+    const auto answer = peer_.receive(answerPatience);
     if (!answer || answer->bytes.size() < 3) return std::nullopt;
     const auto& bytes = answer->bytes;
     const bacnet::Bytes tail(bytes.end() - 3, bytes.end());
@@ -57,13 +67,25 @@ class RunningExample : public ::testing::Test {
     return std::nullopt;
   }
 
+  // Waits until the main thread has taken every report the engine made before now. The engine
+  // hands over its events in the order of its work, and it reports what a request changed before
+  // it reads the next datagram; so once the footer counted the error answering this read, every
+  // report of what came before it has reached the list.
+  void awaitEarlierReports() {
+    peer_.send(readMissing, port_);
+    ASSERT_TRUE(peer_.receive(answerPatience)) << "the device answers the read of a missing object";
+    ++errorsProvoked_;
+    ASSERT_TRUE(
+        testing::spinUntil([&] { return fixture_.run().statistics().errors >= errorsProvoked_; }, patience))
+        << "the main thread hears of the error answer";
+  }
+
   // Waits until the stored list, the engine's last report and the device agree on `flag`, then
   // counts the changes of the list over `quiet` (none are expected once it settled).
   void expectSettledOn(bool flag, int quiet = 300) {
     EXPECT_EQ(readBack(), flag) << "the device answers with the last write";
-    // The reports still waiting for the main thread arrive within one tick.
-    testing::spinUntil([] { return false; }, 200);
-    EXPECT_TRUE(testing::spinUntil([&] { return stored() == flag && reported() == flag; }))
+    awaitEarlierReports();
+    EXPECT_TRUE(testing::spinUntil([&] { return stored() == flag && reported() == flag; }, patience))
         << "stored " << stored() << ", reported " << reported();
     EXPECT_EQ(readBack(), flag);
     listChanges_ = 0;
@@ -77,6 +99,8 @@ class RunningExample : public ::testing::Test {
   bacnet::test::UDPPeer peer_;
   std::uint16_t port_ = 0;
   int listChanges_ = 0;
+  QDateTime lastListChange_;
+  std::int64_t errorsProvoked_ = 0;
 };
 
 TEST_F(RunningExample, FivePairsOfClientWritesSettleOnTheLastAndAreSaved) {
@@ -95,25 +119,26 @@ TEST_F(RunningExample, FivePairsOfClientWritesSettleOnTheLastAndAreSaved) {
   EXPECT_EQ(results[10]["value"], false) << results[10].dump();
 
   expectSettledOn(false, 1000);
-  const auto settled = QDateTime::currentDateTime().addMSecs(-1000);
+  ASSERT_TRUE(lastListChange_.isValid()) << "the client's writes changed the list";
 
-  // The autosave follows the last change, so the file holds the settled flag.
+  // The autosave follows the last change, so the file written after it holds the settled flag.
   const auto savedFlag = [&]() -> std::optional<bool> {
     QFile saved(fixture_.projectPath());
-    if (QFileInfo(saved).lastModified() < settled || !saved.open(QIODevice::ReadOnly)) return std::nullopt;
+    if (QFileInfo(saved).lastModified() < lastListChange_ || !saved.open(QIODevice::ReadOnly))
+      return std::nullopt;
     try {
       return SimulatorProject::fromJSONText(saved.readAll().toStdString()).objects[inputOne].outOfService;
     } catch (const std::exception&) {
       return std::nullopt;
     }
   };
-  EXPECT_TRUE(testing::spinUntil([&] { return savedFlag().has_value(); }, 3000));
+  EXPECT_TRUE(testing::spinUntil([&] { return savedFlag().has_value(); }, patience));
   EXPECT_EQ(savedFlag(), false);
 }
 
 // Client writes, user toggles and the delivery of the engine's reports, in a given order. Client
 // writes reach the engine at once (their answer comes from its own thread); reports reach the list
-// only when the main thread runs.
+// only when the main thread runs, and a delivery waits until all reports made so far reached it.
 enum class Step { clientOn, clientOff, userOn, userOff, deliver };
 
 TEST_F(RunningExample, EveryInterleavingOfWritesEndsInAgreementOnTheLast) {
@@ -146,7 +171,7 @@ TEST_F(RunningExample, EveryInterleavingOfWritesEndsInAgreementOnTheLast) {
         case clientOn:
         case clientOff: {
           peer_.send(step == clientOn ? writeOn : writeOff, port_);
-          const auto answer = peer_.receive(std::chrono::seconds(3));
+          const auto answer = peer_.receive(answerPatience);
           ASSERT_TRUE(answer && answer->bytes.size() > 6 && answer->bytes[6] == 0x20) << "a simple ack";
           break;
         }
@@ -158,7 +183,7 @@ TEST_F(RunningExample, EveryInterleavingOfWritesEndsInAgreementOnTheLast) {
           break;
         }
         case deliver:
-          testing::spinUntil([] { return false; }, 50);
+          awaitEarlierReports();
           break;
       }
     }
