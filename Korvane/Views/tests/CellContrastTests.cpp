@@ -89,7 +89,7 @@ class CellContrast : public testing::TableFixture, public ::testing::WithParamIn
     publish();
     model.setPortText(std::to_string(bacnet::test::freePort()));
     model.start();
-    ASSERT_TRUE(model.isRunning());
+    ASSERT_TRUE(model.isRunning()) << model.startProblem().value_or("");
   }
 
   struct Cell {
