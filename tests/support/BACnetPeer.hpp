@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -131,16 +132,33 @@ bool eventually(Condition condition, std::chrono::seconds patience = std::chrono
   return true;
 }
 
-// A loopback port that no socket holds now, for tests that must name the port themselves.
+// A loopback port that no socket holds now, for tests that must name the port themselves. It is
+// free only until someone binds it, and every socket bound to port 0 (the peers of the tests that
+// run beside this one) gets a port of the kernel's ephemeral range: so it is drawn at random from
+// below that range, where only another such draw could take it before the caller binds it.
 inline std::uint16_t freePort() {
-  const int probe = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-  sockaddr_in local = socketAddress(loopback, 0);
-  socklen_t length = sizeof local;
-  const bool bound = ::bind(probe, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
-                     ::getsockname(probe, reinterpret_cast<sockaddr*>(&local), &length) == 0;
-  ::close(probe);
-  if (!bound) throw std::runtime_error("no free port");
-  return ntohs(local.sin_port);
+  const auto bindsTo = [](std::uint16_t wanted) -> std::optional<std::uint16_t> {
+    const int probe = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    sockaddr_in local = socketAddress(loopback, wanted);
+    socklen_t length = sizeof local;
+    const bool bound = ::bind(probe, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+                       ::getsockname(probe, reinterpret_cast<sockaddr*>(&local), &length) == 0;
+    ::close(probe);
+    if (!bound) return std::nullopt;
+    return ntohs(local.sin_port);
+  };
+  constexpr int lowest = 10000;
+  int ephemeralStart = 32768;
+  std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> ephemeralStart;
+  if (ephemeralStart - 1 > lowest) {
+    std::mt19937 draw(std::random_device{}());
+    std::uniform_int_distribution<int> below(lowest, ephemeralStart - 1);
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      if (const auto port = bindsTo(static_cast<std::uint16_t>(below(draw)))) return *port;
+    }
+  }
+  if (const auto port = bindsTo(0)) return *port;
+  throw std::runtime_error("no free port");
 }
 
 // An APDU as a client sends it: Original-Unicast-NPDU, optionally with an NPDU source
