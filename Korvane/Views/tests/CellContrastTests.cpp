@@ -151,7 +151,10 @@ TEST_P(CellContrast, EveryValueReadsOffTheSelection) {
     const QPoint ground = picker ? QPoint(cellRect.right() - 22, cellRect.center().y())
                                  : QPoint(cellRect.right() - 2, cellRect.center().y());
     const QColor background = image.pixelColor(ground);
-    EXPECT_GE(strongestContrast(image, cellRect.adjusted(2, 2, -24, -2), background), 4.5)
+    // A picker's chevron is left out; a field's number runs to the cell's trailing edge, where a
+    // value with few digits has all of its strokes.
+    const QRect text = cellRect.adjusted(2, 2, picker ? -24 : -2, -2);
+    EXPECT_GE(strongestContrast(image, text, background), 4.5)
         << "row " << c.row << ", column " << int(c.column);
   }
 }
