@@ -14,14 +14,13 @@ class ElidingHeaderView : public QHeaderView {
  public:
   explicit ElidingHeaderView(Qt::Orientation orientation, QWidget* parent = nullptr);
 
-  // Whether the title of the section with the logical index is drawn shortened.
-  bool isTitleElided(int logicalIndex) const;
-
  protected:
   void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override;
   bool viewportEvent(QEvent* event) override;
 
  private:
+  // Whether the title of the section with the logical index is drawn shortened.
+  bool isTitleElided(int logicalIndex) const;
   // The room the style leaves for the section's title.
   int titleWidth(const QStyleOptionHeader& option, int logicalIndex) const;
 };

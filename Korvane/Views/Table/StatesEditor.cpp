@@ -7,6 +7,7 @@
 
 #include "Korvane/Model/ObjectCellRules.hpp"
 #include "Korvane/Views/Style/BrandColors.hpp"
+#include "Korvane/Views/Style/TextColour.hpp"
 #include "Korvane/Views/Style/TextSizes.hpp"
 #include "Korvane/Views/Table/ObjectTableModel.hpp"
 #include "Localization/L10n.hpp"
@@ -41,12 +42,8 @@ StatesEditor::StatesEditor(const QModelIndex& unitCell, QWidget* parent)
   edit_->setFixedSize(260, 150);
   QColor border = headerBackgroundColor();
   border.setAlphaF(0.35f);
-  edit_->setStyleSheet(
-      QStringLiteral("QPlainTextEdit { border: 1px solid rgba(%1, %2, %3, %4); border-radius: 6px; }")
-          .arg(border.red())
-          .arg(border.green())
-          .arg(border.blue())
-          .arg(border.alpha()));
+  edit_->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 6px; }")
+                           .arg(styleSheetColour(border)));
   layout->addWidget(edit_);
 
   auto* hint = new QLabel(QString::fromStdString(l10n::Table::stateNamesHelp()), this);
