@@ -140,6 +140,7 @@ TEST_F(KeyNamesTest, HelpTooltipsAndMenusNameTheSameKeys) {
   ObjectTableView& objects = *main_->findChild<ObjectTableView*>();
   QStringList deleting;
   for (const QAction* action : objects.table()->actions()) {
+    if (action->text() != toQString(l10n::Table::deleteObject())) continue;
     for (const QKeySequence& keys : action->shortcuts()) deleting << keys.toString(QKeySequence::NativeText);
   }
   ASSERT_FALSE(deleting.isEmpty()) << "the table deletes with keys of its own";
