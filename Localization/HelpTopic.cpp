@@ -1,5 +1,9 @@
 #include "Localization/HelpTopic.hpp"
 
+#include <array>
+
+#include "Localization/Placeholders.hpp"
+
 namespace l10n {
 
 namespace {
@@ -26,6 +30,27 @@ void appendTexts(const HelpBlock& block, std::vector<const std::string*>& parts)
                  },
                  [&](const HelpBlock::Tip& t) { parts.push_back(&t.text); },
                  [&](const HelpBlock::Screenshot& s) { parts.push_back(&s.caption); },
+             },
+             block.content);
+}
+
+// Every text of a block that a reader sees, to be rewritten in place.
+template <typename Rewrite>
+void rewriteTexts(HelpBlock& block, const Rewrite& rewrite) {
+  std::visit(Overloaded{
+                 [&](HelpBlock::Paragraph& p) { rewrite(p.text); },
+                 [&](HelpBlock::Heading& h) { rewrite(h.text); },
+                 [&](HelpBlock::Bullets& b) {
+                   for (auto& item : b.items) rewrite(item);
+                 },
+                 [&](HelpBlock::Table& t) {
+                   for (auto& row : t.rows) {
+                     rewrite(row.key);
+                     rewrite(row.value);
+                   }
+                 },
+                 [&](HelpBlock::Tip& t) { rewrite(t.text); },
+                 [&](HelpBlock::Screenshot& s) { rewrite(s.caption); },
              },
              block.content);
 }
@@ -69,14 +94,37 @@ std::string HelpTopic::searchText() const {
   return text;
 }
 
+HelpTopic HelpTopic::namingKeys(const CommandKeys& keys) const {
+  const std::array<Argument, 11> names = {{
+      {"startStop", keys.startStop},
+      {"addObject", keys.addObject},
+      {"deleteObjects", keys.deleteObjects},
+      {"newProject", keys.newProject},
+      {"openProject", keys.openProject},
+      {"saveProjectAs", keys.saveProjectAs},
+      {"exportObjects", keys.exportObjects},
+      {"showLog", keys.showLog},
+      {"saveLog", keys.saveLog},
+      {"clearLog", keys.clearLog},
+      {"help", keys.help},
+  }};
+  const auto rewrite = [&names](std::string& text) { text = substitute(text, names); };
+  HelpTopic named = *this;
+  rewrite(named.title);
+  for (auto& block : named.blocks) rewriteTexts(block, rewrite);
+  return named;
+}
+
 std::vector<HelpTopic> HelpTopic::all(Language language) {
   return {gettingStarted(language), objects(language),  simulation(language),
           clients(language),        password(language), networks(language),
           behaviour(language),      privacy(language),  shortcuts(language)};
 }
 
-std::vector<HelpTopic> Help::topics(Language language) {
-  return HelpTopic::all(language);
+std::vector<HelpTopic> Help::topics(const CommandKeys& keys, Language language) {
+  std::vector<HelpTopic> topics = HelpTopic::all(language);
+  for (auto& topic : topics) topic = topic.namingKeys(keys);
+  return topics;
 }
 
 std::ostream& operator<<(std::ostream& out, const HelpRow& row) {

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "Localization/CommandKeys.hpp"
 #include "Localization/Language.hpp"
 
 namespace l10n {
@@ -83,6 +84,11 @@ struct HelpTopic {
   // single spaces. Neither the id nor the symbol is part of it; Markdown markers stay in.
   std::string searchText() const;
 
+  // The topic with the keys of the program's commands written where its texts name them. The pages
+  // are written with the commands' names in braces ("Click **Start** ({startStop})."); only the
+  // program knows its keys and their names in the user's language.
+  HelpTopic namingKeys(const CommandKeys& keys) const;
+
   // The nine topics, each built in the language given (by default the process's language). All
   // languages give the same blocks of the same kinds, with the same numbers of bullets
   // and rows, the same table keys and the same screenshot names; only the texts differ.
@@ -96,14 +102,15 @@ struct HelpTopic {
   static HelpTopic privacy(Language language = currentLanguage());
   static HelpTopic shortcuts(Language language = currentLanguage());
 
-  // The nine topics in the order of the help window's list, built afresh on every call.
+  // The nine topics in the order of the help window's list, built afresh on every call, with the
+  // commands' keys still in braces.
   static std::vector<HelpTopic> all(Language language = currentLanguage());
 };
 
 namespace Help {
-// The help window's list of topics: the nine topics in the current language, built afresh on
-// every call (nothing is cached).
-std::vector<HelpTopic> topics(Language language = currentLanguage());
+// The help window's list of topics: the nine topics in the current language, naming the keys
+// given, built afresh on every call (nothing is cached).
+std::vector<HelpTopic> topics(const CommandKeys& keys, Language language = currentLanguage());
 }  // namespace Help
 
 std::ostream& operator<<(std::ostream& out, const HelpRow& row);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <initializer_list>
 
+#include "Localization/Placeholders.hpp"
 #include "Localization/TextRows.hpp"
 
 namespace l10n {
@@ -32,43 +33,6 @@ std::string decimal(Integer value) {
 
 std::string decimal(std::uint8_t value) {
   return decimal(static_cast<unsigned>(value));
-}
-
-struct Argument {
-  std::string_view name;
-  std::string_view value;
-};
-
-// Replaces every {name} of the pattern by its argument in a single left-to-right pass, so that an
-// argument's own text is never scanned for placeholders. Braces that name no argument stay as they are.
-std::string substitute(std::string_view pattern, std::initializer_list<Argument> arguments) {
-  std::string result;
-  result.reserve(pattern.size() + 32);
-  std::size_t position = 0;
-  while (position < pattern.size()) {
-    const std::size_t open = pattern.find('{', position);
-    if (open == std::string_view::npos) {
-      result.append(pattern.substr(position));
-      break;
-    }
-    result.append(pattern.substr(position, open - position));
-    const std::size_t close = pattern.find('}', open + 1);
-    const Argument* match = nullptr;
-    if (close != std::string_view::npos) {
-      const std::string_view name = pattern.substr(open + 1, close - open - 1);
-      for (const Argument& argument : arguments) {
-        if (argument.name == name) match = &argument;
-      }
-    }
-    if (match == nullptr) {
-      result.push_back('{');
-      position = open + 1;
-      continue;
-    }
-    result.append(match->value);
-    position = close + 1;
-  }
-  return result;
 }
 
 }  // namespace
@@ -126,11 +90,11 @@ std::string Header::start(Language language) {
 std::string Header::stop(Language language) {
   return text(row("Header.stop"), language);
 }
-std::string Header::startHelp(Language language) {
-  return text(row("Header.startHelp"), language);
+std::string Header::startHelp(std::string_view keys, Language language) {
+  return substitute(row("Header.startHelp").text(language), {{"keys", keys}});
 }
-std::string Header::stopHelp(Language language) {
-  return text(row("Header.stopHelp"), language);
+std::string Header::stopHelp(std::string_view keys, Language language) {
+  return substitute(row("Header.stopHelp").text(language), {{"keys", keys}});
 }
 std::string Header::deviceButtonHelp(Language language) {
   return text(row("Header.deviceButtonHelp"), language);
@@ -240,8 +204,8 @@ std::string Table::description(Language language) {
 std::string Table::object(Language language) {
   return text(row("Table.object"), language);
 }
-std::string Table::addHelp(Language language) {
-  return text(row("Table.addHelp"), language);
+std::string Table::addHelp(std::string_view keys, Language language) {
+  return substitute(row("Table.addHelp").text(language), {{"keys", keys}});
 }
 std::string Table::duplicate(Language language) {
   return text(row("Table.duplicate"), language);
@@ -348,8 +312,8 @@ std::string Notice::initiationDisabled(Language language) {
 std::string Notice::enable(Language language) {
   return text(row("Notice.enable"), language);
 }
-std::string Notice::notStarted(Language language) {
-  return text(row("Notice.notStarted"), language);
+std::string Notice::notStarted(std::string_view keys, Language language) {
+  return substitute(row("Notice.notStarted").text(language), {{"keys", keys}});
 }
 std::string Notice::portUnavailable(std::string_view port, std::string_view reason, Language language) {
   return substitute(row("Notice.portUnavailable").text(language), {{"port", port}, {"reason", reason}});
@@ -457,8 +421,8 @@ std::string Footer::showRawHelp(Language language) {
 std::string Footer::showLog(Language language) {
   return text(row("Footer.showLog"), language);
 }
-std::string Footer::showLogHelp(Language language) {
-  return text(row("Footer.showLogHelp"), language);
+std::string Footer::showLogHelp(std::string_view keys, Language language) {
+  return substitute(row("Footer.showLogHelp").text(language), {{"keys", keys}});
 }
 std::string Footer::log(Language language) {
   return text(row("Footer.log"), language);
@@ -466,14 +430,14 @@ std::string Footer::log(Language language) {
 std::string Footer::save(Language language) {
   return text(row("Footer.save"), language);
 }
-std::string Footer::saveHelp(Language language) {
-  return text(row("Footer.saveHelp"), language);
+std::string Footer::saveHelp(std::string_view keys, Language language) {
+  return substitute(row("Footer.saveHelp").text(language), {{"keys", keys}});
 }
 std::string Footer::clear(Language language) {
   return text(row("Footer.clear"), language);
 }
-std::string Footer::clearHelp(Language language) {
-  return text(row("Footer.clearHelp"), language);
+std::string Footer::clearHelp(std::string_view keys, Language language) {
+  return substitute(row("Footer.clearHelp").text(language), {{"keys", keys}});
 }
 std::string Footer::communicationLog(Language language) {
   return text(row("Footer.communicationLog"), language);

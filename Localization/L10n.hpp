@@ -6,7 +6,9 @@
 // Keys that read no language (the same text everywhere) take no Language.
 //
 // Arguments are inserted in one pass: whatever an argument holds, even "{port}" or "%1", stands in
-// the result as given. Integers are written as plain decimal digits, with no grouping.
+// the result as given. Integers are written as plain decimal digits, with no grouping. A `keys`
+// argument is a command's keys as the program's menus name them (CommandKeys.hpp), so a text never
+// names other keys, or other key names, than the menus.
 
 #include <cstdint>
 #include <string>
@@ -37,8 +39,8 @@ std::string clientsAsk(Language language = currentLanguage());
 std::string copyAddress(Language language = currentLanguage());
 std::string start(Language language = currentLanguage());
 std::string stop(Language language = currentLanguage());
-std::string startHelp(Language language = currentLanguage());
-std::string stopHelp(Language language = currentLanguage());
+std::string startHelp(std::string_view keys, Language language = currentLanguage());
+std::string stopHelp(std::string_view keys, Language language = currentLanguage());
 std::string deviceButtonHelp(Language language = currentLanguage());
 std::string stopToChange(Language language = currentLanguage());
 std::string deviceTitle(std::uint32_t instance);
@@ -81,7 +83,7 @@ std::string priority(Language language = currentLanguage());
 std::string priorityHelp(std::uint8_t priority, Language language = currentLanguage());
 std::string description(Language language = currentLanguage());
 std::string object(Language language = currentLanguage());
-std::string addHelp(Language language = currentLanguage());
+std::string addHelp(std::string_view keys, Language language = currentLanguage());
 std::string duplicate(Language language = currentLanguage());
 std::string deleteObject(Language language = currentLanguage());
 std::string csv();
@@ -124,7 +126,7 @@ std::string portUnavailable(std::string_view port, std::string_view reason,
 std::string communicationDisabled(Language language = currentLanguage());
 std::string initiationDisabled(Language language = currentLanguage());
 std::string enable(Language language = currentLanguage());
-std::string notStarted(Language language = currentLanguage());
+std::string notStarted(std::string_view keys, Language language = currentLanguage());
 }  // namespace Notice
 
 namespace Log {
@@ -164,12 +166,12 @@ std::string timestamps(Language language = currentLanguage());
 std::string showRaw(Language language = currentLanguage());
 std::string showRawHelp(Language language = currentLanguage());
 std::string showLog(Language language = currentLanguage());
-std::string showLogHelp(Language language = currentLanguage());
+std::string showLogHelp(std::string_view keys, Language language = currentLanguage());
 std::string log(Language language = currentLanguage());
 std::string save(Language language = currentLanguage());
-std::string saveHelp(Language language = currentLanguage());
+std::string saveHelp(std::string_view keys, Language language = currentLanguage());
 std::string clear(Language language = currentLanguage());
-std::string clearHelp(Language language = currentLanguage());
+std::string clearHelp(std::string_view keys, Language language = currentLanguage());
 std::string communicationLog(Language language = currentLanguage());
 std::string counters(std::int64_t requests, std::int64_t responses, std::int64_t errors,
                      std::int64_t subscriptions, Language language = currentLanguage());

@@ -19,6 +19,19 @@ using l10n::Language;
 
 const auto& kLanguages = l10n::allLanguages;
 
+// Keys as the program names them in French: every command's its own.
+const l10n::CommandKeys kKeys{.startStop = "Ctrl+R",
+                              .addObject = "Ctrl+Maj+D",
+                              .deleteObjects = "Suppr · Ctrl+Suppr",
+                              .newProject = "Ctrl+N",
+                              .openProject = "Ctrl+O",
+                              .saveProjectAs = "Ctrl+Maj+S",
+                              .exportObjects = "Ctrl+Maj+E",
+                              .showLog = "Ctrl+L",
+                              .saveLog = "Ctrl+S",
+                              .clearLog = "Ctrl+K",
+                              .help = "F1 · Ctrl+?"};
+
 // What the help window does with a query: trim it, then look for it in the search text without
 // regard to case.
 bool matches(const HelpTopic& topic, std::string query) {
@@ -214,7 +227,7 @@ TEST(HelpTopics, FixedEnglishTexts) {
   const std::vector<std::pair<std::string, std::string>> fixed = {
       {"getting-started", "The example running: a client commands the setpoint and the fan"},
       {"getting-started", "Put the objects together in the table, or start from the example."},
-      {"getting-started", "Click **Start** (Ctrl+R)."},
+      {"getting-started", "Click **Start** ({startStop})."},
       {"getting-started",
        "Have your client ask the address shown in the header. The copy button puts it on the clipboard."},
       {"getting-started", "Change values in the table and watch in the log what the client asks and writes."},
@@ -297,10 +310,34 @@ TEST(HelpTopics, PasswordTipRepeatsThePasswordFieldsLastSentence) {
   }
 }
 
+// The pages name no key themselves: the shortcut table and the texts name a command's keys by the
+// command's name in braces, which the help window fills with the keys the menus show.
+TEST(HelpTopics, NameNoKeysOfTheirOwn) {
+  const std::regex keyName(R"((Ctrl|Shift|Alt|Del|Delete)\+|\+(Del|Delete)\b|\bF1\b)");
+  const std::regex commandKeys(R"(\{[A-Za-z]+\}( · \{[A-Za-z]+\})*)");
+  for (const auto& language : kLanguages) {
+    for (const auto& topic : HelpTopic::all(language)) {
+      EXPECT_FALSE(std::regex_search(topic.searchText(), keyName)) << language << ' ' << topic.id;
+    }
+    const HelpTopic shortcuts = HelpTopic::shortcuts(language);
+    for (const auto& row : std::get<HelpBlock::Table>(shortcuts.blocks.at(0).content).rows)
+      EXPECT_TRUE(std::regex_match(row.key, commandKeys)) << language << ' ' << row.key;
+  }
+}
+
 // ---- search text ------------------------------------------------------------------------------
 
-TEST(HelpTopics, TopicsKeyUsesTheCurrentLanguage) {
-  EXPECT_EQ(l10n::Help::topics(), HelpTopic::all(l10n::currentLanguage()));
+TEST(HelpTopics, TopicsKeyUsesTheCurrentLanguageAndNamesTheKeysGiven) {
+  const auto topics = l10n::Help::topics(kKeys);
+  const auto unnamed = HelpTopic::all(l10n::currentLanguage());
+  ASSERT_EQ(topics.size(), unnamed.size());
+  for (std::size_t i = 0; i < topics.size(); ++i) {
+    EXPECT_EQ(topics[i], unnamed[i].namingKeys(kKeys));
+    EXPECT_EQ(topics[i].searchText().find('{'), std::string::npos) << topics[i].searchText();
+  }
+  EXPECT_EQ(
+      std::get<HelpBlock::Bullets>(l10n::Help::topics(kKeys, Language::fr)[0].blocks[2].content).items[1],
+      "Cliquez sur **Démarrer** (Ctrl+R).");
 }
 
 TEST(HelpSearchText, JoinsTitleAndEveryBlockInOrder) {
@@ -317,10 +354,11 @@ TEST(HelpSearchText, JoinsTitleAndEveryBlockInOrder) {
 
 TEST(HelpSearchText, ShortcutsAlternateKeyAndMeaning) {
   EXPECT_EQ(
-      HelpTopic::shortcuts(Language::en).searchText(),
-      "Keyboard shortcuts Ctrl+R Start or stop Ctrl+Shift+D Add an object Delete · Ctrl+Delete Delete the "
-      "selected objects Ctrl+N · Ctrl+O · Ctrl+Shift+S New project, open, save as Ctrl+Shift+E Export the "
-      "objects as CSV Ctrl+L Show or hide the log Ctrl+S · Ctrl+K Save the log, clear the log F1 This help");
+      HelpTopic::shortcuts(Language::en).namingKeys(kKeys).searchText(),
+      "Keyboard shortcuts Ctrl+R Start or stop Ctrl+Maj+D Add an object Suppr · Ctrl+Suppr Delete the "
+      "selected objects Ctrl+N · Ctrl+O · Ctrl+Maj+S New project, open, save as Ctrl+Maj+E Export the "
+      "objects as CSV Ctrl+L Show or hide the log Ctrl+S · Ctrl+K Save the log, clear the log F1 · Ctrl+? "
+      "This help");
 }
 
 TEST(HelpSearchText, WhatASearchFinds) {
@@ -329,8 +367,8 @@ TEST(HelpSearchText, WhatASearchFinds) {
     std::vector<std::string> ids;
   };
   const std::vector<Case> cases = {
-      {"Ctrl+Shift+E", {"shortcuts"}},         // only through the table key
-      {"  ctrl+shift+e\t", {"shortcuts"}},     // trimmed, any case
+      {"Ctrl+Maj+E", {"shortcuts"}},           // only through the table key
+      {"  ctrl+maj+e\t", {"shortcuts"}},       // trimmed, any case
       {"relinquish-default", {"simulation"}},  // a BACnet name in backquotes
       {"`relinquish-default`", {"simulation"}},
       {"getting-started", {}},  // an id alone is not searched
@@ -340,14 +378,14 @@ TEST(HelpSearchText, WhatASearchFinds) {
       {"**Start**", {"getting-started"}},
       {"password-failure", {"password"}},
   };
-  const auto topics = HelpTopic::all(Language::en);
+  const auto topics = l10n::Help::topics(kKeys, Language::en);
   for (const auto& c : cases) EXPECT_EQ(idsMatching(topics, c.query), c.ids) << "query: " << c.query;
   // BACnet names and shortcuts are the same in every language.
   for (const auto& language : kLanguages) {
-    const auto localized = HelpTopic::all(language);
+    const auto localized = l10n::Help::topics(kKeys, language);
     EXPECT_EQ(idsMatching(localized, "relinquish-default"), std::vector<std::string>{"simulation"})
         << language;
-    EXPECT_EQ(idsMatching(localized, "Ctrl+Shift+E"), std::vector<std::string>{"shortcuts"}) << language;
+    EXPECT_EQ(idsMatching(localized, "Ctrl+Maj+E"), std::vector<std::string>{"shortcuts"}) << language;
   }
 }
 

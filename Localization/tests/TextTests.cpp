@@ -28,12 +28,11 @@ std::vector<std::string> matches(std::string_view text, const std::regex& patter
   return found;
 }
 
-TEST(TextRows, EveryKeyHasEveryLanguageWithTheSamePlaceholdersAndShortcuts) {
+TEST(TextRows, EveryKeyHasEveryLanguageWithTheSamePlaceholders) {
   const std::set<std::string> namespaces = {"Help",    "Header", "State", "Device", "Table",
                                             "Project", "Notice", "Log",   "Footer", "Simulation",
                                             "Updates", "Menu",   "Errors"};
   const std::regex placeholder(R"(\{[^{}]*\})");
-  const std::regex shortcut(R"(Ctrl\+[A-Za-z+]+)");
   std::set<std::string_view> ids;
   for (const auto& row : textRows) {
     EXPECT_TRUE(ids.insert(row.id).second) << "duplicate " << row.id;
@@ -42,7 +41,18 @@ TEST(TextRows, EveryKeyHasEveryLanguageWithTheSamePlaceholdersAndShortcuts) {
       const std::string_view text = row.text(language);
       EXPECT_FALSE(text.empty()) << row.id << ' ' << language;
       EXPECT_EQ(matches(text, placeholder), matches(row.texts.en, placeholder)) << row.id << ' ' << language;
-      EXPECT_EQ(matches(text, shortcut), matches(row.texts.en, shortcut)) << row.id << ' ' << language;
+    }
+  }
+}
+
+// A key written into a text would read in English in every language and could drift from the key
+// itself: a text names a command's keys through {keys}, which the program fills from the command.
+TEST(TextRows, NoTextNamesAKeyOfItsOwn) {
+  const std::regex keyName(R"((Ctrl|Shift|Alt|Del|Delete)\+|\+(Del|Delete)\b|\bF1\b)");
+  for (const auto& row : textRows) {
+    for (Language language : allLanguages) {
+      const std::string text(row.text(language));
+      EXPECT_FALSE(std::regex_search(text, keyName)) << row.id << ' ' << language << ": " << text;
     }
   }
 }

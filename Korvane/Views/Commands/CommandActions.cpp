@@ -1,5 +1,7 @@
 #include "Korvane/Views/Commands/CommandActions.hpp"
 
+#include <QStringList>
+
 #include "BACnetCore/BACnetPort.hpp"
 #include "Korvane/Model/AppSettings.hpp"
 #include "Korvane/Model/QtText.hpp"
@@ -34,13 +36,21 @@ CommandActions::CommandActions(SimulatorModel& model, AppSettings& settings, QOb
   startStop.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
   addObject.setText(toQString(l10n::Table::object()));
   addObject.setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+  // The platform's Delete sequence is not taken whole: on some desktops it also holds Ctrl+D, an
+  // editing key of text fields.
+  deleteObjects.setText(toQString(l10n::Table::deleteObject()));
+  deleteObjects.setShortcuts({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_Delete)});
+  deleteObjects.setShortcutContext(Qt::WidgetShortcut);
   loadExample.setText(toQString(l10n::Table::loadExample()));
   showLog.setText(toQString(l10n::Footer::showLog()));
   showLog.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-  showLog.setToolTip(toQString(l10n::Footer::showLogHelp()));
+  showLog.setToolTip(toQString(l10n::Footer::showLogHelp(keyNames(showLog).toStdString())));
   makeToggle(showLog, settings_.boolean(AppSettings::showLogKey, false));
   clearLog.setText(toQString(l10n::Menu::clearLog()));
   clearLog.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+  // The footer's buttons for these two have no keys of their own; their tooltips name the menu's.
+  saveLog.setToolTip(toQString(l10n::Footer::saveHelp(keyNames(saveLog).toStdString())));
+  clearLog.setToolTip(toQString(l10n::Footer::clearHelp(keyNames(clearLog).toStdString())));
   autoscroll.setText(toQString(l10n::Footer::autoscroll()));
   timestamps.setText(toQString(l10n::Footer::timestamps()));
   showRaw.setText(toQString(l10n::Footer::showRaw()));
@@ -101,6 +111,27 @@ void CommandActions::connectCommands() {
   connect(&quit, &QAction::triggered, this, &CommandActions::quitRequested);
 }
 
+QString CommandActions::keyNames(const QAction& action) {
+  QStringList names;
+  for (const QKeySequence& keys : action.shortcuts()) names << keys.toString(QKeySequence::NativeText);
+  return names.join(QStringLiteral(" \u00B7 "));
+}
+
+l10n::CommandKeys CommandActions::keys() const {
+  const auto of = [](const QAction& action) { return keyNames(action).toStdString(); };
+  return {.startStop = of(startStop),
+          .addObject = of(addObject),
+          .deleteObjects = of(deleteObjects),
+          .newProject = of(newProject),
+          .openProject = of(openProject),
+          .saveProjectAs = of(saveProjectAs),
+          .exportObjects = of(exportObjects),
+          .showLog = of(showLog),
+          .saveLog = of(saveLog),
+          .clearLog = of(clearLog),
+          .help = of(help)};
+}
+
 void CommandActions::attachUpdateChecker(UpdateChecker& checker) {
   checkForUpdates.setEnabled(!checker.checking());
   checkAutomatically.setEnabled(true);
@@ -144,7 +175,8 @@ void CommandActions::showLogOptions() {
 void CommandActions::updateStartStop() {
   const bool running = model_.isRunning();
   startStop.setText(toQString(running ? l10n::Header::stop() : l10n::Header::start()));
-  startStop.setToolTip(toQString(running ? l10n::Header::stopHelp() : l10n::Header::startHelp()));
+  const std::string keys = keyNames(startStop).toStdString();
+  startStop.setToolTip(toQString(running ? l10n::Header::stopHelp(keys) : l10n::Header::startHelp(keys)));
   // A running device can always be stopped; a stopped one starts only on a usable port.
   startStop.setEnabled(running || bacnet::BACnetPort::parse(model_.portText()).has_value());
 }

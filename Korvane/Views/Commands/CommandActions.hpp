@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include "Korvane/Model/ModelTypes.hpp"
+#include "Localization/CommandKeys.hpp"
 
 namespace korvane {
 
@@ -27,6 +28,9 @@ class CommandActions : public QObject {
   QAction exportObjects;
   QAction startStop;
   QAction addObject;
+  // Deletes the table's selected objects; only the table that adds it takes its keys, and only
+  // while it has the focus: in a text field the same keys delete the next character or word.
+  QAction deleteObjects;
   QAction loadExample;
   QAction showLog;
   QAction clearLog;
@@ -37,6 +41,12 @@ class CommandActions : public QObject {
   QAction checkForUpdates;
   QAction checkAutomatically;
   QAction quit;
+
+  // An action's keys as the menus write them: the platform's names in the user's language (Qt's
+  // own translations), every key of the action, separated by " · ".
+  static QString keyNames(const QAction& action);
+  // The keys of every command a text names, from the actions themselves.
+  l10n::CommandKeys keys() const;
 
   // The two update items follow and drive the checker from now on.
   void attachUpdateChecker(UpdateChecker& checker);

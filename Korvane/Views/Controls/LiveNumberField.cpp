@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include "Korvane/Views/Style/SymbolIcon.hpp"
 
@@ -57,7 +59,41 @@ void LiveNumberField::revert() {
 void LiveNumberField::setInvalid(bool invalid) {
   if (invalid_ == invalid) return;
   invalid_ = invalid;
+  placeText();
   update();
+}
+
+QRect LiveNumberField::markRect() const {
+  const int side = std::min(height() - 2 * markInset, fontMetrics().height());
+  const int x = layoutDirection() == Qt::RightToLeft ? markInset : width() - markInset - side;
+  return {x, (height() - side) / 2, side, side};
+}
+
+void LiveNumberField::placeText() {
+  const int room = invalid_ ? markInset + markRect().width() : 0;
+  const QMargins margins =
+      layoutDirection() == Qt::RightToLeft ? QMargins(room, 0, 0, 0) : QMargins(0, 0, room, 0);
+  if (textMargins() != margins) setTextMargins(margins);
+}
+
+void LiveNumberField::setWidestText(const QString& text) {
+  widestText_ = text;
+  updateGeometry();
+}
+
+QSize LiveNumberField::sizeHint() const {
+  const QSize hint = QLineEdit::sizeHint();
+  if (widestText_.isEmpty()) return hint;
+  // The text, one more character and the mark at its largest (a line high), within the plain line
+  // edit's inner margin of 2 on either side, inside the style's frame.
+  constexpr int innerMargin = 2;
+  const int content = fontMetrics().horizontalAdvance(widestText_ + QLatin1Char('0')) + markInset +
+                      fontMetrics().height() + 2 * innerMargin;
+  QStyleOptionFrame option;
+  initStyleOption(&option);
+  const QSize framed =
+      style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(content, hint.height()), this);
+  return {std::max(framed.width(), minimumWidth()), hint.height()};
 }
 
 void LiveNumberField::focusInEvent(QFocusEvent* event) {
@@ -76,16 +112,19 @@ void LiveNumberField::focusOutEvent(QFocusEvent* event) {
 void LiveNumberField::changeEvent(QEvent* event) {
   QLineEdit::changeEvent(event);
   if (event->type() == QEvent::LocaleChange && !editing_) setText(format_.text(value_));
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) placeText();
+}
+
+void LiveNumberField::resizeEvent(QResizeEvent* event) {
+  QLineEdit::resizeEvent(event);
+  placeText();  // the mark is as high as the field allows
 }
 
 void LiveNumberField::paintEvent(QPaintEvent* event) {
   QLineEdit::paintEvent(event);
   if (!invalid_) return;
-  const int side = std::min(height() - 2 * markInset, fontMetrics().height());
-  const int x = layoutDirection() == Qt::RightToLeft ? markInset : width() - markInset - side;
-  const QRect markRect(x, (height() - side) / 2, side, side);
   QPainter painter(this);
-  SymbolIcon::icon(QStringLiteral("exclamationmark.circle.fill"), markColor).paint(&painter, markRect);
+  SymbolIcon::icon(QStringLiteral("exclamationmark.circle.fill"), markColor).paint(&painter, markRect());
 }
 
 }  // namespace korvane

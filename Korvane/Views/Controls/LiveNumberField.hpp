@@ -29,6 +29,11 @@ class LiveNumberField : public QLineEdit {
 
   const NumberFormat& format() const { return format_; }
 
+  // The widest text the field is meant for ("4194302"): the field asks for room for it and one more
+  // character beside the red mark, so a character typed wrong shows whole before the mark.
+  void setWidestText(const QString& text);
+  QSize sizeHint() const override;
+
  signals:
   void valueCommitted(double value);
 
@@ -37,13 +42,19 @@ class LiveNumberField : public QLineEdit {
   void focusOutEvent(QFocusEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void userEdited(const QString& text);
   void revert();
   void setInvalid(bool invalid);
+  // Where the red mark lies: at the trailing edge, as high as a line of text.
+  QRect markRect() const;
+  // While the mark shows, the text keeps clear of it.
+  void placeText();
 
   NumberFormat format_;
+  QString widestText_;
   double value_ = 0;
   bool invalid_ = false;
   // The user is editing: the field has focus, or lost it only for a moment to a context menu or

@@ -108,7 +108,11 @@ QWidget* DeviceSettingsView::makeInstanceRow() {
   instance_ = new LiveNumberField(NumberKind::integer, QStringLiteral("1234"));
   instance_->setFont(monospacedBodyFont());
   instance_->setAlignment(Qt::AlignRight);
-  instance_->setFixedWidth(instanceFieldWidth);
+  // At least the usual width; wider where the font needs it for the highest instance, a character
+  // typed wrong and the red mark beside them.
+  instance_->setMinimumWidth(instanceFieldWidth);
+  instance_->setWidestText(QString::number(DeviceConfiguration::highestInstance));
+  instance_->setSizePolicy(QSizePolicy::Fixed, instance_->sizePolicy().verticalPolicy());
   row->addWidget(instance_);
   return instanceRow_;
 }

@@ -4,8 +4,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -32,6 +34,7 @@ HelpView::HelpView(std::vector<l10n::HelpTopic> topics, HelpPageSettings setting
   setChildrenCollapsible(false);
 
   auto* sidebar = new QWidget(this);
+  sidebar_ = sidebar;
   sidebar->setObjectName(QStringLiteral("helpSidebar"));
   sidebar->setMinimumWidth(kSidebarMinimumWidth);
   auto* column = new QVBoxLayout(sidebar);
@@ -71,17 +74,60 @@ HelpView::HelpView(std::vector<l10n::HelpTopic> topics, HelpPageSettings setting
   connect(searchField_, &QLineEdit::textChanged, this, &HelpView::searchChanged);
   connect(topicList_, &QListWidget::itemSelectionChanged, this, &HelpView::rowSelected);
   fillList();
-  // Wide enough for the longest title of the language (a row is its symbol and its title, each
-  // with the style's margin on both sides); the user may still drag it narrower.
-  const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, topicList_) + 1;
-  int widestRow = 0;
-  for (int row = 0; row < topicList_->count(); ++row) {
-    const int title = topicList_->fontMetrics().horizontalAdvance(topicList_->item(row)->text());
-    widestRow = std::max(widestRow, topicList_->iconSize().width() + title + 4 * margin);
-  }
-  const int sidebarWidth = std::max(kSidebarWidth, widestRow + column->contentsMargins().left());
-  setSizes({sidebarWidth, kMinimumSize.width() - sidebarWidth});
+  // Wide enough for the longest title of the language; the user may still drag it narrower. The
+  // list's font is only final once the style and the desktop's theme have polished it, and the
+  // desktop's font may change while the window is open: the width follows, and the scroll bar.
+  fitSidebar();
+  topicList_->installEventFilter(this);
+  connect(topicList_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int minimum, int maximum) {
+    if (listScrolls_ == (maximum > minimum)) return;
+    listScrolls_ = maximum > minimum;
+    fitSidebar();
+  });
   showSelectedTopic();
+}
+
+bool HelpView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == topicList_ && (event->type() == QEvent::Polish || event->type() == QEvent::FontChange ||
+                                event->type() == QEvent::StyleChange)) {
+    fitSidebar();
+  }
+  return QSplitter::eventFilter(watched, event);
+}
+
+int HelpView::sidebarWidthForTitles() const {
+  // Each row as the list's style lays it out to draw it: the symbol and the whole title, each with
+  // the style's margins, in the font the list draws with now.
+  QStyleOptionViewItem row;
+  row.initFrom(topicList_);
+  row.widget = topicList_;
+  row.font = topicList_->font();
+  row.fontMetrics = QFontMetrics(row.font);
+  row.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+  row.decorationSize = topicList_->iconSize();
+  row.decorationPosition = QStyleOptionViewItem::Left;
+  row.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+  int widest = 0;
+  for (const auto& topic : state_.topics()) {
+    row.text = QString::fromStdString(topic.title);
+    widest = std::max(
+        widest,
+        topicList_->style()->sizeFromContents(QStyle::CT_ItemViewItem, &row, QSize(), topicList_).width());
+  }
+  // Around the rows: the list's frame, its scroll bar while it scrolls, the sidebar's margins.
+  const QScrollBar* scrollBar = topicList_->verticalScrollBar();
+  const int scrollBarWidth = scrollBar->maximum() > scrollBar->minimum() ? scrollBar->sizeHint().width() : 0;
+  const QMargins margins = sidebar_->layout()->contentsMargins();
+  return widest + 2 * topicList_->frameWidth() + scrollBarWidth + margins.left() + margins.right();
+}
+
+void HelpView::fitSidebar() {
+  const QList<int> current = sizes();
+  if (current.size() < 2) return;
+  const int width = std::max(kSidebarWidth, sidebarWidthForTitles());
+  if (current[0] == width) return;
+  const int total = std::max(current[0] + current[1], kMinimumSize.width());
+  setSizes({width, total - width});
 }
 
 void HelpView::changeEvent(QEvent* event) {

@@ -34,20 +34,27 @@ class HelpView : public QSplitter {
 
  protected:
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void searchChanged(const QString& text);
   void rowSelected();
   void fillList();
   void showSelectedTopic();
+  // The sidebar's width at which every title of the list shows whole.
+  int sidebarWidthForTitles() const;
+  // Gives the sidebar that width, or the usual width where that is more; the page takes the rest.
+  void fitSidebar();
 
   HelpViewState state_;
   HelpPageSettings settings_;
+  QWidget* sidebar_ = nullptr;
   QLineEdit* searchField_ = nullptr;
   QListWidget* topicList_ = nullptr;
   QLabel* noTopicsLabel_ = nullptr;
   QWidget* detail_ = nullptr;
   HelpTopicView* currentPage_ = nullptr;
+  bool listScrolls_ = false;
 };
 
 }  // namespace korvane

@@ -63,7 +63,7 @@ Footer::Footer(SimulatorModel& model, CommandActions& actions, QWidget* parent)
   logToggle_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   logToggle_->setIcon(footerSymbol(QStringLiteral("text.alignleft")));
   ThemedToggleStyle::apply(logToggle_);
-  logToggle_->setToolTip(toQString(l10n::Footer::showLogHelp()));
+  logToggle_->setToolTip(actions.showLog.toolTip());
   logToggle_->setChecked(actions.showLog.isChecked());
   connect(logToggle_, &QToolButton::clicked, &actions.showLog, &QAction::setChecked);
   connect(&actions.showLog, &QAction::toggled, logToggle_, &QToolButton::setChecked);
@@ -79,14 +79,14 @@ Footer::Footer(SimulatorModel& model, CommandActions& actions, QWidget* parent)
 
   save_ = new QPushButton(toQString(l10n::Footer::save()), this);
   save_->setObjectName(QStringLiteral("saveLogButton"));
-  save_->setToolTip(toQString(l10n::Footer::saveHelp()));
+  save_->setToolTip(actions.saveLog.toolTip());
   ThemedButtonStyle::apply(save_);
   connect(save_, &QPushButton::clicked, &actions.saveLog, &QAction::trigger);
   row->addWidget(save_);
 
   clear_ = new QPushButton(toQString(l10n::Footer::clear()), this);
   clear_->setObjectName(QStringLiteral("clearLogButton"));
-  clear_->setToolTip(toQString(l10n::Footer::clearHelp()));
+  clear_->setToolTip(actions.clearLog.toolTip());
   ThemedButtonStyle::apply(clear_);
   connect(clear_, &QPushButton::clicked, &actions.clearLog, &QAction::trigger);
   row->addWidget(clear_);

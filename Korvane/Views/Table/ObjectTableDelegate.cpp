@@ -307,16 +307,36 @@ bool ObjectTableDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
 
 bool ObjectTableDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
                                     const QStyleOptionViewItem& option, const QModelIndex& index) {
-  if (event->type() == QEvent::ToolTip && lookOf(index) == CellLook::picker &&
-      index.data(Qt::ToolTipRole).isNull()) {
-    const QStyleOptionComboBox combo = pickerOption(option, index);
-    const QRect text = picker_->subControlRect(QStyle::CC_ComboBox, &combo, QStyle::SC_ComboBoxEditField);
-    if (combo.fontMetrics.horizontalAdvance(combo.currentText) > text.width()) {
-      QToolTip::showText(event->globalPos(), combo.currentText, view->viewport(), option.rect);
-      return true;
-    }
+  if (event->type() == QEvent::ToolTip && index.data(Qt::ToolTipRole).isNull() && isCut(option, index)) {
+    QToolTip::showText(event->globalPos(), index.data().toString(), view->viewport(), option.rect);
+    return true;
   }
   return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
+bool ObjectTableDelegate::isCut(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  if (index.data().toString().isEmpty()) return false;  // a placeholder is no text of the cell's
+  switch (lookOf(index)) {
+    case CellLook::picker: {
+      const QStyleOptionComboBox combo = pickerOption(option, index);
+      const QRect text = picker_->subControlRect(QStyle::CC_ComboBox, &combo, QStyle::SC_ComboBoxEditField);
+      return combo.fontMetrics.horizontalAdvance(combo.currentText) > text.width();
+    }
+    case CellLook::text: {
+      // Where the style draws the text, inside its margins, in the cell's own font.
+      QStyleOptionViewItem item = option;
+      initStyleOption(&item, index);
+      const QWidget* widget = option.widget;
+      const QStyle* style = widget ? widget->style() : QApplication::style();
+      const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+      const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
+      return QFontMetricsF(item.font).horizontalAdvance(item.text) > text.width() - 2 * margin;
+    }
+    case CellLook::markedText:
+    case CellLook::toggle:
+      return false;
+  }
+  return false;
 }
 
 QRect ObjectTableDelegate::controlRect(const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -32,8 +32,8 @@ class ObjectTableDelegate : public QStyledItemDelegate {
                             const QModelIndex& index) const override;
   bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
-  // A picker whose text is cut short shows the whole text as its tooltip, unless the cell has a
-  // tooltip of its own.
+  // A picker or a text whose text is cut short (a long name) shows the whole text as its tooltip,
+  // unless the cell has a tooltip of its own.
   bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                  const QModelIndex& index) override;
 
@@ -61,6 +61,8 @@ class ObjectTableDelegate : public QStyledItemDelegate {
     QRect markRect;
   };
   MarkedText markedText(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+  // Whether the cell's text is drawn cut short at the width it has.
+  bool isCut(const QStyleOptionViewItem& option, const QModelIndex& index) const;
   static QColor textColor(const QStyleOptionViewItem& option, const QModelIndex& index);
   // The part of a cell that acts on a click: the switch, the release button, or the whole cell.
   QRect controlRect(const QStyleOptionViewItem& option, const QModelIndex& index) const;

@@ -72,6 +72,10 @@ ObjectTableView::ObjectTableView(SimulatorModel& model, CommandActions& actions,
   layout->addWidget(divider);
   layout->addWidget(table_, 1);
   setUpTable();
+  // The delete keys belong to the table only while it has the focus: in a text field the same keys
+  // delete the next character or word and never an object.
+  table_->addAction(&actions.deleteObjects);
+  connect(&actions.deleteObjects, &QAction::triggered, this, &ObjectTableView::deleteSelection);
   emptyView_ = new EmptyTableView(actions, table_);
 
   connect(&model_, &SimulatorModel::objectsChanged, this, &ObjectTableView::refreshToolbar);
@@ -89,7 +93,10 @@ QWidget* ObjectTableView::makeToolbar(CommandActions& actions) {
   row->setSpacing(8);
 
   objectButton_ = toolButton(l10n::Table::object(), QStringLiteral("plus"), bar);
-  objectButton_->setToolTip(toQString(l10n::Table::addHelp()));
+  // The button adds after the selection and has no keys of its own; its tooltip names the menu's
+  // command, which appends.
+  objectButton_->setToolTip(
+      toQString(l10n::Table::addHelp(CommandActions::keyNames(actions.addObject).toStdString())));
   duplicateButton_ = toolButton(l10n::Table::duplicate(), QStringLiteral("plus.square.on.square"), bar);
   deleteButton_ = toolButton(l10n::Table::deleteObject(), QStringLiteral("trash"), bar);
 
@@ -176,15 +183,6 @@ void ObjectTableView::setUpTable() {
   }
   table_->installEventFilter(this);
   table_->viewport()->installEventFilter(this);
-
-  // Delete and Ctrl+Delete belong to the table only while it has the focus: in a text field the
-  // same keys delete the next character or word and never an object. The platform's Delete
-  // sequence is not taken whole: on some desktops it also holds Ctrl+D, an editing key of text fields.
-  deleteAction_ = new QAction(toQString(l10n::Table::deleteObject()), table_);
-  deleteAction_->setShortcuts({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_Delete)});
-  deleteAction_->setShortcutContext(Qt::WidgetShortcut);
-  connect(deleteAction_, &QAction::triggered, this, &ObjectTableView::deleteSelection);
-  table_->addAction(deleteAction_);
 
   table_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {

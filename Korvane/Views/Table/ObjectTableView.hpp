@@ -73,7 +73,6 @@ class ObjectTableView : public QWidget {
   QWidget* conflictLabel_ = nullptr;
   QToolButton* csvButton_ = nullptr;
   QToolButton* projectButton_ = nullptr;
-  QAction* deleteAction_ = nullptr;
 };
 
 }  // namespace korvane

@@ -45,7 +45,7 @@ void WindowCoordinator::showHelpWindow() {
     help_->resize(helpDefaultSize);
     auto* layout = new QVBoxLayout(help_);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new HelpView(l10n::Help::topics(), {}, help_));
+    layout->addWidget(new HelpView(l10n::Help::topics(actions_->keys()), {}, help_));
   }
   help_->show();
   help_->raise();

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <cmath>
+#include <optional>
 
 #include "Korvane/Model/tests/ModelFixture.hpp"
 #include "Korvane/Views/Controls/FormSection.hpp"
@@ -73,6 +74,45 @@ TEST_F(DeviceSettingsTest, TheInstanceIsClampedToTheDeviceRangeAsItIsTyped) {
     EXPECT_EQ(model->device().instance, c.stored) << c.typed;
     QTest::keyClick(&view->instanceField(), Qt::Key_Return);
     EXPECT_EQ(view->instanceField().text(), QString::number(c.stored)) << c.typed;
+  }
+}
+
+// The leftmost column of the field's red mark, on the rendered pixels; none when there is no mark.
+std::optional<int> markLeft(QWidget& field) {
+  const QImage image = field.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  for (int x = 0; x < image.width(); ++x) {
+    for (int y = 0; y < image.height(); ++y) {
+      const QColor pixel = image.pixelColor(x, y);
+      if (pixel.red() > 200 && pixel.green() < 110 && pixel.blue() < 110)
+        return x / field.devicePixelRatioF();
+    }
+  }
+  return std::nullopt;
+}
+
+// A text that is not a number shows the red mark beside it: the whole text, up to the character
+// typed last, stays in sight before the mark, at the usual size of the monospaced font and at a
+// large one, for a short text and for the longest instance with one wrong character after it.
+TEST_F(DeviceSettingsTest, TheInstancesRedMarkStandsBesideTheWholeText) {
+  LiveNumberField& field = view->instanceField();
+  for (const int pointSize : {10, 14}) {
+    field.setFont(QFont(QStringLiteral("DejaVu Sans Mono"), pointSize));
+    QCoreApplication::processEvents();
+    for (const char* typed : {"12x", "4194302x"}) {
+      SCOPED_TRACE(::testing::Message() << pointSize << " pt, " << typed);
+      typeInto(field, QString::fromLatin1(typed));
+      ASSERT_TRUE(field.isInvalid());
+      QCoreApplication::processEvents();
+      const std::optional<int> mark = markLeft(field);
+      ASSERT_TRUE(mark) << "no red mark drawn";
+      // The caret stands right after the character typed last.
+      const int textEnd = field.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+      const int textStart = textEnd - QFontMetrics(field.font()).horizontalAdvance(field.text());
+      EXPECT_LE(textEnd, *mark) << "the mark covers the end of the text";
+      EXPECT_GE(textStart, field.contentsRect().left()) << "the start of the text is scrolled out of sight";
+      QTest::keyClick(&field, Qt::Key_Return);
+      EXPECT_FALSE(markLeft(field)) << "Return shows the number again, without the mark";
+    }
   }
 }
 

@@ -123,7 +123,7 @@ TEST(HelpViewState, SelectedTopicComesFromTheFullListWhileTheSearchHasNoHits) {
 }
 
 TEST(HelpViewState, FindsTheRealTopicsByTheirTexts) {
-  HelpViewState state(l10n::Help::topics(l10n::Language::en));
+  HelpViewState state(l10n::HelpTopic::all(l10n::Language::en));
   state.setSearchText(QStringLiteral("RELINQUISH-default"));
   ASSERT_EQ(listedIds(state), std::vector<std::string>{"simulation"});
   EXPECT_EQ(state.selection(), std::optional<std::string>("simulation"));

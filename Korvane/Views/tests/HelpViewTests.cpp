@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <libheif/heif.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -135,7 +136,7 @@ TEST(HelpView, SearchHidingTheSelectedTopicShowsTheFirstMatch) {
 }
 
 TEST(HelpView, StartsOnTheFirstTopicWithTheWindowTitle) {
-  HelpView view(l10n::Help::topics(Language::de), {Language::de, QStringLiteral("/nonexistent")});
+  HelpView view(HelpTopic::all(Language::de), {Language::de, QStringLiteral("/nonexistent")});
   EXPECT_EQ(pageId(view), std::optional<std::string>("getting-started"));
   EXPECT_EQ(selectedRowId(view), std::optional<std::string>("getting-started"));
   EXPECT_EQ(view.windowTitle(), QString::fromStdString(l10n::Help::windowTitle(Language::de)));
@@ -152,23 +153,58 @@ TEST(HelpView, EmptyTopicListShowsNoTopicsAndNoPage) {
 
 // ---- the page -----------------------------------------------------------------------------------
 
-// In every language, the help window at its first size lists every topic's title whole: a row is
-// the symbol and the title, each with the style's margin on both sides.
-TEST(HelpView, EveryTopicTitleShowsWholeInEveryLanguage) {
-  for (const auto language : l10n::allLanguages) {
-    SCOPED_TRACE(std::string(l10n::twoLetterCode(language)));
-    HelpView view(l10n::Help::topics(language), {language, assets::defaultResourceRoot()});
-    view.resize(900, 640);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    QListWidget* list = view.topicList();
-    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
-    for (int row = 0; row < list->count(); ++row) {
-      const QListWidgetItem* item = list->item(row);
-      const int needed =
-          list->iconSize().width() + list->fontMetrics().horizontalAdvance(item->text()) + 4 * margin;
-      EXPECT_GE(list->visualItemRect(item).width(), needed) << item->text().toStdString();
-      EXPECT_EQ(item->toolTip(), item->text());
+// The rows of the topic list as drawn, each cut to `width` pixels.
+std::vector<QImage> drawnRows(QListWidget& list, int width) {
+  QCoreApplication::processEvents();
+  std::vector<QImage> rows;
+  for (int row = 0; row < list.count(); ++row) {
+    QRect rect = list.visualItemRect(list.item(row));
+    rect.setWidth(width);
+    rows.push_back(list.viewport()->grab(rect).toImage().convertToFormat(QImage::Format_RGB32));
+  }
+  return rows;
+}
+
+class HelpSidebar : public ::testing::Test {
+ protected:
+  void SetUp() override { before_ = QApplication::font(); }
+  void TearDown() override { QApplication::setFont(before_); }
+  QFont before_;
+};
+
+// In every language, at a desktop's font of 10 and of 14 points, the help window at its first size
+// lists every topic's title whole: each row is drawn exactly as it is in a sidebar far wider than
+// any title, where nothing can be cut. A font changed while the window is open is followed too.
+TEST_F(HelpSidebar, EveryTopicTitleShowsWholeAtTheDesktopsFont) {
+  const auto expectWhole = [](HelpView& view, const char* when) {
+    SCOPED_TRACE(when);
+    QListWidget& list = *view.topicList();
+    const int width = list.viewport()->width();
+    const std::vector<QImage> fitted = drawnRows(list, width);
+    const QList<int> sizes = view.sizes();
+    view.setSizes({sizes[0] + sizes[1] - 100, 100});
+    const std::vector<QImage> wide = drawnRows(list, width);
+    view.setSizes(sizes);
+    ASSERT_GT(list.viewport()->width(), 0);
+    for (int row = 0; row < list.count(); ++row) {
+      EXPECT_TRUE(fitted[std::size_t(row)] == wide[std::size_t(row)])
+          << list.item(row)->text().toStdString() << " is cut in a sidebar " << width << " wide";
+      EXPECT_EQ(list.item(row)->toolTip(), list.item(row)->text());
+    }
+  };
+  for (const int pointSize : {10, 14}) {
+    for (const auto language : l10n::allLanguages) {
+      SCOPED_TRACE(::testing::Message() << l10n::twoLetterCode(language) << ", " << pointSize << " pt");
+      QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), pointSize));
+      HelpView view(HelpTopic::all(language), {language, QStringLiteral("/nonexistent")});
+      view.resize(900, 640);
+      view.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+      expectWhole(view, "opened at this font");
+      if (pointSize == 10) {
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+        expectWhole(view, "the font grown to 14 pt while open");
+      }
     }
   }
 }

@@ -142,7 +142,7 @@ TEST_F(MainWindowTest, TheHeaderLocksWhileRunning) {
   EXPECT_EQ(header.listenPicker().toolTip(), toQString(l10n::Header::stopToChange()));
   EXPECT_TRUE(header.deviceButton().isEnabled());
   EXPECT_EQ(header.startStopButton().text(), toQString(l10n::Header::stop()));
-  EXPECT_EQ(header.startStopButton().toolTip(), toQString(l10n::Header::stopHelp()));
+  EXPECT_EQ(header.startStopButton().toolTip(), toQString(l10n::Header::stopHelp("Ctrl+R")));
 
   QTest::mouseClick(&header.startStopButton(), Qt::LeftButton);
   EXPECT_FALSE(model->isRunning());

@@ -140,27 +140,21 @@ TEST_F(ObjectTable, DeleteAndCtrlDeleteDeleteOnlyWhileTheTableHasTheFocus) {
   }
 }
 
-// The help's shortcut table names exactly the keys that delete objects in the table, in every
-// language: the row whose meaning is the table's Delete.
+// The help's shortcut table names exactly the keys that delete objects in the table, as the platform
+// names them: the row whose meaning is the table's Delete.
 TEST_F(ObjectTable, TheHelpNamesTheKeysThatDelete) {
   QStringList keys;
   for (const QAction* action : table().actions()) {
     if (action->text() != QString::fromStdString(l10n::Table::deleteObject())) continue;
-    for (const QKeySequence& key : action->shortcuts()) keys << key.toString(QKeySequence::PortableText);
+    for (const QKeySequence& key : action->shortcuts()) keys << key.toString(QKeySequence::NativeText);
   }
   ASSERT_EQ(keys, (QStringList{QStringLiteral("Del"), QStringLiteral("Ctrl+Del")}));
   for (const l10n::Language language : l10n::allLanguages) {
     SCOPED_TRACE(::testing::Message() << language);
-    const l10n::HelpTopic topic = l10n::HelpTopic::shortcuts(language);
+    const l10n::HelpTopic topic = l10n::Help::topics(actions.keys(), language).back();
+    ASSERT_EQ(topic.id, "shortcuts");
     const auto& rows = std::get<l10n::HelpBlock::Table>(topic.blocks.at(0).content).rows;
-    const auto deleting = std::find_if(rows.begin(), rows.end(), [](const l10n::HelpRow& row) {
-      return row.key.find("Delete") != std::string::npos;
-    });
-    ASSERT_NE(deleting, rows.end());
-    // The help writes the key's whole name.
-    QStringList named = QString::fromStdString(deleting->key).split(QStringLiteral(" \u00B7 "));
-    for (QString& key : named) key.replace(QStringLiteral("Delete"), QStringLiteral("Del"));
-    EXPECT_EQ(named, keys);
+    EXPECT_EQ(QString::fromStdString(rows.at(2).key), keys.join(QStringLiteral(" \u00B7 ")));
   }
 }
 

@@ -13,8 +13,8 @@
 #include <cmath>
 #include <optional>
 
-#include "Korvane/Views/Window/MainWindow.hpp"
 #include "Korvane/Views/Style/BrandColors.hpp"
+#include "Korvane/Views/Window/MainWindow.hpp"
 #include "TableFixture.hpp"
 #include "WidgetEvents.hpp"
 #include "WindowFixture.hpp"
@@ -129,6 +129,29 @@ TEST_F(TableFont, APickerThatCutsItsTextShowsItWholeAsTooltip) {
   };
   EXPECT_EQ(tooltipOver(0).value_or(QString()).toStdString(), "MSO · multi-state-output");
   EXPECT_FALSE(tooltipOver(1)) << "AI · analog-input fits";
+}
+
+// A name too long for its column ends in "…" and shows whole as the tooltip, as a picker's text does;
+// one that fits shows none. The column keeps its width when a name is cut, so this is what the user
+// has to read a long name by, short of opening its editor.
+TEST_F(TableFont, ANameThatIsCutShowsWholeAsTooltip) {
+  const std::string longName = "Supply air temperature setpoint of air handling unit 3 (north wing)";
+  makeObject(ObjectKind::analogValue, 1).name = longName;
+  makeObject(ObjectKind::analogValue, 2).name = "Fan";
+  publish();
+  auto view = makeView();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  QTableView& table = *view->table();
+  const auto tooltipOver = [&](int row) {
+    return tooltipAt(*table.viewport(), table.visualRect(cell(*view, row, ObjectColumn::name)).center());
+  };
+  EXPECT_EQ(tooltipOver(0).value_or(QString()).toStdString(), longName);
+  EXPECT_FALSE(tooltipOver(1)) << "a short name fits";
+
+  // Widened until the long name fits, its tooltip goes.
+  table.setColumnWidth(static_cast<int>(ObjectColumn::name),
+                       table.fontMetrics().horizontalAdvance(QString::fromStdString(longName)) + 40);
+  EXPECT_FALSE(tooltipOver(0)) << "the whole name is on show";
 }
 
 // The program's window at the narrowest width it allows and at the default one.

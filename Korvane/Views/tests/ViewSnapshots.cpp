@@ -12,6 +12,8 @@
 #include <cstdlib>
 
 #include "Assets/Assets.hpp"
+#include "Korvane/Model/tests/ModelFixture.hpp"
+#include "Korvane/Views/Commands/CommandActions.hpp"
 #include "Korvane/Views/Help/HelpView.hpp"
 #include "Korvane/Views/Notices/NoticeBanner.hpp"
 #include "Korvane/Views/Notices/NoticeBanners.hpp"
@@ -71,6 +73,9 @@ class ViewSnapshots : public ::testing::Test {
 // program; scripts/screenshots runs this once per language it shows.
 TEST_F(ViewSnapshots, HelpWindow) {
   const Language language = l10n::currentLanguage();
+  // The keys the help names are the program's own commands'.
+  korvane::testing::ModelFixture files;
+  const l10n::CommandKeys keys = korvane::CommandActions(files.make(), files.parts->settings()).keys();
   const QString code = QString::fromUtf8(l10n::twoLetterCode(language));
   struct Shot {
     int topic;
@@ -80,13 +85,13 @@ TEST_F(ViewSnapshots, HelpWindow) {
   for (const Shot& shot :
        {Shot{0, false, "start-light"}, Shot{0, true, "start-dark"}, Shot{1, true, "objects-dark"},
         Shot{4, false, "password-light"}, Shot{8, true, "shortcuts-dark"}}) {
-    HelpView view(l10n::Help::topics(language), {language, assets::defaultResourceRoot()});
+    HelpView view(l10n::Help::topics(keys, language), {language, assets::defaultResourceRoot()});
     if (shot.dark) view.setPalette(darkPalette());
     view.resize(900, 640);
     view.topicList()->item(shot.topic)->setSelected(true);
     save(view, QStringLiteral("help-%1-%2").arg(code, QString::fromLatin1(shot.name)));
   }
-  HelpView searching(l10n::Help::topics(language), {language, assets::defaultResourceRoot()});
+  HelpView searching(l10n::Help::topics(keys, language), {language, assets::defaultResourceRoot()});
   searching.resize(900, 640);
   searching.searchField()->setText(QStringLiteral("nothing like this"));
   save(searching, QStringLiteral("help-%1-no-topics").arg(code));
