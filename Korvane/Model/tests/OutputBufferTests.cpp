@@ -85,9 +85,9 @@ TEST(OutputBuffer, EveryLineFollowsAChangeOfColoursOldLinesIncluded) {
   };
 
   // A scheme of the same appearance moves a few colours only: those lines follow too.
-  LogColours darker = logColours(Appearance::light);
-  darker[static_cast<std::size_t>(Kind::request)] = QColor(0, 72, 150);
-  darker[static_cast<std::size_t>(Kind::meta)] = QColor(60, 60, 60);
+  LogColours greyScheme = logColours(Appearance::light);
+  greyScheme[static_cast<std::size_t>(Kind::request)] = QColor(0, 72, 150);
+  greyScheme[static_cast<std::size_t>(Kind::meta)] = QColor(60, 60, 60);
 
   OutputBuffer buffer;
   buffer.setColours(logColours(Appearance::light));
@@ -97,8 +97,8 @@ TEST(OutputBuffer, EveryLineFollowsAChangeOfColoursOldLinesIncluded) {
   expectEveryRunIn(buffer, logColours(Appearance::dark));
   buffer.setColours(logColours(Appearance::light));
   expectEveryRunIn(buffer, logColours(Appearance::light));
-  buffer.setColours(darker);
-  expectEveryRunIn(buffer, darker);
+  buffer.setColours(greyScheme);
+  expectEveryRunIn(buffer, greyScheme);
   EXPECT_EQ(buffer.plainText().count(QLatin1Char('\n')), 3) << "recolouring changes no text";
 }
 
