@@ -108,7 +108,8 @@ QPalette schemePalette(Appearance appearance) {
 }
 
 // A red (unreadable number) or a locked (accent) field keeps its colour, in the accent of the new
-// appearance (as it reads on the backdrop), through live changes of the desktop's appearance; a plain one takes the scheme's text.
+// appearance as it reads on the backdrop, through live changes of the desktop's appearance; a plain
+// one takes the scheme's text.
 TEST(ValueFieldLook, KeepsItsColourThroughAChangeOfAppearance) {
   const QPalette before = QApplication::palette();
   ValueField invalid([](double) {});
