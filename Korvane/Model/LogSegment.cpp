@@ -83,6 +83,14 @@ QColor logColor(LogSegment::Kind kind, Appearance appearance) {
   return label(appearance, 217);
 }
 
+LogColours logColours(Appearance appearance) {
+  LogColours colours;
+  for (std::size_t index = 0; index < colours.size(); ++index) {
+    colours[index] = logColor(static_cast<LogSegment::Kind>(index), appearance);
+  }
+  return colours;
+}
+
 QFont logFont() {
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   font.setPointSize(lineFontPoints);

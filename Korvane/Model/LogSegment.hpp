@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <array>
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -20,6 +22,8 @@ struct LogSegment {
   friend bool operator==(const LogSegment&, const LogSegment&) = default;
 };
 
+inline constexpr std::size_t logKindCount = static_cast<std::size_t>(LogSegment::Kind::system) + 1;
+
 // One line of the log: its segments in order, their texts joined without separator.
 using LogLine = std::vector<LogSegment>;
 
@@ -35,6 +39,12 @@ Appearance appearanceOf(const QPalette& palette);
 // The colour of a kind: label, secondary and tertiary label greys, blue, orange, red and teal, each in
 // a light and a dark form.
 QColor logColor(LogSegment::Kind kind, Appearance appearance);
+
+// A colour for every kind, in the kinds' order.
+using LogColours = std::array<QColor, logKindCount>;
+// Every kind's own colour in one appearance. A scheme can put some of them too close to its
+// background; the views hand the log colours moved to read on it.
+LogColours logColours(Appearance appearance);
 
 // The monospaced system font of the log, 12 points, regular: every kind but `system`, and line ends.
 QFont logFont();

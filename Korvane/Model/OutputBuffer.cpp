@@ -9,7 +9,7 @@ namespace korvane {
 namespace {
 
 constexpr QChar paragraphSeparator(QChar::ParagraphSeparator);
-// Each run keeps what it is, so a change of appearance can give it its colour again.
+// Each run keeps what it is, so a change of colours can give it its colour again.
 constexpr int kindProperty = QTextFormat::UserProperty;
 
 }  // namespace
@@ -18,15 +18,15 @@ OutputBuffer::OutputBuffer(OutputLimits limits, QObject* parent)
     : QObject(parent),
       limits_(limits),
       cursor_(&document_),
-      appearance_(appearanceOf(QGuiApplication::palette())) {
+      colours_(logColours(appearanceOf(QGuiApplication::palette()))) {
   document_.setUndoRedoEnabled(false);
   document_.setDefaultFont(logFont());
   makeFormats();
 }
 
-void OutputBuffer::setAppearance(Appearance appearance) {
-  if (appearance == appearance_) return;
-  appearance_ = appearance;
+void OutputBuffer::setColours(const LogColours& colours) {
+  if (colours == colours_) return;
+  colours_ = colours;
   makeFormats();
   recolour();
 }
@@ -71,7 +71,7 @@ void OutputBuffer::makeFormats() {
     const auto kind = static_cast<LogSegment::Kind>(index);
     QTextCharFormat format;
     format.setFont(logFont(kind));
-    format.setForeground(logColor(kind, appearance_));
+    format.setForeground(colours_[index]);
     format.setProperty(kindProperty, static_cast<int>(index));
     formats_[index] = format;
   }

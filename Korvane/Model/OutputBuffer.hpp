@@ -43,9 +43,10 @@ class OutputBuffer : public QObject {
   qint64 maxCharacters() const { return limits_.maxCharacters; }
   qint64 trimTarget() const { return limits_.trimTarget; }
 
-  // Every line takes the colours of this appearance, the lines already written included.
-  Appearance appearance() const { return appearance_; }
-  void setAppearance(Appearance appearance);
+  // The colour of each kind: every line takes them, the lines already written included. At first
+  // the kinds' own colours in the appearance of the application's palette.
+  const LogColours& colours() const { return colours_; }
+  void setColours(const LogColours& colours);
 
   // The storage itself, for views to show without copying.
   QTextDocument* document() { return &document_; }
@@ -64,9 +65,8 @@ class OutputBuffer : public QObject {
   QTextDocument document_;
   QTextCursor cursor_;
   bool autoscroll_ = true;
-  Appearance appearance_ = Appearance::light;
-  static constexpr std::size_t kindCount = static_cast<std::size_t>(LogSegment::Kind::system) + 1;
-  std::array<QTextCharFormat, kindCount> formats_;
+  LogColours colours_;
+  std::array<QTextCharFormat, logKindCount> formats_;
   QTextCharFormat lineEndFormat_;
   QTextBlockFormat blockFormat_;
 };

@@ -46,7 +46,7 @@ TEST(OutputBuffer, PlainTextIsEveryLineEndedByALineFeed) {
 
 TEST(OutputBuffer, EachRunTakesTheLookOfItsKind) {
   OutputBuffer buffer;
-  buffer.setAppearance(Appearance::dark);
+  buffer.setColours(logColours(Appearance::dark));
   buffer.append(LogLine{{Kind::request, "req"}, {Kind::system, "sys"}});
   const QTextBlock block = buffer.document()->firstBlock();
   const auto formats = block.textFormats();
@@ -59,7 +59,7 @@ TEST(OutputBuffer, EachRunTakesTheLookOfItsKind) {
   EXPECT_FALSE(buffer.document()->isUndoRedoEnabled());
 }
 
-TEST(OutputBuffer, EveryLineFollowsASwitchOfAppearanceOldLinesIncluded) {
+TEST(OutputBuffer, EveryLineFollowsAChangeOfColoursOldLinesIncluded) {
   // One run of every kind; its text names the kind, so each run can be checked for its own colour.
   LogLine everyKind;
   for (const Kind kind : {Kind::timestamp, Kind::request, Kind::text, Kind::meta, Kind::response,
@@ -68,7 +68,7 @@ TEST(OutputBuffer, EveryLineFollowsASwitchOfAppearanceOldLinesIncluded) {
     name << kind;
     everyKind.push_back({kind, name.str() + " "});
   }
-  const auto expectEveryRunIn = [&](OutputBuffer& buffer, Appearance appearance) {
+  const auto expectEveryRunIn = [&](OutputBuffer& buffer, const LogColours& colours) {
     int runs = 0;
     for (QTextBlock block = buffer.document()->begin(); block.isValid(); block = block.next()) {
       for (const auto& run : block.textFormats()) {
@@ -76,7 +76,7 @@ TEST(OutputBuffer, EveryLineFollowsASwitchOfAppearanceOldLinesIncluded) {
         const auto kind = std::find_if(everyKind.begin(), everyKind.end(),
                                        [&](const LogSegment& segment) { return segment.text == text; });
         ASSERT_NE(kind, everyKind.end()) << "one run per segment: \"" << text << "\"";
-        EXPECT_EQ(run.format.foreground().color(), logColor(kind->kind, appearance)) << text;
+        EXPECT_EQ(run.format.foreground().color(), colours[static_cast<std::size_t>(kind->kind)]) << text;
         EXPECT_EQ(run.format.font(), logFont(kind->kind)) << text;
         ++runs;
       }
@@ -84,14 +84,21 @@ TEST(OutputBuffer, EveryLineFollowsASwitchOfAppearanceOldLinesIncluded) {
     EXPECT_EQ(runs, 2 * static_cast<int>(everyKind.size()));
   };
 
+  // A scheme of the same appearance moves a few colours only: those lines follow too.
+  LogColours greyScheme = logColours(Appearance::light);
+  greyScheme[static_cast<std::size_t>(Kind::request)] = QColor(0, 72, 150);
+  greyScheme[static_cast<std::size_t>(Kind::meta)] = QColor(60, 60, 60);
+
   OutputBuffer buffer;
-  buffer.setAppearance(Appearance::light);
+  buffer.setColours(logColours(Appearance::light));
   buffer.append(everyKind);
   buffer.append(std::vector<LogLine>{everyKind, {}});
-  buffer.setAppearance(Appearance::dark);
-  expectEveryRunIn(buffer, Appearance::dark);
-  buffer.setAppearance(Appearance::light);
-  expectEveryRunIn(buffer, Appearance::light);
+  buffer.setColours(logColours(Appearance::dark));
+  expectEveryRunIn(buffer, logColours(Appearance::dark));
+  buffer.setColours(logColours(Appearance::light));
+  expectEveryRunIn(buffer, logColours(Appearance::light));
+  buffer.setColours(greyScheme);
+  expectEveryRunIn(buffer, greyScheme);
   EXPECT_EQ(buffer.plainText().count(QLatin1Char('\n')), 3) << "recolouring changes no text";
 }
 

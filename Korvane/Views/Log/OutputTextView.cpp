@@ -1,6 +1,5 @@
 #include "Korvane/Views/Log/OutputTextView.hpp"
 
-#include <QEvent>
 #include <QPlainTextDocumentLayout>
 #include <QScrollBar>
 
@@ -41,7 +40,6 @@ OutputTextView::OutputTextView(OutputBuffer& buffer, QWidget* parent)
 
   setAccessibleName(QString::fromStdString(l10n::Footer::communicationLog()));
 
-  buffer_.setAppearance(appearanceOf(palette()));
   connect(&buffer_, &OutputBuffer::appended, this, &OutputTextView::followAppends);
 }
 
@@ -49,13 +47,6 @@ void OutputTextView::followAppends() {
   if (!buffer_.autoscroll()) return;
   QScrollBar* bar = verticalScrollBar();
   bar->setValue(bar->maximum());
-}
-
-// Lines take their colours when they are appended, so a change of appearance colours the lines
-// that come after it.
-void OutputTextView::changeEvent(QEvent* event) {
-  QPlainTextEdit::changeEvent(event);
-  if (event->type() == QEvent::PaletteChange) buffer_.setAppearance(appearanceOf(palette()));
 }
 
 }  // namespace korvane

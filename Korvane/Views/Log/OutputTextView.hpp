@@ -17,9 +17,6 @@ class OutputTextView : public QPlainTextEdit {
 
   OutputBuffer& buffer() const { return buffer_; }
 
- protected:
-  void changeEvent(QEvent* event) override;
-
  private:
   void followAppends();
 

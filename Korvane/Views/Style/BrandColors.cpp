@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace korvane {
 
@@ -19,20 +20,43 @@ double luminance(const QColor& color) {
 constexpr double readableContrast = 4.5;
 constexpr double controlEdgeContrast = 3.0;
 
+// Opaque and in whole 8-bit channels, as the screen shows it, so a colour judged readable is the
+// colour drawn.
 QColor mixed(const QColor& from, const QColor& to, double share) {
-  const auto mix = [share](float a, float b) { return a + (b - a) * share; };
-  return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
-                          mix(from.blueF(), to.blueF()));
+  const auto mix = [share](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * share)); };
+  const QColor a = from.toRgb();
+  const QColor b = to.toRgb();
+  return {mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue())};
 }
 
-// The first of `from` moved towards `to` in tenths that `fits`; `to` when none does.
+// A colour with some transparency as it shows over `ground`.
+QColor shownOver(const QColor& colour, const QColor& ground) {
+  QColor opaque = colour.toRgb();
+  opaque.setAlpha(255);
+  return mixed(ground, opaque, colour.alphaF());
+}
+
+// The first of `from` moved towards `to` in hundredths that `fits`: no further than it must; `to`
+// when none does.
 template <typename Fits>
 QColor movedUntil(const QColor& from, const QColor& to, Fits fits) {
-  for (int step = 0; step <= 10; ++step) {
-    const QColor colour = mixed(from, to, step / 10.0);
+  constexpr int steps = 100;
+  for (int step = 0; step <= steps; ++step) {
+    const QColor colour = mixed(from, to, static_cast<double>(step) / steps);
     if (fits(colour)) return colour;
   }
   return to;
+}
+
+// `colour` as it shows over the palette's `ground`, moved towards the palette's `text` colour until
+// it reads on every one of `grounds`.
+QColor readableOver(const QColor& colour, const QPalette& palette, QPalette::ColorRole text,
+                    QPalette::ColorRole ground, std::initializer_list<QColor> grounds) {
+  return movedUntil(shownOver(colour, palette.color(QPalette::Active, ground)),
+                    palette.color(QPalette::Active, text), [&](const QColor& candidate) {
+                      return std::all_of(grounds.begin(), grounds.end(),
+                                         [&](const QColor& under) { return readsOn(candidate, under); });
+                    });
 }
 
 }  // namespace
@@ -64,10 +88,29 @@ QColor readableSecondaryColor(const QPalette& palette, QPalette::ColorRole textR
                     [&](const QColor& caption) { return readsOn(caption, ground); });
 }
 
+QColor backdropLogoGround(const QPalette& palette) {
+  return mixed(palette.color(QPalette::Active, QPalette::Base),
+               palette.color(QPalette::Active, QPalette::Text), backdropLogoOpacity);
+}
+
+QColor readableOnBackdrop(const QColor& colour, const QPalette& palette) {
+  return readableOver(colour, palette, QPalette::Text, QPalette::Base,
+                      {palette.color(QPalette::Active, QPalette::Base), backdropLogoGround(palette)});
+}
+
 QColor readableAccentColor(const QPalette& palette) {
-  const QColor base = palette.color(QPalette::Active, QPalette::Base);
-  return movedUntil(accentColor(palette), palette.color(QPalette::Active, QPalette::Text),
-                    [&](const QColor& text) { return contrastRatio(text, base) >= readableContrast; });
+  return readableOnBackdrop(accentColor(palette), palette);
+}
+
+QColor readableWarningColor(const QPalette& palette) {
+  return readableOver(warningColor(), palette, QPalette::WindowText, QPalette::Window,
+                      {palette.color(QPalette::Active, QPalette::Window)});
+}
+
+LogColours readableLogColours(const QPalette& palette) {
+  LogColours colours = logColours(appearanceOf(palette));
+  for (QColor& colour : colours) colour = readableOnBackdrop(colour, palette);
+  return colours;
 }
 
 QColor switchOffTrackColor(const QPalette& palette) {
@@ -76,7 +119,8 @@ QColor switchOffTrackColor(const QPalette& palette) {
   const QColor base = palette.color(QPalette::Active, QPalette::Base);
   const QColor window = palette.color(QPalette::Active, QPalette::Window);
   const auto standsOut = [&](const QColor& track) {
-    return contrastRatio(track, base) >= controlEdgeContrast && contrastRatio(track, window) >= controlEdgeContrast;
+    return contrastRatio(track, base) >= controlEdgeContrast &&
+           contrastRatio(track, window) >= controlEdgeContrast;
   };
   return movedUntil(mid, text, standsOut);
 }

@@ -31,10 +31,26 @@ inline QColor accentColor(const QPalette& palette) {
   return accentColor(appearanceOf(palette));
 }
 
-// The accent colour for texts on the palette's Base (a table's rows, a field): where a scheme's
+// How strongly the faint logo behind the table and the log shows the text colour.
+inline constexpr double backdropLogoOpacity = 0.07;
+
+// The ground of the table's rows and of the log where the faint logo crosses them: the palette's
+// Base with the logo's touch of the text colour over it. Elsewhere their ground is Base itself.
+QColor backdropLogoGround(const QPalette& palette);
+
+// A colour for texts on the backdrop (the table's rows, the log), made opaque over Base: kept
+// where it reads at 4.5:1 on Base and on the logo, else moved towards the text colour just far
+// enough that it does.
+QColor readableOnBackdrop(const QColor& colour, const QPalette& palette);
+
+// The accent colour for texts on the backdrop (a table's rows, a locked value): where a scheme's
 // Base is too close to the teal for text (a grey Base in a light scheme), the teal moved towards
-// the text colour until it reads at 4.5:1.
+// the text colour until it reads at 4.5:1, over the logo too.
 QColor readableAccentColor(const QPalette& palette);
+
+// The colour of every kind of log line as the log shows it on the palette's backdrop: the kind's
+// own colour, moved as `readableOnBackdrop` moves it.
+LogColours readableLogColours(const QPalette& palette);
 
 // The contrast ratio of the web's accessibility guidelines, from 1 (none) to 21 (black on white).
 double contrastRatio(const QColor& a, const QColor& b);
@@ -54,6 +70,10 @@ inline QColor captionTextColor(const QPalette& palette) {
 inline QColor warningColor() {
   return QColor(255, 149, 0);
 }
+
+// The orange of a warning's text on the palette's Window (the table's toolbar): kept where it reads
+// at 4.5:1, else moved towards the window's text colour until it does.
+QColor readableWarningColor(const QPalette& palette);
 
 // How strongly secondary and tertiary texts (a caption, "None", the dash of an empty cell) show
 // their text colour.

@@ -104,13 +104,11 @@ QWidget* ObjectTableView::makeToolbar(CommandActions& actions) {
   auto* conflictRow = new QHBoxLayout(conflictLabel_);
   conflictRow->setContentsMargins(0, 0, 0, 0);
   conflictRow->setSpacing(4);
-  auto* conflictSymbol = new QLabel(conflictLabel_);
-  conflictSymbol->setPixmap(
-      SymbolIcon::icon(QStringLiteral("exclamationmark.triangle.fill"), warningColor()).pixmap(14, 14));
-  auto* conflictText = new QLabel(toQString(l10n::Table::duplicateObjects()), conflictLabel_);
-  keepTextColour(*conflictText, warningColor());
-  conflictRow->addWidget(conflictSymbol);
-  conflictRow->addWidget(conflictText);
+  conflictSymbol_ = new QLabel(conflictLabel_);
+  conflictText_ = new QLabel(toQString(l10n::Table::duplicateObjects()), conflictLabel_);
+  conflictRow->addWidget(conflictSymbol_);
+  conflictRow->addWidget(conflictText_);
+  showConflictColour();
   conflictLabel_->setToolTip(toQString(l10n::Table::duplicateObjectsHelp()));
 
   csvButton_ = new QToolButton(bar);
@@ -247,6 +245,20 @@ QMenu* ObjectTableView::contextMenu(const std::set<simulator::UUID>& ids) {
   // Deleted rows leave the selection with their rows; the other selected rows stay selected.
   menu->addAction(toQString(l10n::Table::deleteObject()), this, [this, ids] { model_.deleteObjects(ids); });
   return menu;
+}
+
+// The warning's orange where it reads on the toolbar, else darker or lighter as the scheme needs;
+// chosen again whenever the scheme changes.
+void ObjectTableView::showConflictColour() {
+  const QColor colour = readableWarningColor(palette());
+  conflictSymbol_->setPixmap(
+      SymbolIcon::icon(QStringLiteral("exclamationmark.triangle.fill"), colour).pixmap(14, 14));
+  keepTextColour(*conflictText_, colour);
+}
+
+void ObjectTableView::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange && conflictText_ != nullptr) showConflictColour();
 }
 
 void ObjectTableView::refreshToolbar() {

@@ -6,6 +6,7 @@
 #include "SimulatorCore/UUID.hpp"
 
 class QAction;
+class QLabel;
 class QMenu;
 class QTableView;
 class QToolButton;
@@ -53,6 +54,7 @@ class ObjectTableView : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   QWidget* makeToolbar(CommandActions& actions);
@@ -60,6 +62,7 @@ class ObjectTableView : public QWidget {
   // Rows as high as the table's font needs, now and whenever the font changes.
   void followFont();
   void refreshToolbar();
+  void showConflictColour();
   void placeEmptyView();
 
   SimulatorModel& model_;
@@ -71,6 +74,8 @@ class ObjectTableView : public QWidget {
   QToolButton* duplicateButton_ = nullptr;
   QToolButton* deleteButton_ = nullptr;
   QWidget* conflictLabel_ = nullptr;
+  QLabel* conflictSymbol_ = nullptr;
+  QLabel* conflictText_ = nullptr;
   QToolButton* csvButton_ = nullptr;
   QToolButton* projectButton_ = nullptr;
 };

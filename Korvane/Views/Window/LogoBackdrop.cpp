@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "Assets/Assets.hpp"
+#include "Korvane/Views/Style/BrandColors.hpp"
 
 namespace korvane {
 
@@ -13,7 +14,6 @@ namespace {
 
 constexpr qreal largestSide = 460;
 constexpr qreal shareOfSmallerSide = 0.6;
-constexpr qreal logoOpacity = 0.07;
 
 // Decoration only: screen readers skip it.
 class HiddenAccessible : public QAccessibleWidget {
@@ -66,7 +66,7 @@ void LogoBackdrop::paintEvent(QPaintEvent*) {
   if (pixmap.isNull()) return;
 
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.setOpacity(logoOpacity);
+  painter.setOpacity(backdropLogoOpacity);
   painter.drawPixmap(target, pixmap, QRectF(pixmap.rect()));
 }
 

@@ -13,6 +13,7 @@
 #include "Korvane/Views/Log/Footer.hpp"
 #include "Korvane/Views/Log/OutputArea.hpp"
 #include "Korvane/Views/Notices/NoticeBanners.hpp"
+#include "Korvane/Views/Style/BrandColors.hpp"
 #include "Korvane/Views/Table/ObjectTableView.hpp"
 #include "Korvane/Views/Window/ApplicationMenus.hpp"
 #include "Korvane/Views/Window/DialogWindowServices.hpp"
@@ -132,8 +133,10 @@ void MainWindow::showTitle() {
   setWindowTitle(QString::fromStdString(model_.deviceDisplayName() + " \u2014 " + state));
 }
 
+// The log lies on the backdrop, which draws with the window's palette: its lines take colours that
+// read there, the lines already written included.
 void MainWindow::followAppearance() {
-  model_.output().setAppearance(appearanceOf(palette()));
+  model_.output().setColours(readableLogColours(palette()));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -108,7 +108,8 @@ QPalette schemePalette(Appearance appearance) {
 }
 
 // A red (unreadable number) or a locked (accent) field keeps its colour, in the accent of the new
-// appearance, through live changes of the desktop's appearance; a plain one takes the scheme's text.
+// appearance as it reads on the backdrop, through live changes of the desktop's appearance; a plain
+// one takes the scheme's text.
 TEST(ValueFieldLook, KeepsItsColourThroughAChangeOfAppearance) {
   const QPalette before = QApplication::palette();
   ValueField invalid([](double) {});
@@ -124,7 +125,7 @@ TEST(ValueFieldLook, KeepsItsColourThroughAChangeOfAppearance) {
     QApplication::setPalette(scheme);
     for (ValueField* field : {&invalid, &locked, &plain}) field->setPalette(scheme);
     EXPECT_EQ(invalid.palette().color(QPalette::Text).name(), QColor(Qt::red).name());
-    EXPECT_EQ(locked.palette().color(QPalette::Text).name(), accentColor(appearance).name());
+    EXPECT_EQ(locked.palette().color(QPalette::Text).name(), readableAccentColor(scheme).name());
     EXPECT_EQ(plain.palette().color(QPalette::Text).name(), scheme.color(QPalette::Text).name());
   }
   QApplication::setPalette(before);

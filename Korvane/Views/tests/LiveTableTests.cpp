@@ -79,7 +79,7 @@ TEST_F(LiveTable, AClientsCommandLocksTheValueAndOneClickReleasesEveryPriority) 
   EXPECT_EQ(shown(0, ObjectColumn::value).toStdString(), ObjectCellRules::valueText(42.25))
       << "the live value";
   EXPECT_EQ(cell(*view, 0, ObjectColumn::value).data(Qt::ForegroundRole).value<QColor>(),
-            accentColor(QApplication::palette()));
+            readableAccentColor(QApplication::palette()));
   EXPECT_TRUE(cell(*view, 0, ObjectColumn::value).data(accentRole).toBool());
   EXPECT_TRUE(cell(*view, 0, ObjectColumn::value).data(lockedRole).toBool());
   EXPECT_EQ(shown(0, ObjectColumn::priority, Qt::ToolTipRole).toStdString(), l10n::Table::priorityHelp(5));

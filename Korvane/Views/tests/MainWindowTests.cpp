@@ -35,6 +35,7 @@
 #include "Korvane/Views/Table/EmptyTableView.hpp"
 #include "Korvane/Views/Table/ObjectTableView.hpp"
 #include "Korvane/Views/Window/ErrorAlert.hpp"
+#include "Korvane/Views/tests/DesktopSchemes.hpp"
 #include "Korvane/Views/tests/WidgetEvents.hpp"
 #include "Korvane/Views/tests/WindowFixture.hpp"
 #include "Localization/L10n.hpp"
@@ -253,28 +254,11 @@ QColor brightestPixel(const QImage& image, const QRect& area) {
   return brightest;
 }
 
-// A change of the desktop's appearance while the program runs, as a desktop theme makes it: the
-// application's palette changes, the theme's own style sheet is set, and every widget polishes
-// itself again and is handed the new palette as its own (so it no longer inherits its parent's).
-// The theme goes through the list of widgets it took before it began without looking again, so a
-// widget deleted on the way would be handed the change after its end: that is a failure here.
+// A change of the desktop's appearance while the program runs, with the theme's own style sheet.
 void changeAppearance(Appearance appearance) {
-  const QPalette scheme = schemePalette(appearance);
-  QApplication::setPalette(scheme);
-  qApp->setStyleSheet(appearance == Appearance::dark ? QStringLiteral("QToolTip { color: white; }")
-                                                     : QStringLiteral("QToolTip { color: black; }"));
-  std::vector<QPointer<QWidget>> widgets;
-  for (QWidget* widget : QApplication::allWidgets()) widgets.emplace_back(widget);
-  for (const QPointer<QWidget>& widget : widgets) {
-    if (widget.isNull()) {
-      ADD_FAILURE() << "a widget was deleted while the theme went through the widgets";
-      continue;
-    }
-    QEvent themeChange(QEvent::ThemeChange);
-    QApplication::sendEvent(widget, &themeChange);
-    if (!widget.isNull()) widget->setPalette(scheme);
-  }
-  QApplication::processEvents();
+  switchSchemeLive(schemePalette(appearance), appearance == Appearance::dark
+                                                  ? QStringLiteral("QToolTip { color: white; }")
+                                                  : QStringLiteral("QToolTip { color: black; }"));
 }
 
 // The header keeps its own colours whatever the window's scheme, like the log: its teal, its white
@@ -338,17 +322,22 @@ TEST_F(MainWindowTest, TheHeaderAndTheConflictLabelKeepTheirColoursThroughAChang
         << "the readout is the secondary white: " << readoutText.name().toStdString();
     EXPECT_NEAR(readoutText.green(), 204, 25) << readoutText.name().toStdString();
 
+    // The conflict label's text is the warning's orange, made darker only as far as a light
+    // window needs it to read.
+    const QColor warning = readableWarningColor(QApplication::palette());
+    EXPECT_GT(warning.red(), warning.green());
+    EXPECT_GT(warning.green(), warning.blue()) << "orange: " << warning.name().toStdString();
     const QImage label = conflictText->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    bool orange = false;
-    for (int y = 0; y < label.height() && !orange; ++y) {
-      for (int x = 0; x < label.width() && !orange; ++x) {
+    bool shown = false;
+    for (int y = 0; y < label.height() && !shown; ++y) {
+      for (int x = 0; x < label.width() && !shown; ++x) {
         const QColor pixel = label.pixelColor(x, y);
-        orange = std::abs(pixel.red() - warningColor().red()) < 12 &&
-                 std::abs(pixel.green() - warningColor().green()) < 12 &&
-                 std::abs(pixel.blue() - warningColor().blue()) < 12;
+        shown = std::abs(pixel.red() - warning.red()) < 12 &&
+                std::abs(pixel.green() - warning.green()) < 12 &&
+                std::abs(pixel.blue() - warning.blue()) < 12;
       }
     }
-    EXPECT_TRUE(orange) << "the conflict label's text is orange";
+    EXPECT_TRUE(shown) << "the conflict label's text is " << warning.name().toStdString();
   }
   qApp->setStyleSheet(QString());
   QApplication::setPalette(before);
