@@ -55,10 +55,10 @@ QString runtimeFolder() {
   return folder.isEmpty() ? QDir::tempPath() : folder;
 }
 
-// A socket's address holds its path with a closing zero; a longer path (a long home folder) cannot
-// be listened on or reached.
+// A socket's address holds its path with a closing zero, and the local sockets take one byte less
+// than that: a longer path (under a long home folder) can be neither listened on nor reached.
 bool fitsSocketAddress(const QString& path) {
-  return QFile::encodeName(path).size() < qsizetype(sizeof(sockaddr_un::sun_path));
+  return QFile::encodeName(path).size() < qsizetype(sizeof(sockaddr_un::sun_path)) - 1;
 }
 
 // Only a copy of this user's is asked: in the temporary folder every user shares, another user

@@ -101,6 +101,13 @@ TEST(RunningCopy, ALaterLaunchOnTheFolderNeverClaimsItWhateverItsRuntimeFolder) 
   }
   // Longer than a socket's address can hold, as under a long home folder.
   const QString longFolder = root.filePath(QString(120, QLatin1Char('h')) + QStringLiteral("/share/Korvane"));
+  // The longest whose socket beside the lock the local sockets still take (106 bytes).
+  const QString socketBeside =
+      RunningCopy::serverNames(root.filePath(QStringLiteral("Korvane"))).constFirst();
+  const QString fittingFolder =
+      root.filePath(QString(106 - int(QFile::encodeName(socketBeside).size()) - 1, QLatin1Char('f')) +
+                    QStringLiteral("/Korvane"));
+  ASSERT_EQ(QFile::encodeName(RunningCopy::serverNames(fittingFolder).constFirst()).size(), 106);
   struct Case {
     const char* name;
     QString folder;
@@ -115,6 +122,8 @@ TEST(RunningCopy, ALaterLaunchOnTheFolderNeverClaimsItWhateverItsRuntimeFolder) 
       {"no runtime folder", root.filePath(QStringLiteral("c/Korvane")), std::nullopt, true},
       {"a long path, the same runtime folder", longFolder, root.filePath(QStringLiteral("first")), true},
       {"a long path, another runtime folder", longFolder, root.filePath(QStringLiteral("other")), false},
+      {"a path that just fits, another runtime folder", fittingFolder, root.filePath(QStringLiteral("other")),
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
