@@ -294,6 +294,12 @@ std::string Project::cancel(Language language) {
 std::string Project::notAProject(std::string_view file, Language language) {
   return substitute(row("Project.notAProject").text(language), {{"file", file}});
 }
+std::string Project::alreadyRunning(Language language) {
+  return text(row("Project.alreadyRunning"), language);
+}
+std::string Project::alreadyRunningMessage(std::string_view folder, Language language) {
+  return substitute(row("Project.alreadyRunningMessage").text(language), {{"folder", folder}});
+}
 
 // Notice
 

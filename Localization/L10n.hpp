@@ -115,6 +115,9 @@ std::string save(Language language = currentLanguage());
 std::string dontSave(Language language = currentLanguage());
 std::string cancel(Language language = currentLanguage());
 std::string notAProject(std::string_view file, Language language = currentLanguage());
+std::string alreadyRunning(Language language = currentLanguage());
+// folder: the project's data folder.
+std::string alreadyRunningMessage(std::string_view folder, Language language = currentLanguage());
 }  // namespace Project
 
 namespace Notice {

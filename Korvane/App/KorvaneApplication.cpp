@@ -1,16 +1,25 @@
 #include "Korvane/App/KorvaneApplication.hpp"
 
 #include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 #include "Korvane/App/QtTranslations.hpp"
 #include "Korvane/App/QuitSignals.hpp"
+#include "Korvane/App/RunningCopy.hpp"
+#include "Korvane/Model/QtText.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
 #include "Korvane/Model/UpdateChecker.hpp"
 #include "Korvane/Views/Commands/CommandActions.hpp"
 #include "Korvane/Views/Window/MainWindow.hpp"
 #include "Korvane/Views/Window/MessageBoxUpdatePresenter.hpp"
 #include "Korvane/Views/Window/WindowCoordinator.hpp"
+#include "Localization/L10n.hpp"
 
 namespace korvane {
 
@@ -22,8 +31,31 @@ void KorvaneApplication::nameApplication() {
   QApplication::setDesktopFileName(QStringLiteral("korvane"));
 }
 
+std::optional<int> KorvaneApplication::endUnlessFirstCopy(RunningCopy& copy) {
+  if (copy.claim()) return std::nullopt;
+  if (copy.askToShowWindow()) return EXIT_SUCCESS;
+  std::fputs("korvane: another copy is running with the same project, but it did not answer\n", stderr);
+  // A launch from the desktop shows no error output: the box is where the user learns why no window
+  // came, and which folder's project the other copy holds.
+  const QString title = toQString(l10n::Project::alreadyRunning());
+  QMessageBox box;
+  box.setIcon(QMessageBox::Information);
+  box.setTextFormat(Qt::PlainText);
+  box.setWindowTitle(toQString(l10n::Header::appName()));
+  box.setText(title + QStringLiteral("\n\n") +
+              toQString(l10n::Project::alreadyRunningMessage(
+                  QDir::toNativeSeparators(copy.dataFolder().value_or(QString())).toStdString())));
+  box.setDefaultButton(box.addButton(toQString(l10n::Errors::ok()), QMessageBox::AcceptRole));
+  box.exec();
+  return EXIT_FAILURE;
+}
+
 KorvaneApplication::KorvaneApplication(UpdateCheckerSetup updates)
     : qtTranslations_(installQtTranslations(l10n::currentLanguage())) {
+  // Under a file-size limit a write past it then fails with EFBIG, which the writer reports as it
+  // does a full disk and which keeps the old file; left at its default, the signal would end the
+  // program in the middle of a save, and the edit with it.
+  std::signal(SIGXFSZ, SIG_IGN);
   modelParts_ = std::make_unique<ModelParts>(ModelEnvironment::standard());
   model_ = std::make_unique<SimulatorModel>(*modelParts_);
   windows_ = std::make_unique<WindowCoordinator>(*model_, modelParts_->settings());

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QTranslator>
 #include <memory>
+#include <optional>
 
 #include "Korvane/Model/UpdateChecker.hpp"
 
@@ -10,6 +11,7 @@ namespace korvane {
 
 class ModelParts;
 class QuitSignals;
+class RunningCopy;
 class SimulatorModel;
 class UpdatePresenter;
 class WindowCoordinator;
@@ -22,6 +24,13 @@ class KorvaneApplication : public QObject {
  public:
   // Names the program for the desktop and for its settings; runs before the QApplication exists.
   static void nameApplication();
+
+  // Whether this launch runs: it does when it claims the data folder of `copy`. Else another copy
+  // holds the project and this launch ends with the code given, without reading or writing anything
+  // of it: the running copy was asked to show its window, or, when it did not answer (it hangs, or
+  // it listens where this launch cannot reach it), a message box said that Korvane is already running
+  // with the project and where its data folder is.
+  static std::optional<int> endUnlessFirstCopy(RunningCopy& copy);
 
   // `updates` says where the update check looks; the program uses the built-in feed.
   explicit KorvaneApplication(UpdateCheckerSetup updates = {});

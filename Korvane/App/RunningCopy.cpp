@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
@@ -27,6 +29,10 @@ constexpr qint64 maxLine = 64;
 // Between two tries to reach a copy that holds the folder but does not listen yet.
 constexpr unsigned long retryMilliseconds = 50;
 
+// The lock and the socket beside it, in the data folder; hidden, as they are no file of the user's.
+constexpr char lockName[] = ".korvane.lock";
+constexpr char socketName[] = ".korvane.socket";
+
 // The folder as the system finds it, so that two spellings of one folder (a link on the way, a
 // "..") give one name; the part not made yet (a first launch) is taken as written.
 QString resolvedPath(const QString& folder) {
@@ -49,9 +55,34 @@ QString runtimeFolder() {
   return folder.isEmpty() ? QDir::tempPath() : folder;
 }
 
-// The lock beside the socket, with the same name.
-QByteArray lockPath(const QString& serverName) {
-  return QFile::encodeName(serverName.chopped(int(sizeof(".socket")) - 1) + QStringLiteral(".lock"));
+// A socket's address holds its path with a closing zero, and the local sockets take one byte less
+// than that: a longer path (under a long home folder) can be neither listened on nor reached.
+bool fitsSocketAddress(const QString& path) {
+  return QFile::encodeName(path).size() < qsizetype(sizeof(sockaddr_un::sun_path)) - 1;
+}
+
+// Only a copy of this user's is asked: in the temporary folder every user shares, another user
+// could listen on the name first.
+bool isThisUsersCopy(const QLocalSocket& socket) {
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  return ::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+         peer.uid == ::getuid();
+}
+
+// Connects to the first of `names` that a copy of this user's listens on; false when none did
+// before the deadline.
+bool connectToRunningCopy(QLocalSocket& socket, const QStringList& names, const QDeadlineTimer& deadline) {
+  // The copy takes its lock a moment before it listens: a launch right after it waits for that.
+  for (;;) {
+    for (const QString& name : names) {
+      socket.connectToServer(name);
+      if (socket.waitForConnected(int(deadline.remainingTime())) && isThisUsersCopy(socket)) return true;
+      socket.abort();
+    }
+    if (deadline.hasExpired()) return false;
+    QThread::msleep(retryMilliseconds);
+  }
 }
 
 }  // namespace
@@ -65,26 +96,34 @@ RunningCopy::~RunningCopy() {
   if (lock_ >= 0) ::close(lock_);
 }
 
-QString RunningCopy::serverName(const QString& dataFolder) {
+QString RunningCopy::lockPath(const QString& dataFolder) {
+  return QDir(resolvedPath(dataFolder)).filePath(QString::fromLatin1(lockName));
+}
+
+QStringList RunningCopy::serverNames(const QString& dataFolder) {
+  QStringList names;
+  const QString folder = resolvedPath(dataFolder);
+  const QString beside = QDir(folder).filePath(QString::fromLatin1(socketName));
+  if (fitsSocketAddress(beside)) names.append(beside);
   const QByteArray hash =
-      QCryptographicHash::hash(resolvedPath(dataFolder).toUtf8(), QCryptographicHash::Sha256)
-          .toHex()
-          .left(16);
+      QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
   // The user's number too, for the temporary folder that every user shares.
-  return QStringLiteral("%1/korvane-%2-%3.socket")
-      .arg(runtimeFolder())
-      .arg(::getuid())
-      .arg(QString::fromLatin1(hash));
+  names.append(QStringLiteral("%1/korvane-%2-%3.socket")
+                   .arg(runtimeFolder())
+                   .arg(::getuid())
+                   .arg(QString::fromLatin1(hash)));
+  return names;
 }
 
 bool RunningCopy::claim() {
   if (!dataFolder_) return true;
-  const QString name = serverName(*dataFolder_);
   // The system holds the lock for the process and lets go of it when the process ends, however it
   // ends: a crashed copy holds nothing. The file itself stays; removing it could let two launches
-  // lock two different files of the same name.
-  lock_ = ::open(lockPath(name).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  // Without a lock there is no telling: the launch runs, as it would without this guard.
+  // lock two different files of the same name. Without a folder or a lock (a full disk at a first
+  // launch) there is no telling: the launch runs, as it would without this guard.
+  if (!QDir().mkpath(*dataFolder_)) return true;
+  lock_ = ::open(QFile::encodeName(lockPath(*dataFolder_)).constData(),
+                 O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (lock_ < 0) return true;
   if (::flock(lock_, LOCK_EX | LOCK_NB) != 0) {
     const bool held = errno == EWOULDBLOCK;
@@ -92,14 +131,24 @@ bool RunningCopy::claim() {
     lock_ = -1;
     return !held;
   }
-  // A socket left here belongs to a copy that no longer runs (the lock was free).
-  QLocalServer::removeServer(name);
-  server_ = new QLocalServer(this);
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
-  connect(server_, &QLocalServer::newConnection, this, &RunningCopy::answer);
-  // When it cannot listen, later launches find no answer and end all the same.
-  server_->listen(name);
+  listen();
   return true;
+}
+
+void RunningCopy::listen() {
+  for (const QString& name : serverNames(*dataFolder_)) {
+    // A socket left here belongs to a copy that no longer runs (the lock was free).
+    QLocalServer::removeServer(name);
+    auto* server = new QLocalServer(this);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (server->listen(name)) {
+      server_ = server;
+      connect(server_, &QLocalServer::newConnection, this, &RunningCopy::answer);
+      return;
+    }
+    delete server;
+  }
+  // Listening nowhere, this copy still holds the folder: later launches find no answer and say so.
 }
 
 void RunningCopy::answer() {
@@ -122,16 +171,9 @@ void RunningCopy::answer() {
 
 bool RunningCopy::askToShowWindow(std::chrono::milliseconds patience) {
   if (!dataFolder_) return false;
-  const QString name = serverName(*dataFolder_);
   const QDeadlineTimer deadline(patience);
   QLocalSocket socket;
-  // The copy takes its lock a moment before it listens: a launch right after it waits for that.
-  for (;;) {
-    socket.connectToServer(name);
-    if (socket.waitForConnected(int(deadline.remainingTime()))) break;
-    if (deadline.hasExpired()) return false;
-    QThread::msleep(retryMilliseconds);
-  }
+  if (!connectToRunningCopy(socket, serverNames(*dataFolder_), deadline)) return false;
   socket.write(showRequest);
   if (!socket.waitForBytesWritten(int(deadline.remainingTime()))) return false;
   while (!socket.canReadLine()) {

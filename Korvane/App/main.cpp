@@ -32,11 +32,7 @@ int main(int argc, char* argv[]) {
   // One copy per data folder: a later launch hands over to the running copy before it reads the
   // project, so it can never write its older state over the running copy's work.
   korvane::RunningCopy copy(korvane::ModelEnvironment::standard().dataFolder);
-  if (!copy.claim()) {
-    if (copy.askToShowWindow()) return EXIT_SUCCESS;
-    std::fputs("korvane: another copy is running with the same project, but it did not answer\n", stderr);
-    return EXIT_FAILURE;
-  }
+  if (const auto ended = korvane::KorvaneApplication::endUnlessFirstCopy(copy)) return *ended;
 
   korvane::KorvaneApplication korvane;
   QObject::connect(&copy, &korvane::RunningCopy::showWindowRequested, &korvane,

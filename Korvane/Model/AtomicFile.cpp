@@ -1,5 +1,6 @@
 #include "Korvane/Model/AtomicFile.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -19,6 +21,22 @@ namespace {
 constexpr int maxLinkHops = 40;
 // Names tried for the temporary file before giving up; a clash needs another writer in the folder.
 constexpr int maxTemporaryNames = 100;
+// A temporary file's name: a dot, the target's name, a dot and a random 32-bit number in this many
+// lower-case hexadecimal digits.
+constexpr int temporaryNameDigits = 8;
+
+QString temporaryNamePrefix(const QString& targetName) {
+  return QLatin1Char('.') + targetName + QLatin1Char('.');
+}
+
+bool isTemporaryName(const QString& name, const QString& targetName) {
+  const QString prefix = temporaryNamePrefix(targetName);
+  if (name.size() != prefix.size() + temporaryNameDigits || !name.startsWith(prefix)) return false;
+  return std::all_of(name.cbegin() + prefix.size(), name.cend(), [](QChar c) {
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+           (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+  });
+}
 
 // The file a write to `path` replaces: the end of a link, or of a chain of links.
 QString finalTarget(const QString& path) {
@@ -40,9 +58,9 @@ int createTemporaryFile(const QString& target, QByteArray& name) {
   const QFileInfo info(target);
   for (int attempt = 0; attempt < maxTemporaryNames; ++attempt) {
     const QString candidate =
-        info.dir().filePath(QStringLiteral(".%1.%2")
-                                .arg(info.fileName())
-                                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        info.dir().filePath(temporaryNamePrefix(info.fileName()) +
+                            QStringLiteral("%1").arg(QRandomGenerator::global()->generate(),
+                                                     temporaryNameDigits, 16, QLatin1Char('0')));
     name = QFile::encodeName(candidate);
     const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor >= 0 || errno != EEXIST) return descriptor;
@@ -123,6 +141,42 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
   }
   flushFolder(target);
   return true;
+}
+
+void removeLeftTemporaryFiles(const QString& path) {
+  const QFileInfo info(path);
+  const int folder =
+      ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return;
+  DIR* entries = ::fdopendir(folder);
+  if (entries == nullptr) {
+    ::close(folder);
+    return;
+  }
+  while (const dirent* entry = ::readdir(entries)) {
+    if (!isTemporaryName(QFile::decodeName(entry->d_name), info.fileName())) continue;
+    // Judged without following a link, and removed by its name in this folder: nothing elsewhere is
+    // ever reached.
+    struct stat found {};
+    if (::fstatat(folder, entry->d_name, &found, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(found.st_mode))
+      ::unlinkat(folder, entry->d_name, 0);
+  }
+  ::closedir(entries);
+}
+
+bool makeFolder(const QString& folder, QString* error) {
+  const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+  if (QFileInfo(path).isDir()) return true;
+  // Only what is missing on the way is made: under a file in the way, the folder itself is what
+  // cannot be made, and the system says why.
+  const QString parent = QFileInfo(path).path();
+  if (parent != path && !QFileInfo::exists(parent) && !makeFolder(parent, error)) return false;
+  if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0) return true;
+  const int code = errno;
+  // Made in the meantime by someone else: there it is.
+  if (code == EEXIST && QFileInfo(path).isDir()) return true;
+  if (error != nullptr) *error = failure(path, code);
+  return false;
 }
 
 }  // namespace korvane

@@ -15,4 +15,14 @@ namespace korvane {
 // given) says why in the system's words, with the name of the file.
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
 
+// Removes what writes to `path` that were cut short (a crash, a kill in the middle of a save) left
+// beside it: regular files of this writer's own temporary name, in `path`'s folder only. Anything
+// else stays, a link of such a name too (the writer never makes one). Only for a file that no one
+// writes at the time.
+void removeLeftTemporaryFiles(const QString& path);
+
+// Makes `folder` and any missing folder above it. On failure `error` (when given) says why in the
+// system's words, with the folder's name: at a first launch on a full disk the folder is what fails.
+bool makeFolder(const QString& folder, QString* error = nullptr);
+
 }  // namespace korvane

@@ -39,6 +39,9 @@ ProjectDocument::ProjectDocument(std::optional<QString> dataFolder, Tell tell, Q
   std::optional<SimulatorProject> project;
   if (dataFolder) {
     projectFile_ = std::make_unique<ProjectFile>(*dataFolder);
+    // The launch holds the data folder by now (one running copy per folder): what is left of a save
+    // is no other copy's work in progress.
+    projectFile_->removeLeftovers();
     project = projectFile_->read();
   }
   autosave_ = std::make_unique<Autosave>(

@@ -94,8 +94,15 @@ std::optional<QString> ProjectFile::keepUnreadableFile() {
   return std::nullopt;
 }
 
+void ProjectFile::removeLeftovers() {
+  removeLeftTemporaryFiles(path());
+}
+
 std::optional<QString> ProjectFile::write(const SimulatorProject& project) {
-  QDir().mkpath(folder_);
+  // Why the folder could not be made is the reason to tell; the file's own write would only find
+  // it missing.
+  QString error;
+  if (!makeFolder(folder_, &error)) return error;
   const QFileInfo existing(path());
   if (holdsUnreadableFile_) {
     if (existing.exists() || existing.isSymLink()) {
@@ -105,7 +112,6 @@ std::optional<QString> ProjectFile::write(const SimulatorProject& project) {
   }
   // A link, even to a file not there yet, is the user's: the project is saved through it.
   const std::string text = project.jsonText();
-  QString error;
   if (!writeFileAtomically(path(), QByteArray(text.data(), static_cast<qsizetype>(text.size())), &error))
     return error;
   return std::nullopt;

@@ -36,6 +36,9 @@ class ProjectFile {
   std::optional<SimulatorProject> read();
   // Whether the last read found a file that is not a project (the user is told so once).
   bool holdsUnreadableFile() const { return holdsUnreadableFile_; }
+  // Removes the temporary files that saves cut short (a crash, a kill) left beside the file. Only
+  // while this program holds the data folder, when no other copy can be in the middle of a save.
+  void removeLeftovers();
   // Creates the folder when missing and replaces the file atomically; a link in its place is kept
   // and saved through, when the folder it leads into exists. Why it could not, or none when it was
   // written.

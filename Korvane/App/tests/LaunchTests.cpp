@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -10,7 +11,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -18,6 +21,8 @@
 #include <QTimer>
 #include <QWindow>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -227,11 +232,20 @@ TEST_F(LaunchTest, EachWindowTitleNamesTheProgramOnce) {
   }
 }
 
-// What a copy of the program that crashed leaves in the runtime folder: its lock file, and a socket
+// The built program, when CTest runs the test (it names the build folder).
+std::optional<QString> builtProgram() {
+  const char* build = std::getenv("KORVANE_BUILD_DIR");
+  if (!build) return std::nullopt;
+  return QString::fromLocal8Bit(build) + QStringLiteral("/Korvane/korvane");
+}
+
+// What a copy of the program that crashed leaves in its data folder: its lock file, and a socket
 // file that nobody listens on.
-void leaveWhatACrashedCopyLeaves(const QString& serverName) {
-  QFile lock(serverName.chopped(int(sizeof(".socket")) - 1) + QStringLiteral(".lock"));
+void leaveWhatACrashedCopyLeaves(const QString& dataFolder) {
+  ASSERT_TRUE(QDir().mkpath(dataFolder));
+  QFile lock(RunningCopy::lockPath(dataFolder));
   ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+  const QString serverName = RunningCopy::serverNames(dataFolder).constFirst();
   const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
   ASSERT_GE(socket, 0);
   sockaddr_un address{};
@@ -239,6 +253,7 @@ void leaveWhatACrashedCopyLeaves(const QString& serverName) {
   const QByteArray path = QFile::encodeName(serverName);
   ASSERT_LT(static_cast<std::size_t>(path.size()), sizeof address.sun_path);
   std::copy(path.begin(), path.end(), address.sun_path);
+  QFile::remove(serverName);
   ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   ::close(socket);
   ASSERT_TRUE(QFileInfo(serverName).exists());
@@ -250,57 +265,214 @@ std::size_t objectsOnDisk(const QString& projectPath) {
   return SimulatorProject::fromJSONText(file.readAll().toStdString()).objects.size();
 }
 
+QByteArray fileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFileBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+  ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
 // Two copies on one project: the later launch shows the running copy's window and ends without
 // reading or writing the project, so it never puts its older state over the running copy's work.
+// So whatever runtime folder the later launch sees: the same, another (another session of the same
+// user) or none (a terminal reached through su or ssh).
 TEST_F(LaunchTest, ALaterLaunchShowsTheRunningCopysWindowAndEndsWithoutTouchingTheProject) {
-  const char* build = std::getenv("KORVANE_BUILD_DIR");
-  if (!build) GTEST_SKIP() << "KORVANE_BUILD_DIR names the build folder when CTest runs this";
-  const QString program = QString::fromLocal8Bit(build) + QStringLiteral("/Korvane/korvane");
-  ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+  const auto program = builtProgram();
+  if (!program) GTEST_SKIP() << "KORVANE_BUILD_DIR names the build folder when CTest runs this";
+  ASSERT_TRUE(QFileInfo(*program).isExecutable()) << program->toStdString();
   userSettings().setValue(QStringLiteral("checkForUpdatesAutomatically"), false);
   const std::optional<QString> dataFolder = ModelEnvironment::standard().dataFolder;
   ASSERT_TRUE(dataFolder);
   const QString projectPath = QDir(*dataFolder).filePath(QStringLiteral("project.json"));
-  QFile::remove(projectPath);
-  leaveWhatACrashedCopyLeaves(RunningCopy::serverName(*dataFolder));
+  QTemporaryDir otherRuntime;
+  ASSERT_TRUE(otherRuntime.isValid());
+  ASSERT_TRUE(QFile::setPermissions(
+      otherRuntime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+  struct Case {
+    const char* name;
+    // The later launch's runtime folder: none is unset.
+    std::optional<QString> runtime;
+  };
+  const Case cases[] = {
+      {"the same runtime folder", qEnvironmentVariable("XDG_RUNTIME_DIR")},
+      {"another runtime folder", otherRuntime.path()},
+      {"no runtime folder", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(projectPath);
+    leaveWhatACrashedCopyLeaves(*dataFolder);
 
-  // The running copy, started as main() starts it, with the help window in front.
-  RunningCopy copy(dataFolder);
-  ASSERT_TRUE(copy.claim()) << "what a crashed copy left must not block the launch";
-  const QSignalSpy asked(&copy, &RunningCopy::showWindowRequested);
-  auto application = launch();
-  QObject::connect(&copy, &RunningCopy::showWindowRequested, application.get(),
-                   &KorvaneApplication::showMainWindow);
-  auto* main = openWindow<MainWindow>();
-  ASSERT_NE(main, nullptr);
-  QApplication::setActiveWindow(main);
-  QTest::keyClick(main, Qt::Key_F1);
-  ASSERT_TRUE(waitFor([] { return openWindow<QWidget>(QStringLiteral("help")) != nullptr; }, 5s));
-  ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() != main; }, 5s));
+    // The running copy, started as main() starts it, with the help window in front.
+    RunningCopy copy(dataFolder);
+    ASSERT_TRUE(copy.claim()) << "what a crashed copy left must not block the launch";
+    const QSignalSpy asked(&copy, &RunningCopy::showWindowRequested);
+    auto application = launch();
+    QObject::connect(&copy, &RunningCopy::showWindowRequested, application.get(),
+                     &KorvaneApplication::showMainWindow);
+    auto* main = openWindow<MainWindow>();
+    ASSERT_NE(main, nullptr);
+    QApplication::setActiveWindow(main);
+    QTest::keyClick(main, Qt::Key_F1);
+    ASSERT_TRUE(waitFor([] { return openWindow<QWidget>(QStringLiteral("help")) != nullptr; }, 5s));
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() != main; }, 5s));
 
-  // The later launch.
-  QProcess later;
-  later.setProcessChannelMode(QProcess::ForwardedChannels);
-  later.start(program, {});
-  ASSERT_TRUE(later.waitForStarted());
-  const bool ended = waitFor([&] { return later.state() == QProcess::NotRunning; }, 20s);
-  EXPECT_TRUE(ended) << "the later launch is still running";
-  EXPECT_EQ(later.exitCode(), 0);
-  EXPECT_EQ(asked.count(), 1);
-  EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == main; }, 5s))
-      << "the running copy's window is not in front";
+    // The later launch.
+    QProcess later;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (c.runtime)
+      environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), *c.runtime);
+    else
+      environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    later.setProcessEnvironment(environment);
+    later.setProcessChannelMode(QProcess::ForwardedChannels);
+    later.start(*program, {});
+    ASSERT_TRUE(later.waitForStarted());
+    const bool ended = waitFor([&] { return later.state() == QProcess::NotRunning; }, 20s);
+    EXPECT_TRUE(ended) << "the later launch is still running";
+    EXPECT_EQ(later.exitCode(), 0);
+    EXPECT_EQ(asked.count(), 1);
+    EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == main; }, 5s))
+        << "the running copy's window is not in front";
 
-  // The running copy's work reaches the disk; whatever the later launch does at its quit does
-  // not undo it.
-  const std::size_t atLaunch = SimulatorProject::example().objects.size();
-  QApplication::setActiveWindow(main);
-  QTest::keyClick(main, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
-  ASSERT_TRUE(waitFor([&] { return objectsOnDisk(projectPath) == atLaunch + 1; }, 10s));
-  if (!ended) {
-    later.terminate();
-    later.waitForFinished(20000);
+    // The running copy's work reaches the disk; whatever the later launch does at its quit does
+    // not undo it.
+    const std::size_t atLaunch = SimulatorProject::example().objects.size();
+    QApplication::setActiveWindow(main);
+    QTest::keyClick(main, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(waitFor([&] { return objectsOnDisk(projectPath) == atLaunch + 1; }, 10s));
+    if (!ended) {
+      later.terminate();
+      later.waitForFinished(20000);
+    }
+    EXPECT_EQ(objectsOnDisk(projectPath), atLaunch + 1);
   }
-  EXPECT_EQ(objectsOnDisk(projectPath), atLaunch + 1);
+}
+
+// Runs the built program as a user would, in this test's home folder; ends it at the test's end.
+class RunningProgram {
+ public:
+  explicit RunningProgram(
+      const QString& program, std::function<void()> inTheChild = [] {}) {
+    process_.setProcessChannelMode(QProcess::ForwardedChannels);
+    process_.setChildProcessModifier(std::move(inTheChild));
+    process_.start(program, {});
+  }
+  ~RunningProgram() {
+    if (process_.state() == QProcess::NotRunning) return;
+    ::kill(pid_t(process_.processId()), SIGCONT);
+    process_.kill();
+    process_.waitForFinished(20000);
+  }
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  QProcess& process() { return process_; }
+  // Until the program answers on its data folder's socket, that is: it holds the folder, and its
+  // event loop runs.
+  bool waitUntilAnswering(const QString& dataFolder) {
+    return waitFor([&] { return RunningCopy(dataFolder).askToShowWindow(1s); }, 20s);
+  }
+
+ private:
+  QProcess process_;
+};
+
+// The first copy hangs (stopped, or stuck): the later launch cannot have it show its window, so it
+// says in a message box that Korvane is already running with the project, and where the project's
+// folder is, and ends without touching the project. Without the box, a launch from the desktop
+// would end without a word.
+TEST_F(LaunchTest, ALaterLaunchBesideAHungCopySaysSoAndEndsWithoutTouchingTheProject) {
+  const auto program = builtProgram();
+  if (!program) GTEST_SKIP() << "KORVANE_BUILD_DIR names the build folder when CTest runs this";
+  userSettings().setValue(QStringLiteral("checkForUpdatesAutomatically"), false);
+  const QString dataFolder = *ModelEnvironment::standard().dataFolder;
+  const QString projectPath = QDir(dataFolder).filePath(QStringLiteral("project.json"));
+  ASSERT_TRUE(QDir().mkpath(dataFolder));
+  const QByteArray project = QByteArray::fromStdString(SimulatorProject::example().jsonText());
+  writeFileBytes(projectPath, project);
+
+  RunningProgram first(*program);
+  ASSERT_TRUE(first.waitUntilAnswering(dataFolder));
+  ASSERT_EQ(::kill(pid_t(first.process().processId()), SIGSTOP), 0);
+
+  // The later launch, as main() makes it; the test reads the box and answers it as the user would.
+  QString told;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || box->defaultButton() == nullptr) return;
+    told = box->text();
+    box->defaultButton()->click();
+  });
+  answer.start(50);
+  RunningCopy later(dataFolder);
+  const auto ended = KorvaneApplication::endUnlessFirstCopy(later);
+  answer.stop();
+
+  EXPECT_EQ(ended, std::optional<int>(EXIT_FAILURE));
+  EXPECT_TRUE(told.contains(toQString(l10n::Project::alreadyRunning()))) << told.toStdString();
+  EXPECT_TRUE(told.contains(
+      toQString(l10n::Project::alreadyRunningMessage(QDir::toNativeSeparators(dataFolder).toStdString()))))
+      << told.toStdString();
+  EXPECT_EQ(fileBytes(projectPath), project);
+}
+
+// The names of a data folder's entries that are temporary files of the project's writer.
+std::string temporaryProjectFiles(const QString& dataFolder) {
+  return QDir(dataFolder)
+      .entryList({QStringLiteral(".project.json.*")}, QDir::AllEntries | QDir::Hidden)
+      .join(QLatin1Char(' '))
+      .toStdString();
+}
+
+// Under a file-size limit (`ulimit -f 4`) with a project larger than it, the program's save fails
+// like one on a full disk: the program ends as it always does, the file keeps the project byte for
+// byte, and no temporary file stays. What a save cut short left before is gone from the next launch.
+TEST_F(LaunchTest, UnderAFileSizeLimitTheProgramKeepsTheProjectAndEndsAsAlways) {
+  const auto program = builtProgram();
+  if (!program) GTEST_SKIP() << "KORVANE_BUILD_DIR names the build folder when CTest runs this";
+  userSettings().setValue(QStringLiteral("checkForUpdatesAutomatically"), false);
+  const QString dataFolder = *ModelEnvironment::standard().dataFolder;
+  const QString projectPath = QDir(dataFolder).filePath(QStringLiteral("project.json"));
+  ASSERT_TRUE(QDir().mkpath(dataFolder));
+  constexpr rlim_t limit = 4096;
+  SimulatorProject large = SimulatorProject::example();
+  while (large.jsonText().size() <= limit + 1024) {
+    auto object = large.objects.front();
+    object.id = simulator::UUID::random();
+    object.instance = std::uint32_t(100 + large.objects.size());
+    large.objects.push_back(object);
+  }
+  const QByteArray project = QByteArray::fromStdString(large.jsonText());
+  writeFileBytes(projectPath, project);
+  // What a save killed by the limit left, from an earlier run.
+  writeFileBytes(QDir(dataFolder).filePath(QStringLiteral(".project.json.0a1b2c3d")),
+                 project.left(int(limit)));
+
+  // The limit as a shell sets it; the signal as a shell leaves it, at its default.
+  RunningProgram running(*program, [] {
+    std::signal(SIGXFSZ, SIG_DFL);
+    rlimit fileSize{};
+    ::getrlimit(RLIMIT_FSIZE, &fileSize);
+    fileSize.rlim_cur = limit;
+    ::setrlimit(RLIMIT_FSIZE, &fileSize);
+  });
+  ASSERT_TRUE(running.waitUntilAnswering(dataFolder));
+  EXPECT_EQ(temporaryProjectFiles(dataFolder), "") << "left from the earlier run";
+
+  // Its end writes the project at once.
+  QProcess& process = running.process();
+  ASSERT_EQ(::kill(pid_t(process.processId()), SIGTERM), 0);
+  ASSERT_TRUE(waitFor([&] { return process.state() == QProcess::NotRunning; }, 20s));
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+  EXPECT_EQ(process.exitCode(), 0);
+  EXPECT_TRUE(fileBytes(projectPath) == project) << "the project, byte for byte";
+  EXPECT_EQ(temporaryProjectFiles(dataFolder), "");
 }
 
 }  // namespace

@@ -3,30 +3,148 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <chrono>
+#include <optional>
 
 #include "Korvane/App/RunningCopy.hpp"
 
 namespace korvane {
 namespace {
 
-// The guard is for one project: every spelling of the data folder's path names the same copy, and
-// another folder names another.
+using namespace std::chrono_literals;
+
+// The guard is for one project: every spelling of the data folder's path names the same lock and
+// the same sockets, and another folder names others.
 TEST(RunningCopy, EverySpellingOfOneDataFolderGivesOneName) {
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
   const QDir root(home.path());
   ASSERT_TRUE(root.mkpath(QStringLiteral("real/share")));
   ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("real")), root.filePath(QStringLiteral("link"))));
-  const QString name = RunningCopy::serverName(root.filePath(QStringLiteral("real/share/Korvane")));
+  const QString folder = root.filePath(QStringLiteral("real/share/Korvane"));
+  const QString lock = RunningCopy::lockPath(folder);
+  const QStringList names = RunningCopy::serverNames(folder);
+  EXPECT_EQ(QFileInfo(lock).path(), folder) << "the lock lives in the data folder itself";
 
-  // The folder itself is made by the first save; before and after it the name is the same.
+  // The folder itself is made by the first launch; before and after it the names are the same.
   for (const char* spelling : {"link/share/Korvane", "real/../real/share/Korvane", "real/share/Korvane/"}) {
     SCOPED_TRACE(spelling);
-    EXPECT_EQ(RunningCopy::serverName(root.filePath(QString::fromLatin1(spelling))), name);
+    EXPECT_EQ(RunningCopy::lockPath(root.filePath(QString::fromLatin1(spelling))), lock);
+    EXPECT_EQ(RunningCopy::serverNames(root.filePath(QString::fromLatin1(spelling))), names);
   }
   ASSERT_TRUE(root.mkpath(QStringLiteral("real/share/Korvane")));
-  EXPECT_EQ(RunningCopy::serverName(root.filePath(QStringLiteral("link/share/Korvane"))), name);
-  EXPECT_NE(RunningCopy::serverName(root.filePath(QStringLiteral("real/share/Other"))), name);
+  EXPECT_EQ(RunningCopy::lockPath(root.filePath(QStringLiteral("link/share/Korvane"))), lock);
+  EXPECT_EQ(RunningCopy::serverNames(root.filePath(QStringLiteral("link/share/Korvane"))), names);
+  const QString other = root.filePath(QStringLiteral("real/share/Other"));
+  EXPECT_NE(RunningCopy::lockPath(other), lock);
+  for (const QString& name : RunningCopy::serverNames(other)) EXPECT_FALSE(names.contains(name));
+}
+
+// Sets the runtime folder the process sees (none: unset) while it lives.
+class RuntimeFolder {
+ public:
+  explicit RuntimeFolder(const std::optional<QString>& folder) : previous_(qgetenv("XDG_RUNTIME_DIR")) {
+    if (folder)
+      qputenv("XDG_RUNTIME_DIR", folder->toUtf8());
+    else
+      qunsetenv("XDG_RUNTIME_DIR");
+  }
+  ~RuntimeFolder() { qputenv("XDG_RUNTIME_DIR", previous_); }
+  RuntimeFolder(const RuntimeFolder&) = delete;
+  RuntimeFolder& operator=(const RuntimeFolder&) = delete;
+
+ private:
+  QByteArray previous_;
+};
+
+// A running copy on a thread of its own, so that a later launch on this thread can reach it.
+class FirstCopy {
+ public:
+  explicit FirstCopy(const QString& dataFolder) {
+    thread_.start();
+    copy_ = new RunningCopy(dataFolder);
+    copy_->moveToThread(&thread_);
+    QMetaObject::invokeMethod(
+        copy_, [this] { claimed_ = copy_->claim(); }, Qt::BlockingQueuedConnection);
+  }
+  ~FirstCopy() {
+    QMetaObject::invokeMethod(
+        copy_, [this] { delete copy_; }, Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
+  }
+  FirstCopy(const FirstCopy&) = delete;
+  FirstCopy& operator=(const FirstCopy&) = delete;
+
+  bool claimed() const { return claimed_; }
+
+ private:
+  QThread thread_;
+  RunningCopy* copy_ = nullptr;
+  bool claimed_ = false;
+};
+
+// Two launches on one data folder, whatever runtime folder each sees and however long the folder's
+// path: the later one never claims the folder, and it reaches the running copy wherever the socket
+// can be found. Only with a path too long for a socket beside the lock and another runtime folder
+// is there no one to answer (the launch then says so).
+TEST(RunningCopy, ALaterLaunchOnTheFolderNeverClaimsItWhateverItsRuntimeFolder) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  const QDir root(home.path());
+  for (const char* runtime : {"first", "other"}) {
+    ASSERT_TRUE(root.mkpath(QString::fromLatin1(runtime)));
+    ASSERT_TRUE(
+        QFile::setPermissions(root.filePath(QString::fromLatin1(runtime)),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+  }
+  // Longer than a socket's address can hold, as under a long home folder.
+  const QString longFolder = root.filePath(QString(120, QLatin1Char('h')) + QStringLiteral("/share/Korvane"));
+  // The longest whose socket beside the lock the local sockets still take (106 bytes).
+  const QString socketBeside =
+      RunningCopy::serverNames(root.filePath(QStringLiteral("Korvane"))).constFirst();
+  const QString fittingFolder =
+      root.filePath(QString(106 - int(QFile::encodeName(socketBeside).size()) - 1, QLatin1Char('f')) +
+                    QStringLiteral("/Korvane"));
+  ASSERT_EQ(QFile::encodeName(RunningCopy::serverNames(fittingFolder).constFirst()).size(), 106);
+  struct Case {
+    const char* name;
+    QString folder;
+    std::optional<QString> laterRuntime;
+    bool answered;
+  };
+  const Case cases[] = {
+      {"the same runtime folder", root.filePath(QStringLiteral("a/Korvane")),
+       root.filePath(QStringLiteral("first")), true},
+      {"another runtime folder", root.filePath(QStringLiteral("b/Korvane")),
+       root.filePath(QStringLiteral("other")), true},
+      {"no runtime folder", root.filePath(QStringLiteral("c/Korvane")), std::nullopt, true},
+      {"a long path, the same runtime folder", longFolder, root.filePath(QStringLiteral("first")), true},
+      {"a long path, another runtime folder", longFolder, root.filePath(QStringLiteral("other")), false},
+      {"a path that just fits, another runtime folder", fittingFolder, root.filePath(QStringLiteral("other")),
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<FirstCopy> first;
+    {
+      const RuntimeFolder runtime(root.filePath(QStringLiteral("first")));
+      first.emplace(c.folder);
+    }
+    ASSERT_TRUE(first->claimed());
+    ASSERT_TRUE(QFileInfo::exists(RunningCopy::lockPath(c.folder)));
+
+    const RuntimeFolder runtime(c.laterRuntime);
+    RunningCopy later(c.folder);
+    EXPECT_FALSE(later.claim()) << "a second copy would run on the same project";
+    EXPECT_EQ(later.askToShowWindow(c.answered ? 5s : 500ms), c.answered);
+
+    // Once the first copy ends, the next launch runs.
+    first.reset();
+    RunningCopy next(c.folder);
+    EXPECT_TRUE(next.claim());
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -440,6 +442,74 @@ TEST(ProjectFile, ASaveThatFailsSaysWhyOnceUntilOneSucceeds) {
   model.saveNow();
   EXPECT_TRUE(QFile::exists(fixture.projectPath()));
   EXPECT_EQ(model.output().plainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 1);
+}
+
+// The data folder cannot be made: the line says why the folder failed, not that the project file
+// has nowhere to go.
+TEST(ProjectFile, AFolderThatCannotBeMadeIsToldWithItsOwnReason) {
+  struct Case {
+    const char* name;
+    // Where the data folder is, in the fixture's folder; `file` is made as a file first.
+    const char* folder;
+    const char* file;
+    int error;
+  };
+  const Case cases[] = {
+      {"its place taken by a file", "data", "data", EEXIST},
+      {"a file on the way", "data/Korvane", "data", ENOTDIR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ModelFixture fixture;
+    writeFile(fixture.folder.filePath(QString::fromLatin1(c.file)), "in the way");
+    ModelEnvironment environment = fixture.environment();
+    environment.dataFolder = fixture.folder.filePath(QString::fromLatin1(c.folder));
+    ModelParts parts(environment);
+    SimulatorModel model(parts);
+    model.saveNow();
+    const QStringList lines = model.output().plainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1);
+    const QString expected = QString::fromStdString(l10n::Errors::saveFailed(
+        QDir::toNativeSeparators(*environment.dataFolder).toStdString() + ": " + std::strerror(c.error)));
+    EXPECT_TRUE(lines[0].contains(expected)) << lines[0].toStdString();
+  }
+}
+
+// A save cut short (a crash, a kill) leaves its temporary file beside the project; the next launch
+// removes it, and nothing else.
+TEST(ProjectFile, TheNextLaunchRemovesTheTemporaryFilesOfASaveCutShort) {
+  testing::ModelFixture fixture;
+  ASSERT_TRUE(QDir().mkpath(fixture.dataFolder()));
+  const QDir data(fixture.dataFolder());
+  const QString elsewhere = fixture.folder.filePath(QStringLiteral("elsewhere.json"));
+  writeFile(elsewhere, "the user's");
+  struct Entry {
+    const char* name;
+    bool removed;
+  };
+  const Entry entries[] = {
+      {".project.json.0a1b2c3d", true},   {".project.json.ffffffff", true},
+      {".project.json.0A1B2C3D", false},                                      // not a name the writer makes
+      {".project.json.0a1b2c3", false},                                       // one digit short
+      {".project.json.0a1b2c3d4", false},                                     // one digit more
+      {".project.json.0a1b2c3g", false},  {".korvane.json.0a1b2c3d", false},  // another file's
+      {"project.json.0a1b2c3d", false},
+  };
+  for (const Entry& entry : entries) writeFile(data.filePath(QString::fromLatin1(entry.name)), "cut short");
+  // A link of the writer's name leads elsewhere: neither it nor what it leads to is touched.
+  const QString link = data.filePath(QStringLiteral(".project.json.deadbeef"));
+  ASSERT_TRUE(QFile::link(elsewhere, link));
+  // A folder of that name is no file of the writer's either.
+  ASSERT_TRUE(data.mkdir(QStringLiteral(".project.json.12345678")));
+
+  fixture.make();
+  for (const Entry& entry : entries) {
+    SCOPED_TRACE(entry.name);
+    EXPECT_EQ(QFileInfo::exists(data.filePath(QString::fromLatin1(entry.name))), !entry.removed);
+  }
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(readFile(elsewhere), "the user's");
+  EXPECT_TRUE(QFileInfo(data.filePath(QStringLiteral(".project.json.12345678"))).isDir());
 }
 
 TEST(ProjectFile, WithoutADataFolderNothingIsWritten) {

@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTest>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,21 +15,22 @@
 #include <optional>
 #include <string>
 
+#include "Korvane/App/KorvaneApplication.hpp"
 #include "Korvane/Model/OutputBuffer.hpp"
 #include "Korvane/Model/tests/ModelFixture.hpp"
+#include "Korvane/Views/Window/MainWindow.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {
 namespace {
 
 // While it lives, no file of this process grows past `bytes`: a write beyond fails with EFBIG, as
-// one on a full disk fails with ENOSPC, after the same buffering and short writes. The signal the
-// limit raises is ignored, so the write reports the error instead of ending the process.
+// one on a full disk fails with ENOSPC, after the same buffering and short writes; unless the
+// program's start has seen to the signal the limit raises, that ends the process.
 class FileSizeLimit {
  public:
   explicit FileSizeLimit(rlim_t bytes) {
     ::getrlimit(RLIMIT_FSIZE, &previous_);
-    std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{bytes, previous_.rlim_max};
     EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
   }
@@ -61,10 +64,6 @@ void writeFile(const QString& path, const QByteArray& bytes) {
   ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-QStringList logLines(SimulatorModel& model) {
-  return model.output().plainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
 // One of the program's writes, aimed at a file that already holds the user's earlier work.
 struct Write {
   const char* name;
@@ -80,13 +79,6 @@ QStringList toldInTheAlert(SimulatorModel& model) {
 }
 
 const Write writes[] = {
-    {"the autosave, then the save at quit", "data/project.json",
-     [](SimulatorModel& model, ModelParts&) {
-       model.setPortText("47811");
-       model.saveNow();
-       model.saveNow();
-       return logLines(model);
-     }},
     {"Save As", "exports/saved.json",
      [](SimulatorModel& model, ModelParts&) {
        EXPECT_FALSE(model.saveProjectAs());
@@ -105,7 +97,55 @@ const Write writes[] = {
      }},
 };
 
+QString saveFailedOnAFullDisk(const QString& target) {
+  return QString::fromStdString(
+      l10n::Errors::saveFailed(QDir::toNativeSeparators(target).toStdString() + ": " + std::strerror(EFBIG)));
+}
+
+// The program as main() starts it, on its own project; an edit, and the autosave a second later
+// cannot write it. The program goes on, says why in its log once, and the file stays as it was.
+void autosaveTheProgramsProjectOnAFullDisk() {
+  QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Korvane"),
+            QStringLiteral("Korvane"))
+      .setValue(QStringLiteral("checkForUpdatesAutomatically"), false);
+  const QString dataFolder = *ModelEnvironment::standard().dataFolder;
+  const QString target = QDir(dataFolder).filePath(QStringLiteral("project.json"));
+  ASSERT_TRUE(QDir().mkpath(dataFolder));
+  const QByteArray earlier = QByteArray::fromStdString(SimulatorProject::example().jsonText());
+  writeFile(target, earlier);
+  const QStringList before = QDir(dataFolder).entryList(QDir::AllEntries | QDir::Hidden);
+
+  KorvaneApplication application;
+  application.launch();
+  MainWindow* main = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* window = qobject_cast<MainWindow*>(widget)) main = window;
+  }
+  ASSERT_NE(main, nullptr);
+  const auto logText = [main] {
+    QString text;
+    for (const QPlainTextEdit* log : main->findChildren<QPlainTextEdit*>()) text += log->toPlainText();
+    return text;
+  };
+  const QString expected = saveFailedOnAFullDisk(target);
+  {
+    const FileSizeLimit limit(tinyDisk);
+    QApplication::setActiveWindow(main);
+    QTest::keyClick(main, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return logText().contains(expected); }, 10000))
+        << logText().toStdString();
+    // Well past a second autosave, were there one: the failure is said once.
+    QTest::qWait(1500);
+  }
+  EXPECT_EQ(logText().count(expected), 1) << logText().toStdString();
+  const QByteArray now = readFile(target);
+  EXPECT_TRUE(now == earlier) << "the earlier file, byte for byte; now " << now.size() << " bytes";
+  EXPECT_EQ(QDir(dataFolder).entryList(QDir::AllEntries | QDir::Hidden), before)
+      << "no temporary file left behind";
+}
+
 void writeEachFileOnAFullDisk() {
+  autosaveTheProgramsProjectOnAFullDisk();
   for (const Write& write : writes) {
     SCOPED_TRACE(write.name);
     testing::ModelFixture fixture;
@@ -133,13 +173,13 @@ void writeEachFileOnAFullDisk() {
     EXPECT_EQ(QDir(QFileInfo(target).path()).entryList(QDir::AllEntries | QDir::Hidden), before)
         << "no temporary file left behind";
     ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('\n')).toStdString();
-    const QString expected = QString::fromStdString(l10n::Errors::saveFailed(
-        QDir::toNativeSeparators(target).toStdString() + ": " + std::strerror(EFBIG)));
-    EXPECT_TRUE(told[0].contains(expected)) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(saveFailedOnAFullDisk(target))) << told[0].toStdString();
   }
 }
 
 // Runs in a process of its own: the file-size limit would fail every other write of the test run.
+// The process is set up as the program's start sets it up (the application is built first), so
+// the signal the limit raises meets the program's own handling.
 void inAProcessOfItsOwn(void (*check)()) {
   check();
   // Its failures are said where the test that started it shows them.
