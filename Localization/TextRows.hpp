@@ -166,11 +166,11 @@ inline constexpr TextRow textRows[] = {
   {"Project.notAProject", "{file} is not a Korvane project.", "{file} is geen Korvane-project.", "{file} ist kein Korvane-Projekt.", "{file} n'est pas un projet Korvane.", "{file} no es un proyecto de Korvane."},
   {"Project.alreadyRunning", "Korvane is already running with this project.", "Korvane draait al met dit project.", "Korvane läuft bereits mit diesem Projekt.", "Korvane est déjà ouvert avec ce projet.", "Korvane ya se está ejecutando con este proyecto."},
   {"Project.alreadyRunningMessage",
-   "Its window could not be brought to the front. The project's data folder is {folder}",
-   "Het venster kon niet naar voren worden gehaald. De gegevensmap van het project is {folder}",
-   "Sein Fenster konnte nicht in den Vordergrund geholt werden. Der Datenordner des Projekts ist {folder}",
-   "Sa fenêtre n'a pas pu être mise au premier plan. Le dossier de données du projet est {folder}",
-   "No se pudo traer su ventana al frente. La carpeta de datos del proyecto es {folder}"},
+   "Its window could not be brought to the front. The project's data folder is:\n{folder}",
+   "Het venster kon niet naar voren worden gehaald. De gegevensmap van het project is:\n{folder}",
+   "Sein Fenster konnte nicht in den Vordergrund geholt werden. Der Datenordner des Projekts ist:\n{folder}",
+   "Sa fenêtre n'a pas pu être mise au premier plan. Le dossier de données du projet est :\n{folder}",
+   "No se pudo traer su ventana al frente. La carpeta de datos del proyecto es:\n{folder}"},
 
   // Notices above the table
   {"Notice.dismiss", "Dismiss", "Sluiten", "Ausblenden", "Ignorer", "Descartar"},
