@@ -38,14 +38,14 @@ bacnet::Bytes octets(const nlohmann::json& value, std::string_view key) {
 std::optional<PasswordHash> readHash(const nlohmann::json& json) {
   namespace read = jsonread;
   read::object(json, hashKey);
-  // A count names an earlier version's derived digest, kept until the password's next match.
-  PasswordHash hash{read::field(json, "salt", octets<PasswordHash::saltLength>),
-                    read::field(json, "digest", octets<PasswordHash::digestLength>),
-                    read::optionalField(json, "iterations", read::uint32, std::optional<std::uint32_t>())};
-  if (hash.iterations && (*hash.iterations == 0 || *hash.iterations > PasswordHash::maxIterations)) {
-    read::fail("iterations", "expected an integer from 1 to " + std::to_string(PasswordHash::maxIterations));
-  }
-  return hash;
+  // An iteration count beside the digest marks a slowly derived hash, a form no release of the
+  // program wrote. Its digest is not the salted one checked here: read as one, it would turn the
+  // right password away for ever without a word. So it is refused like a hash that cannot be read,
+  // whatever the count holds.
+  if (json.contains("iterations"))
+    read::fail("iterations", "a hash derived with an iteration count is not read");
+  return PasswordHash{read::field(json, "salt", octets<PasswordHash::saltLength>),
+                      read::field(json, "digest", octets<PasswordHash::digestLength>)};
 }
 
 }  // namespace
@@ -107,7 +107,6 @@ void to_json(nlohmann::json& json, const DeviceConfiguration& device) {
   if (device.password) {
     json[hashKey] = {{"salt", bacnet::hexString(device.password->salt, "")},
                      {"digest", bacnet::hexString(device.password->digest, "")}};
-    if (device.password->iterations) json[hashKey]["iterations"] = *device.password->iterations;
   }
 }
 

@@ -66,11 +66,11 @@ std::ostream& operator<<(std::ostream& out, const DeviceConfiguration::Entry& en
 // Tells only whether a password is set.
 std::ostream& operator<<(std::ostream& out, const DeviceConfiguration& device);
 
-// The password is written as salt and digest under "passwordHash" (with the iteration count
-// of an earlier version's derived digest not yet replaced), never as text.
+// The password is written as salt and digest under "passwordHash", never as text.
 void to_json(nlohmann::json& json, const DeviceConfiguration& device);
 // Only "instance" and "name" are required. A plain "password" text (older files) is
-// hashed on reading and wins over a stored hash. Throws JSONReadError.
+// hashed on reading and wins over a stored hash. A "passwordHash" with an "iterations" key (a
+// slowly derived form) is refused. Throws JSONReadError.
 void from_json(const nlohmann::json& json, DeviceConfiguration& device);
 
 }  // namespace simulator

@@ -30,7 +30,6 @@ std::ostream& operator<<(std::ostream& out, const EngineEvent& event) {
     void operator()(const Event::Restarted& restarted) {
       out << "restarted " << restarted.state << " from " << restarted.from;
     }
-    void operator()(const Event::PasswordRehashed&) { out << "password rehashed"; }
     void operator()(const Event::Dropped& dropped) { out << "dropped " << dropped.datagrams; }
   };
   std::visit(Printer{out}, event.value);

@@ -13,7 +13,6 @@
 #include "BACnetCore/ObjectID.hpp"
 #include "BACnetCore/ServiceRecords.hpp"
 #include "SimulatorCore/ObjectState.hpp"
-#include "SimulatorCore/PasswordHash.hpp"
 
 namespace simulator {
 
@@ -62,14 +61,6 @@ struct EngineEvent {
     friend bool operator==(const Restarted&, const Restarted&) = default;
   };
 
-  // The device replaced an earlier version's slowly derived password hash by the salted digest
-  // of the same text, at the password's first match; the project stores it in place of the old.
-  struct PasswordRehashed {
-    PasswordHash replaced;
-    PasswordHash stored;
-    friend bool operator==(const PasswordRehashed&, const PasswordRehashed&) = default;
-  };
-
   // Datagrams that arrived faster than the device could take them, dropped unhandled since the
   // last such event; they have no frame event.
   struct Dropped {
@@ -77,8 +68,7 @@ struct EngineEvent {
     friend bool operator==(const Dropped&, const Dropped&) = default;
   };
 
-  using Variant = std::variant<EngineFrame, State, Written, Subscriptions, Communication, Restarted,
-                               PasswordRehashed, Dropped>;
+  using Variant = std::variant<EngineFrame, State, Written, Subscriptions, Communication, Restarted, Dropped>;
 
   Variant value;
 
@@ -102,8 +92,7 @@ struct EngineEvent {
 };
 
 // One line per event, e.g. "frame in 127.0.0.1:50000 81 0A ...", "state analog-value 1 42 @8",
-// "communication disable", "password rehashed", "dropped 12". Passwords in frames are masked;
-// no hash is printed.
+// "communication disable", "dropped 12". Passwords in frames are masked.
 std::ostream& operator<<(std::ostream& out, const EngineEvent& event);
 std::ostream& operator<<(std::ostream& out, const EngineFrame& frame);
 

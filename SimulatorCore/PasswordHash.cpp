@@ -32,16 +32,6 @@ bacnet::Bytes digestOf(std::string_view password, const bacnet::Bytes& salt) {
   return digest;
 }
 
-// An earlier version's form: PBKDF2-HMAC-SHA-256 with the stored count.
-bacnet::Bytes derive(std::string_view password, const bacnet::Bytes& salt, std::uint32_t iterations) {
-  bacnet::Bytes digest(PasswordHash::digestLength);
-  const int ok = PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
-                                   static_cast<int>(salt.size()), static_cast<int>(iterations), EVP_sha256(),
-                                   static_cast<int>(digest.size()), digest.data());
-  if (ok != 1) throw std::bad_alloc();
-  return digest;
-}
-
 bacnet::Bytes freshSalt() {
   bacnet::Bytes salt(PasswordHash::saltLength);
   if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1) {
@@ -59,18 +49,9 @@ PasswordHash PasswordHash::make(std::string_view password) {
   return hash;
 }
 
-PasswordHash PasswordHash::makeDerived(std::string_view password, std::uint32_t iterations) {
-  PasswordHash hash;
-  hash.salt = freshSalt();
-  hash.digest = derive(password, hash.salt, iterations);
-  hash.iterations = iterations;
-  return hash;
-}
-
 bool PasswordHash::matches(std::string_view password) const {
   if (digest.size() != digestLength) return false;
-  if (iterations && (*iterations == 0 || *iterations > maxIterations)) return false;
-  const bacnet::Bytes candidate = iterations ? derive(password, salt, *iterations) : digestOf(password, salt);
+  const bacnet::Bytes candidate = digestOf(password, salt);
   return CRYPTO_memcmp(candidate.data(), digest.data(), digestLength) == 0;
 }
 

@@ -112,30 +112,11 @@ void RequestHandler::receive(Octets datagram, const IPEndpoint& sender, Date now
 void RequestHandler::answer(const APDU::ConfirmedRequest& request, const ReplyRoute& reply, Octets datagram,
                             const IPEndpoint& sender, Date now, Events& out) {
   out.push_back(received(datagram, sender, now));
-  const std::optional<bool> passwordAccepted = checkDerivedPassword(request, out);
-  auto answer = device_.answer(request, Subscriber{reply.endpoint, reply.network}, now, passwordAccepted);
+  auto answer = device_.answer(request, Subscriber{reply.endpoint, reply.network}, now);
   if (answer.written) out.push_back(EngineEvent::Written{std::move(*answer.written), reply.endpoint, now});
   if (answer.restarted) out.push_back(EngineEvent::Restarted{*answer.restarted, reply.endpoint, now});
   send(answer.reply, reply, now, out);
   if (answer.changes) flush(now, out);
-}
-
-// A hash that an earlier version derived slowly is checked here, at its cost, and at its first
-// match the salted digest of the same text takes its place, so the slow derivation is met at
-// most until the operator's first success. The event is listed before the device changes, so a
-// want of memory on the way leaves the old hash in place; should the request be lost after
-// that, the application keeps the old hash, and the next match after its next update replaces
-// it again. None when the device checks the password itself.
-std::optional<bool> RequestHandler::checkDerivedPassword(const APDU::ConfirmedRequest& request, Events& out) {
-  const auto& stored = device_.configuration().password;
-  if (!stored || !stored->isDerived()) return std::nullopt;
-  const auto password = device_.passwordToCheck(request);
-  if (!password) return std::nullopt;
-  if (!stored->matches(*password)) return false;
-  PasswordHash salted = PasswordHash::make(*password);
-  out.push_back(EngineEvent::PasswordRehashed{*stored, salted});
-  device_.replacePasswordHash(std::move(salted));
-  return true;
 }
 
 void RequestHandler::send(const APDU& apdu, const ReplyRoute& reply, Date now, Events& out,

@@ -11,7 +11,6 @@
 #include "BACnetCore/IPEndpoint.hpp"
 #include "BACnetCore/NetworkAddress.hpp"
 #include "SimulatorCore/EngineEvent.hpp"
-#include "SimulatorCore/PasswordHash.hpp"
 #include "SimulatorCore/SimulatedDevice.hpp"
 
 namespace simulator {
@@ -31,9 +30,7 @@ struct ReplyRoute {
 //
 // Every request is answered when it is handled, a password request like any other: its
 // password costs one salted digest to check, so a client's later requests never overtake it
-// and a flood of wrong passwords is traffic like any other. A password hash that an earlier
-// version derived slowly is checked at its cost and replaced at its first match by the salted
-// digest (reported as PasswordRehashed, for the project to store).
+// and a flood of wrong passwords is traffic like any other.
 class RequestHandler {
  public:
   using Date = std::chrono::system_clock::time_point;
@@ -62,7 +59,6 @@ class RequestHandler {
  private:
   void answer(const bacnet::APDU::ConfirmedRequest& request, const ReplyRoute& reply, Octets datagram,
               const bacnet::IPEndpoint& sender, Date now, Events& out);
-  std::optional<bool> checkDerivedPassword(const bacnet::APDU::ConfirmedRequest& request, Events& out);
   enum class Expecting { noReply, reply };
   void send(const bacnet::APDU& apdu, const ReplyRoute& reply, Date now, Events& out,
             Expecting expecting = Expecting::noReply);

@@ -79,8 +79,6 @@ class SimulatedDevice {
   std::vector<std::pair<bacnet::ObjectID, ObjectState>> takeStateChanges();
 
   const DeviceConfiguration& configuration() const { return configuration_; }
-  // Replaces the stored form of the password, and nothing else of the configuration.
-  void replacePasswordHash(PasswordHash hash) { configuration_.password = std::move(hash); }
   // The firmware revision and application software version.
   const std::string& version() const { return version_; }
   void setVersion(std::string version) { version_ = std::move(version); }
@@ -114,20 +112,15 @@ class SimulatedDevice {
   static std::variant<double, bacnet::RequestFailure> convertWrittenValue(const bacnet::BACnetValue& value,
                                                                           const SimulatedObject& definition);
 
-  // `passwordAccepted`, when given, is the verdict of passwordMatches() on the request's
-  // password against the configuration now in force, found already; without it the device
-  // checks the password itself.
   std::optional<bacnet::RequestFailure> communicationControl(
-      const bacnet::DeviceCommunicationControl& request, Date now,
-      std::optional<bool> passwordAccepted = std::nullopt);
+      const bacnet::DeviceCommunicationControl& request, Date now);
   // The mode in force, after ending a time limit that has run out.
   Mode currentCommunicationMode(Date now) { return communication_.current(now); }
   Mode communicationMode() const { return communication_.mode(); }
   std::optional<Date> communicationRestored() const { return communication_.restored(); }
   void enableCommunication() { communication_.enable(); }
   // Releases every command and subscription and enables communication.
-  std::optional<bacnet::RequestFailure> reinitialize(const bacnet::ReinitializeDevice& request,
-                                                     std::optional<bool> passwordAccepted = std::nullopt);
+  std::optional<bacnet::RequestFailure> reinitialize(const bacnet::ReinitializeDevice& request);
 
   // The device's answer to one confirmed request, and what it did besides.
   struct Answer {
@@ -143,17 +136,11 @@ class SimulatedDevice {
   // one, a lone all, required or optional expands to the property list, and a ComplexACK
   // that exceeds the reply limit (the smaller of the configured maximum and the client's)
   // becomes an Abort, as does every segmented request. A ComplexACK is given up as soon as
-  // it is seen not to fit, so the work of a read is bounded by what the reply may hold. `passwordAccepted` is
-  // the verdict on the request's password when it was checked elsewhere (see passwordToCheck()).
-  Answer answer(const bacnet::APDU::ConfirmedRequest& request, const Subscriber& from, Date now,
-                std::optional<bool> passwordAccepted = std::nullopt);
+  // it is seen not to fit, so the work of a read is bounded by what the reply may hold.
+  Answer answer(const bacnet::APDU::ConfirmedRequest& request, const Subscriber& from, Date now);
   // The I-Am that answers a Who-Is whose limits include this device; none otherwise, and
   // none for service data that do not decode.
   std::optional<bacnet::APDU> answerWhoIs(const bacnet::APDU::UnconfirmedRequest& request) const;
-  // The password of a DeviceCommunicationControl or ReinitializeDevice request that the
-  // device would have to check (a password is set and one was sent); none when its answer
-  // needs no such check.
-  std::optional<std::string> passwordToCheck(const bacnet::APDU::ConfirmedRequest& request) const;
 
   std::optional<bacnet::RequestFailure> subscribeCOV(const bacnet::COVSubscription& request,
                                                      const Subscriber& subscriber, Date now);
@@ -193,7 +180,6 @@ class SimulatedDevice {
   std::optional<Values> deviceValue(bacnet::PropertyID property) const;
   std::optional<bacnet::RequestFailure> writeRecord(const bacnet::WriteRequest& request,
                                                     std::span<const bacnet::PropertyID> list, Record* record);
-  bool accepts(const std::optional<std::string>& password, std::optional<bool> verdict) const;
   std::optional<bacnet::RequestFailure> writePresentValue(Record& record, const bacnet::BACnetValue& value,
                                                           std::optional<std::uint8_t> priority);
 

@@ -60,8 +60,7 @@ SimulatedDevice::Answer only(APDU reply) {
 
 }  // namespace
 
-SimulatedDevice::Answer SimulatedDevice::answer(const Request& request, const Subscriber& from, Date now,
-                                                std::optional<bool> passwordAccepted) {
+SimulatedDevice::Answer SimulatedDevice::answer(const Request& request, const Subscriber& from, Date now) {
   if (request.segment) return {segmentationAbort(request), std::nullopt, std::nullopt, false};
   const std::size_t limit = std::min<std::size_t>(configuration_.maxAPDU, APDU::maxAPDULength(request.max));
   // The most service data a ComplexACK may carry.
@@ -136,11 +135,11 @@ SimulatedDevice::Answer SimulatedDevice::answer(const Request& request, const Su
       case ConfirmedService::deviceCommunicationControl: {
         // No event here: the flush reports the mode.
         const auto control = bacnet::ServiceCodec::decodeDeviceCommunicationControl(request.data);
-        return only(simpleReply(request, communicationControl(control, now, passwordAccepted)));
+        return only(simpleReply(request, communicationControl(control, now)));
       }
       case ConfirmedService::reinitializeDevice: {
         const auto reinitialize = bacnet::ServiceCodec::decodeReinitializeDevice(request.data);
-        const auto failure = this->reinitialize(reinitialize, passwordAccepted);
+        const auto failure = this->reinitialize(reinitialize);
         if (failure) return only(simpleReply(request, failure));
         return {simpleReply(request, failure), std::nullopt, reinitialize.state, true};
       }
@@ -167,20 +166,6 @@ std::optional<APDU> SimulatedDevice::answerWhoIs(const APDU::UnconfirmedRequest&
   const bacnet::IAm iAm{deviceID(), configuration_.maxAPDU, bacnet::Segmentation::noSegmentation,
                         vendorIdentifier};
   return APDU::UnconfirmedRequest{rawValue(bacnet::UnconfirmedService::iAm), ServiceCodec::encodeIAm(iAm)};
-}
-
-std::optional<std::string> SimulatedDevice::passwordToCheck(const Request& request) const {
-  if (!configuration_.hasPassword() || request.segment || !bacnet::isDeviceManagement(request.service)) {
-    return std::nullopt;
-  }
-  try {
-    if (bacnet::confirmedService(request.service) == ConfirmedService::deviceCommunicationControl) {
-      return bacnet::ServiceCodec::decodeDeviceCommunicationControl(request.data).password;
-    }
-    return bacnet::ServiceCodec::decodeReinitializeDevice(request.data).password;
-  } catch (const bacnet::BACnetDecodingError&) {
-    return std::nullopt;  // answered with a Reject, no check needed
-  }
 }
 
 }  // namespace simulator

@@ -104,21 +104,15 @@ std::optional<RequestFailure> SimulatedDevice::writePresentValue(Record& record,
   return store(convertWrittenValue(value, record.definition), target);
 }
 
-// The verdict found already, else the device's own check.
-bool SimulatedDevice::accepts(const std::optional<std::string>& password, std::optional<bool> verdict) const {
-  return verdict ? *verdict : configuration_.passwordMatches(password);
-}
-
 std::optional<RequestFailure> SimulatedDevice::communicationControl(
-    const bacnet::DeviceCommunicationControl& request, Date now, std::optional<bool> passwordAccepted) {
-  if (!accepts(request.password, passwordAccepted)) return bacnet::passwordFailure;
+    const bacnet::DeviceCommunicationControl& request, Date now) {
+  if (!configuration_.passwordMatches(request.password)) return bacnet::passwordFailure;
   communication_.apply(request.mode, request.minutes, now);
   return std::nullopt;
 }
 
-std::optional<RequestFailure> SimulatedDevice::reinitialize(const bacnet::ReinitializeDevice& request,
-                                                            std::optional<bool> passwordAccepted) {
-  if (!accepts(request.password, passwordAccepted)) return bacnet::passwordFailure;
+std::optional<RequestFailure> SimulatedDevice::reinitialize(const bacnet::ReinitializeDevice& request) {
+  if (!configuration_.passwordMatches(request.password)) return bacnet::passwordFailure;
   for (Record& record : records_) {
     if (record.runtime.priorities == Runtime{}.priorities) continue;
     record.runtime.priorities = {};

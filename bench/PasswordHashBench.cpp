@@ -1,6 +1,4 @@
-// What a password check costs the device: the salted digest it stores now, and the PBKDF2
-// derivation that earlier versions stored (20,000 iterations, their default; 1,000,000, the most a
-// project may name), which a device checks until the password's first match replaces it.
+// What a password check costs the device: the salted digest it stores.
 //
 // Each is given as "x_read": its time against answering one ReadProperty through the request
 // handler (decoding, the device's answer and the framing of the reply), measured in the same run
@@ -23,12 +21,6 @@ using simulator::PasswordHash;
 const auto now = std::chrono::system_clock::time_point{} + std::chrono::seconds(1'700'000'000);
 const bacnet::IPEndpoint client{0x7F000001, 47808};
 constexpr const char* rightPassword = "bench mark";
-
-// 0: the salted digest; any other number: a derived hash of that many iterations.
-PasswordHash hashFor(std::int64_t iterations) {
-  return iterations == 0 ? PasswordHash::make(rightPassword)
-                         : PasswordHash::makeDerived(rightPassword, static_cast<std::uint32_t>(iterations));
-}
 
 std::unique_ptr<simulator::RequestHandler> handlerWith(std::optional<PasswordHash> password) {
   simulator::DeviceConfiguration configuration;
@@ -98,13 +90,12 @@ void readPropertyAnswered(benchmark::State& state) {
 }
 
 void checkPassword(benchmark::State& state) {
-  const PasswordHash hash = hashFor(state.range(0));
+  const PasswordHash hash = PasswordHash::make(rightPassword);
   measure(state, [&] { benchmark::DoNotOptimize(hash.matches("wrong guess")); });
 }
 
 void wrongPasswordAnswered(benchmark::State& state) {
-  // A wrong password leaves a derived hash in place, so every round pays the same check.
-  auto handler = handlerWith(hashFor(state.range(0)));
+  auto handler = handlerWith(PasswordHash::make(rightPassword));
   const bacnet::DeviceCommunicationControl control{bacnet::DeviceCommunicationControl::Mode::enable,
                                                    std::nullopt, std::string("wrong guess")};
   const bacnet::Bytes request = bacnet::test::requestFrame(
@@ -118,12 +109,7 @@ void wrongPasswordAnswered(benchmark::State& state) {
 }
 
 BENCHMARK(readPropertyAnswered)->Unit(benchmark::kMicrosecond);
-BENCHMARK(checkPassword)
-    ->ArgName("iterations")
-    ->Arg(0)
-    ->Arg(20000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(wrongPasswordAnswered)->ArgName("iterations")->Arg(0)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(checkPassword)->Unit(benchmark::kMicrosecond);
+BENCHMARK(wrongPasswordAnswered)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -30,9 +30,7 @@ RequestHandler& handler() {
     DeviceConfiguration configuration;
     configuration.instance = 1234;
     configuration.name = "Fuzz";
-    // An earlier version's derived hash (one iteration), replaced by the salted digest at the
-    // first match the fuzzer finds, so that both are checked.
-    configuration.password = PasswordHash::makeDerived("right", 1);
+    configuration.setPassword("right");
     RequestHandler::Events ignored;
     fresh->restart(
         SimulatedDevice(configuration,

@@ -215,7 +215,7 @@ void DeviceRun::endEventBatch(Backlog backlog) {
   if (ended->statisticsChanged) emit statisticsChanged();
   if (ended->liveChange) emit liveChanged(*ended->liveChange);
   // The batch is over: what the project takes may call back into the run.
-  for (const auto& report : ended->projectReports) takeProjectReport(report);
+  for (const auto& report : ended->projectReports) takeFlagReport(report);
 }
 
 void DeviceRun::takeEvents(const EngineEventSlice& slice) {
@@ -251,9 +251,6 @@ void DeviceRun::handleEngineEvent(const SimulatorEngine::Event& event) {
                                           restarted.from.description()),
                        restarted.date);
                  },
-                 [this](const Event::PasswordRehashed& rehashed) {
-                   batch_.reportToProject(EventBatch::PasswordReport{rehashed.replaced, rehashed.stored});
-                 },
                  [this](const Event::Dropped& dropped) { batch_.dropDatagrams(dropped.datagrams); },
              },
              event.value);
@@ -266,18 +263,8 @@ void DeviceRun::applyState(const SimulatorEngine::Event::State& report) {
   endUnlessBatched();
 }
 
-void DeviceRun::takeProjectReport(const EventBatch::ProjectReport& report) {
-  if (link_ == nullptr) return;
-  std::visit(Overloaded{
-                 [this](const EventBatch::FlagReport& flag) { takeFlagReport(flag); },
-                 [this](const EventBatch::PasswordReport& password) {
-                   link_->takeRehashedPassword(password.replaced, password.stored);
-                 },
-             },
-             report);
-}
-
 void DeviceRun::takeFlagReport(const EventBatch::FlagReport& report) {
+  if (link_ == nullptr) return;
   const ObjectList& list = link_->list();
   const auto first = list.firstIndex(report.object);
   if (!first) return;

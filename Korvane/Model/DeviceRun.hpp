@@ -101,7 +101,6 @@ class DeviceRun : public QObject, public DocumentLink, public EngineEventSink {
   void addLeftOutFrames(const SimulatorStatistics& counted, std::uint64_t frames);
   void applyState(const simulator::SimulatorEngine::Event::State& report);
   // With a link only.
-  void takeProjectReport(const EventBatch::ProjectReport& report);
   void takeFlagReport(const EventBatch::FlagReport& report);
   void setState(SimulatorState state);
   void setStatistics(SimulatorStatistics statistics);

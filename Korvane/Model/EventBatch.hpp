@@ -3,12 +3,10 @@
 #include <QMetaType>
 #include <cstdint>
 #include <optional>
-#include <variant>
 #include <vector>
 
 #include "BACnetCore/ObjectID.hpp"
 #include "Korvane/Model/LogSegment.hpp"
-#include "SimulatorCore/PasswordHash.hpp"
 
 namespace korvane {
 
@@ -34,13 +32,6 @@ class EventBatch {
     bool outOfService = false;
     friend bool operator==(const FlagReport&, const FlagReport&) = default;
   };
-  // The device replaced an earlier version's password hash by the salted digest of the same text.
-  struct PasswordReport {
-    simulator::PasswordHash replaced;
-    simulator::PasswordHash stored;
-    friend bool operator==(const PasswordReport&, const PasswordReport&) = default;
-  };
-  using ProjectReport = std::variant<FlagReport, PasswordReport>;
 
   struct Ended {
     std::vector<LogLine> lines;
@@ -51,7 +42,7 @@ class EventBatch {
     bool statisticsChanged = false;
     std::optional<LiveChange> liveChange;
     // In the order reported.
-    std::vector<ProjectReport> projectReports;
+    std::vector<FlagReport> projectReports;
   };
 
   void begin() { ++depth_; }
@@ -65,7 +56,7 @@ class EventBatch {
   void statisticsChanged() { pending_.statisticsChanged = true; }
   void liveChanged(bacnet::ObjectID object);
   void liveCleared();
-  void reportToProject(ProjectReport report) { pending_.projectReports.push_back(std::move(report)); }
+  void reportToProject(FlagReport report) { pending_.projectReports.push_back(report); }
 
  private:
   int depth_ = 0;

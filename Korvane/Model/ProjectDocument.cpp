@@ -174,17 +174,6 @@ void ProjectDocument::takeOutOfServiceReport(bacnet::ObjectID object, bool outOf
   assignList(std::move(edited), Origin::engineReport);
 }
 
-void ProjectDocument::takeRehashedPassword(const simulator::PasswordHash& replaced,
-                                           const simulator::PasswordHash& stored) {
-  requireMainThread(*this);
-  if (device_.password != replaced) return;
-  simulator::DeviceConfiguration previous = device_;
-  device_.password = stored;
-  emit deviceChanged();
-  // The device holds it already: nothing goes back to it, the autosave stores it.
-  commit(previous, objects(), Origin::engineReport);
-}
-
 // The project as one.
 
 SimulatorProject ProjectDocument::currentProject() const {

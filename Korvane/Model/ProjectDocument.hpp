@@ -67,10 +67,6 @@ class ProjectDocument : public QObject, public RunLink {
   void setValue(const simulator::UUID& id, double value);
   // The running device reported the flag of the first object of an identifier.
   void takeOutOfServiceReport(bacnet::ObjectID object, bool outOfService) override;
-  // The running device replaced the stored password hash by the salted digest of the same text:
-  // stored in its place, unless the password was changed meanwhile.
-  void takeRehashedPassword(const simulator::PasswordHash& replaced,
-                            const simulator::PasswordHash& stored) override;
 
   // The project as one.
   SimulatorProject currentProject() const;

@@ -2,7 +2,6 @@
 
 #include "BACnetCore/ObjectID.hpp"
 #include "Korvane/Model/ObjectList.hpp"
-#include "SimulatorCore/PasswordHash.hpp"
 
 namespace korvane {
 
@@ -18,9 +17,6 @@ class RunLink {
   virtual const ObjectList& list() const = 0;
   // The engine reported a new out-of-service flag for the first object of the identifier.
   virtual void takeOutOfServiceReport(bacnet::ObjectID object, bool outOfService) = 0;
-  // The device replaced an earlier version's password hash by the salted digest of the same text.
-  virtual void takeRehashedPassword(const simulator::PasswordHash& replaced,
-                                    const simulator::PasswordHash& stored) = 0;
 };
 
 }  // namespace korvane

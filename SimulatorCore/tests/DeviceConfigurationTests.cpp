@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -97,7 +98,6 @@ TEST(DeviceConfigurationTest, Password) {
   configuration.setPassword(typedPassword);
   ASSERT_TRUE(configuration.hasPassword());
   EXPECT_EQ(configuration.password->salt.size(), PasswordHash::saltLength);
-  EXPECT_FALSE(configuration.password->isDerived());
   EXPECT_TRUE(configuration.passwordMatches(typedPassword));
   EXPECT_FALSE(configuration.passwordMatches(otherPassword));
   EXPECT_FALSE(configuration.passwordMatches(std::string()));
@@ -162,39 +162,64 @@ TEST(DeviceConfigurationTest, JSONRoundTripKeepsTheHashOnly) {
   EXPECT_FALSE(nlohmann::json(device()).contains("passwordHash"));
 }
 
-// Stored hashes whose digests were computed by other tools (sha256sum over salt and text;
-// PBKDF2-HMAC-SHA-256 by Python's hashlib and the openssl command): the salted digest this
-// version writes, and the derived form with its iteration count that earlier versions wrote.
-// Each accepts its password only, and is written back in the form it was read.
-TEST(DeviceConfigurationTest, StoredHashesOfBothFormsAcceptTheirPassword) {
-  const std::string salt = "000102030405060708090a0b0c0d0e0f";
-  struct Case {
-    const char* form;
-    nlohmann::json hash;
-    bool derived;
-  };
-  const Case cases[] = {
-      {"salted digest",
-       {{"salt", salt}, {"digest", "4ac7628e73d357ef4e766280d83143f038aca73ee89a1c8a6bf9b0acd607e0fa"}},
-       false},
-      {"derived, 20000 iterations",
-       {{"salt", salt},
-        {"digest", "F353B5100691EA4531A49C82821A088E2083178C2C6954A17A1EC53B3900DA25"},
-        {"iterations", 20000}},
-       true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.form);
-    const nlohmann::json stored = {{"instance", 1}, {"name", "D"}, {"passwordHash", c.hash}};
+const std::string fixedSalt = "000102030405060708090a0b0c0d0e0f";
+
+// The text with each letter changed by `change` (std::tolower or std::toupper).
+std::string inCase(std::string text, int (*change)(int)) {
+  for (char& c : text) c = static_cast<char>(change(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// A stored hash whose digest sha256sum computed over the salt's octets and the text: it accepts
+// its password only (hexadecimal in either case), and is written back with the same octets.
+TEST(DeviceConfigurationTest, AStoredHashAcceptsItsPasswordOnly) {
+  const std::string digest = "4ac7628e73d357ef4e766280d83143f038aca73ee89a1c8a6bf9b0acd607e0fa";
+  for (const std::string& shown : {digest, inCase(digest, std::toupper)}) {
+    SCOPED_TRACE(shown);
+    const nlohmann::json stored = {
+        {"instance", 1}, {"name", "D"}, {"passwordHash", {{"salt", fixedSalt}, {"digest", shown}}}};
     const auto read = parseJSON(stored.dump()).get<DeviceConfiguration>();
     ASSERT_TRUE(read.hasPassword());
-    EXPECT_EQ(read.password->isDerived(), c.derived);
     EXPECT_TRUE(read.passwordMatches(typedPassword));
     EXPECT_FALSE(read.passwordMatches(otherPassword));
     EXPECT_FALSE(read.passwordMatches(std::nullopt));
     const nlohmann::json written = read;
-    EXPECT_EQ(written["passwordHash"].contains("iterations"), c.derived);
-    EXPECT_EQ(written.get<DeviceConfiguration>(), read);
+    ASSERT_EQ(written["passwordHash"].size(), 2u) << written["passwordHash"];
+    EXPECT_EQ(inCase(written["passwordHash"]["salt"].get<std::string>(), std::tolower), fixedSalt);
+    EXPECT_EQ(inCase(written["passwordHash"]["digest"].get<std::string>(), std::tolower), digest);
+  }
+}
+
+// A hash with an iteration count, derived slowly from the same password (PBKDF2-HMAC-SHA-256 by
+// Python's hashlib): read as a salted digest, it would turn the right password away without a
+// word, so it is refused whatever the count holds, even beside a plain password.
+TEST(DeviceConfigurationTest, AHashWithAnIterationCountIsRefused) {
+  const nlohmann::json derived = {
+      {"salt", fixedSalt},
+      {"digest", "f353b5100691ea4531a49c82821a088e2083178c2c6954a17a1ec53b3900da25"},
+      {"iterations", 20000}};
+  struct Case {
+    const char* what;
+    nlohmann::json device;
+  };
+  const Case cases[] = {
+      {"20000 iterations", {{"instance", 1}, {"name", "D"}, {"passwordHash", derived}}},
+      {"a count of null",
+       {{"instance", 1},
+        {"name", "D"},
+        {"passwordHash", {{"salt", fixedSalt}, {"digest", derived["digest"]}, {"iterations", nullptr}}}}},
+      {"beside a plain password",
+       {{"instance", 1}, {"name", "D"}, {"password", typedPassword}, {"passwordHash", derived}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      c.device.get<DeviceConfiguration>();
+      ADD_FAILURE() << "read";
+    } catch (const JSONReadError& error) {
+      EXPECT_EQ(std::string(error.what()),
+                "in \"passwordHash\", \"iterations\": a hash derived with an iteration count is not read");
+    }
   }
 }
 
@@ -266,8 +291,6 @@ TEST(DeviceConfigurationTest, RefusedReads) {
       {"short salt", Pointer("/passwordHash/salt"), salt.substr(2)},
       {"salt not hex", Pointer("/passwordHash/salt"), "zz" + salt.substr(2)},
       {"missing digest", Pointer("/passwordHash/digest"), nullptr},
-      {"zero iterations", Pointer("/passwordHash/iterations"), 0},
-      {"too many iterations", Pointer("/passwordHash/iterations"), PasswordHash::maxIterations + 1},
       {"hash not an object", Pointer("/passwordHash"), "secret"},
   };
   for (const Case& c : cases) {

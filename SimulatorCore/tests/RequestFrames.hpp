@@ -46,7 +46,6 @@ inline std::string kind(const Event& event) {
   if (event.is<Event::Subscriptions>()) return "subscriptions";
   if (event.is<Event::Communication>()) return "communication";
   if (event.is<Event::Dropped>()) return "dropped";
-  if (event.is<Event::PasswordRehashed>()) return "rehashed";
   return "restarted";
 }
 

@@ -450,49 +450,5 @@ TEST_F(RequestHandlerTest, AnswersNoSourceThatNoReplyMayGoTo) {
   }
 }
 
-// Passwords
-
-// Kept in named constants so that no failure message spells a password out.
-const std::string operatorPassword = "correct horse";
-const std::string guessedPassword = "correct hors";
-
-// A project of an earlier version holds a slowly derived hash. Its password still works, and at
-// its first match the device takes the salted digest of the same text in its place and reports
-// that once, for the project to store; a wrong password changes nothing.
-TEST_F(RequestHandlerTest, AnEarlierVersionsDerivedHashAcceptsItsPasswordAndIsReplacedAtTheFirstMatch) {
-  auto configuration = makeConfiguration();
-  const PasswordHash derived = PasswordHash::makeDerived(operatorPassword, 1000);
-  configuration.password = derived;
-  restart(configuration);
-  const auto& stored = handler.device().configuration().password;
-
-  auto events = receive(communicationControl(1, Mode::enable, guessedPassword));
-  EXPECT_EQ(sentAPDU(events), hex("50 01 11 91 04 91 1A"));  // security, password-failure
-  EXPECT_EQ(stored, derived);
-
-  events = receive(communicationControl(2, Mode::enable, operatorPassword));
-  ASSERT_EQ(kinds(events), (std::vector<std::string>{"in", "rehashed", "out"}));
-  EXPECT_EQ(sentAPDU(events), hex("20 02 11"));
-  const auto& rehashed = *events[1].as<Event::PasswordRehashed>();
-  EXPECT_EQ(rehashed.replaced, derived);
-  ASSERT_TRUE(stored);
-  EXPECT_EQ(rehashed.stored, *stored);
-  EXPECT_FALSE(stored->isDerived());
-  EXPECT_NE(stored->salt, derived.salt);
-  EXPECT_TRUE(stored->matches(operatorPassword));
-  EXPECT_FALSE(stored->matches(guessedPassword));
-  // Neither the text nor the hash is printed.
-  std::ostringstream printed;
-  printed << events[1];
-  EXPECT_EQ(printed.str(), "password rehashed");
-
-  // From now on the salted digest is checked, and nothing more is reported.
-  events = receive(communicationControl(3, Mode::enable, operatorPassword));
-  EXPECT_EQ(kinds(events), (std::vector<std::string>{"in", "out"}));
-  EXPECT_EQ(sentAPDU(events), hex("20 03 11"));
-  EXPECT_EQ(sentAPDU(receive(communicationControl(4, Mode::enable, guessedPassword))),
-            hex("50 04 11 91 04 91 1A"));
-}
-
 }  // namespace
 }  // namespace simulator::test

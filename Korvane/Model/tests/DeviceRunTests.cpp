@@ -70,17 +70,12 @@ class RunningDevice : public ::testing::Test {
       fixture.reports_.emplace_back(object, outOfService);
       if (fixture.onReport_) fixture.onReport_();
     }
-    void takeRehashedPassword(const simulator::PasswordHash&,
-                              const simulator::PasswordHash& stored) override {
-      fixture.rehashed_.push_back(stored);
-    }
     RunningDevice& fixture;
   };
 
   simulator::DeviceConfiguration device_;
   ObjectList list_;
   std::vector<std::pair<bacnet::ObjectID, bool>> reports_;
-  std::vector<simulator::PasswordHash> rehashed_;
   std::function<void()> onReport_;
   Project project_{*this};
   DeviceRun run_{"9.8"};
@@ -104,12 +99,6 @@ TEST_F(RunningDevice, TheUsersChangesReachTheEngineAndItsOwnReportsDoNotComeBack
   state.outOfService = true;
   deliver(run_, SimulatorEngine::Event::State{id(0), state});
   EXPECT_EQ(reports_, (std::vector<std::pair<bacnet::ObjectID, bool>>{{id(0), true}}));
-
-  // So is a password hash the device replaced.
-  const auto salted = simulator::PasswordHash::make("text");
-  deliver(run_,
-          SimulatorEngine::Event::PasswordRehashed{simulator::PasswordHash::makeDerived("text", 1), salted});
-  EXPECT_EQ(rehashed_, std::vector<simulator::PasswordHash>{salted});
 }
 
 TEST_F(RunningDevice, CountsRequestsResponsesAndErrorsButNotNotifications) {

@@ -115,6 +115,13 @@ TEST_F(ProjectCommands, OpenRefusesAFileThatIsNoProjectByNameAndKeepsTheList) {
       {"broken.json", R"({"device": {"instance": 5}, "objects": [)"},
       {"empty.json", ""},
       {"array.json", "[1, 2, 3]"},
+      // A password hash with an iteration count, a slowly derived form that is not read.
+      {"derived-password.json",
+       R"({"listenAddress": "localhost", "port": 47809, "objects": [],
+           "device": {"instance": 5, "name": "D", "passwordHash": {
+             "salt": "000102030405060708090a0b0c0d0e0f",
+             "digest": "f353b5100691ea4531a49c82821a088e2083178c2c6954a17a1ec53b3900da25",
+             "iterations": 20000}}})"},
   };
   window.replaceAnswer = WindowServices::ReplaceAnswer::dontSave;
   for (const auto& c : cases) {

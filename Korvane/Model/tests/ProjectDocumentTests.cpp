@@ -109,36 +109,6 @@ TEST(ProjectDocument, AReportedFlagIsStoredAsTheEnginesAndAValueAsTheUsers) {
   EXPECT_EQ(d.link.values.size(), 1u);
 }
 
-// The device replaced the stored password hash: stored as the engine's own change, with nothing
-// going back to it; a report for a password the user has changed since is dropped.
-TEST(ProjectDocument, ARehashedPasswordReplacesOnlyTheHashItWasMadeFor) {
-  Document d;
-  auto device = d.document.device();
-  device.password = simulator::PasswordHash::makeDerived("first", 1);
-  d.document.setDevice(device);
-  const simulator::DeviceConfiguration before = d.document.device();
-  const simulator::PasswordHash salted = simulator::PasswordHash::make("first");
-  QSignalSpy devices(&d.document, &ProjectDocument::deviceChanged);
-
-  d.document.takeRehashedPassword(*before.password, salted);
-  EXPECT_EQ(d.document.device().password, salted);
-  auto rest = d.document.device();
-  rest.password = before.password;
-  EXPECT_EQ(rest, before) << "only the hash changed";
-  EXPECT_EQ(devices.count(), 1);
-  ASSERT_EQ(d.link.changes.size(), 2u);
-  EXPECT_EQ(d.link.changes[1].origin, Origin::engineReport);
-  EXPECT_EQ(d.link.changes[1].revision, Revision::kept);
-
-  // The user set another password meanwhile: the report is for the old one.
-  device = d.document.device();
-  device.setPassword("second");
-  d.document.setDevice(device);
-  d.document.takeRehashedPassword(salted, simulator::PasswordHash::make("first"));
-  EXPECT_EQ(d.document.device(), device);
-  EXPECT_EQ(d.link.changes.size(), 3u);
-}
-
 TEST(ProjectDocument, ALoadedProjectStopsTheDeviceFirstAndMovesPastBothRevisions) {
   Document d;
   SimulatorProject project = SimulatorProject::example();

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <charconv>
-#include <nlohmann/json.hpp>
 
 #include "BACnetCore/NumberText.hpp"
 #include "BACnetCore/ServiceCodec.hpp"
@@ -102,83 +101,6 @@ TEST(SimulatorModelRun, StartAndStopWriteTheirLinesAndResetTheirState) {
   const auto afterStop = logLines(model).size();
   model.stop();
   EXPECT_EQ(logLines(model).size(), afterStop) << "stop while stopped writes nothing";
-}
-
-std::string readFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll().toStdString();
-}
-
-// A project saved by an earlier version holds the password as a slowly derived hash (its digest
-// computed by Python's hashlib): PBKDF2-HMAC-SHA-256, 20,000 iterations. The first client that
-// sends the right password is accepted, and the project is saved again with the salted digest of
-// the same text in its place; nothing else of the project changes.
-TEST(SimulatorModelRun, AnEarlierVersionsPasswordHashIsSavedAgainAsTheSaltedDigestAtItsFirstMatch) {
-  const std::string password = "correct horse";  // kept out of the test's name and messages
-  testing::ModelFixture fixture;
-  const std::uint16_t port = freePort();
-  nlohmann::json earlier;
-  {
-    auto& model = fixture.make();
-    model.setPortText(bacnet::decimal(port));
-    model.saveNow();
-    earlier = nlohmann::json::parse(readFile(fixture.projectPath()));
-    fixture.close();
-  }
-  earlier["device"]["passwordHash"] = {
-      {"salt", "000102030405060708090a0b0c0d0e0f"},
-      {"digest", "f353b5100691ea4531a49c82821a088e2083178c2c6954a17a1ec53b3900da25"},
-      {"iterations", 20000}};
-  {
-    QFile file(fixture.projectPath());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QByteArray::fromStdString(earlier.dump(2)));
-  }
-
-  auto& model = fixture.make();
-  ASSERT_TRUE(model.device().password && model.device().password->isDerived());
-  model.start();
-  ASSERT_EQ(model.state(), SimulatorState::running) << model.startProblem().value_or("");
-  const bacnet::test::UDPPeer client;
-  const auto communicationControl = [&](std::uint8_t invokeID, const std::string& text) {
-    const bacnet::DeviceCommunicationControl request{bacnet::DeviceCommunicationControl::Mode::enable,
-                                                     std::nullopt, text};
-    client.send(bacnet::test::requestFrame(bacnet::test::confirmed(
-                    invokeID, 17, bacnet::ServiceCodec::encodeDeviceCommunicationControl(request))),
-                port);
-    const auto answer = client.receive();
-    return answer ? bacnet::test::Answer::decode(answer->bytes).npdu.apdu : bacnet::Bytes{};
-  };
-  EXPECT_EQ(communicationControl(1, password + "!"),
-            (bacnet::Bytes{0x50, 0x01, 0x11, 0x91, 0x04, 0x91, 0x1A}));
-  EXPECT_EQ(communicationControl(2, password), (bacnet::Bytes{0x20, 0x02, 0x11}));
-
-  // Saved a second later.
-  nlohmann::json saved;
-  const bool rehashed = testing::spinUntil(
-      [&] {
-        try {
-          saved = nlohmann::json::parse(readFile(fixture.projectPath()));
-          return !saved["device"]["passwordHash"].contains("iterations");
-        } catch (const std::exception&) {
-          return false;
-        }
-      },
-      4000);
-  ASSERT_TRUE(rehashed) << "the project still holds the derived hash";
-  const auto stored = saved["device"].get<simulator::DeviceConfiguration>();
-  ASSERT_TRUE(stored.password);
-  EXPECT_FALSE(stored.password->isDerived());
-  EXPECT_TRUE(stored.passwordMatches(password));
-  EXPECT_FALSE(stored.passwordMatches(password + "!"));
-  EXPECT_EQ(model.device(), stored);
-  saved["device"].erase("passwordHash");
-  earlier["device"].erase("passwordHash");
-  EXPECT_EQ(saved, earlier);
-  // The salted digest answers from now on.
-  EXPECT_EQ(communicationControl(3, password), (bacnet::Bytes{0x20, 0x03, 0x11}));
-  model.stop();
 }
 
 class RunningModel : public ::testing::Test {

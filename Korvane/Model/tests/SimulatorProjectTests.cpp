@@ -334,8 +334,28 @@ std::pair<mode_t, ino_t> entry(const QString& path) {
   return {info.st_mode & S_IFMT, info.st_ino};
 }
 
+// A project whose password hash carries an iteration count: a slowly derived form (the digest of
+// "correct horse" by Python's hashlib, PBKDF2-HMAC-SHA-256), which no release wrote. Read as a salted
+// digest, it would turn the right password away without a word.
+constexpr const char* iterationCountedProject = R"({
+  "device": {
+    "instance": 77,
+    "name": "Plant",
+    "passwordHash": {
+      "digest": "f353b5100691ea4531a49c82821a088e2083178c2c6954a17a1ec53b3900da25",
+      "iterations": 20000,
+      "salt": "000102030405060708090a0b0c0d0e0f"
+    }
+  },
+  "listenAddress": "localhost",
+  "objects": [],
+  "port": 47810
+})";
+
 TEST(ProjectFile, WhatCannotBeReadAsAProjectIsToldOnceKeptAsItIsAndReplacedByTheExample) {
   const HostileProjectFile cases[] = {
+      {"a project whose password hash has an iteration count",
+       [](const QString& path) { writeFile(path, iterationCountedProject); }},
       {"a FIFO",
        [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }},
       {"a link to an endless device",

@@ -78,14 +78,9 @@ class MixedLoad {
   std::vector<std::thread> senders_;
 };
 
-// The device's password as this version stores it, or as an earlier one did, which the
-// device replaces at its first match (during the failures or after them).
-enum class StoredPassword { salted, derived };
-
 struct Case {
   const char* name;
   std::size_t every;
-  StoredPassword password;
 };
 
 std::ostream& operator<<(std::ostream& out, const Case& c) {
@@ -104,11 +99,7 @@ class AllocationFailureTest : public EngineTest, public ::testing::WithParamInte
 
 TEST_P(AllocationFailureTest, EngineRecoversOnceAllocationsSucceedAgain) {
   auto configuration = makeConfiguration();
-  if (GetParam().password == StoredPassword::derived) {
-    configuration.password = PasswordHash::makeDerived("right", 1000);
-  } else {
-    configuration.setPassword("right");
-  }
+  configuration.setPassword("right");
   start(configuration);
 
   MixedLoad load(port);
@@ -147,14 +138,11 @@ TEST_P(AllocationFailureTest, EngineRecoversOnceAllocationsSucceedAgain) {
   })) << "no tick";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FailingAllocations, AllocationFailureTest,
-    ::testing::Values(Case{"EveryAllocationOfTheQueue", 1, StoredPassword::salted},
-                      Case{"OneInTenOfTheQueue", 10, StoredPassword::salted},
-                      Case{"OneInAHundredOfTheQueue", 100, StoredPassword::salted},
-                      Case{"EveryAllocationWithAnEarlierVersionsHash", 1, StoredPassword::derived},
-                      Case{"OneInTenWithAnEarlierVersionsHash", 10, StoredPassword::derived}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(FailingAllocations, AllocationFailureTest,
+                         ::testing::Values(Case{"EveryAllocationOfTheQueue", 1},
+                                           Case{"OneInTenOfTheQueue", 10},
+                                           Case{"OneInAHundredOfTheQueue", 100}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The same from outside: engine-host with the failing allocator preloaded, driven over
 // loopback. It must still run afterwards, answer, tick and check passwords.

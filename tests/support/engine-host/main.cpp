@@ -242,8 +242,6 @@ json describe(const Event& event) {
     return {{"event", "communication"},
             {"mode", bacnet::DeviceCommunicationControl::bacnetName(communication->mode)}};
   }
-  // Neither hash is written out.
-  if (event.is<Event::PasswordRehashed>()) return {{"event", "passwordRehashed"}};
   if (const auto* dropped = event.as<Event::Dropped>()) {
     return {{"event", "dropped"}, {"datagrams", dropped->datagrams}};
   }
