@@ -153,14 +153,20 @@ void HelpView::fillList() {
   const QSignalBlocker blocker(topicList_);
   topicList_->clear();
   const QColor tint = accentColor(palette());
+  // A selected row's symbol takes the colour of its title: the accent on the selection's colour
+  // can all but vanish.
+  const QColor selectedTint = topicList_->palette().color(QPalette::Active, QPalette::HighlightedText);
   const auto listed = state_.filteredTopics();
   for (const auto* topic : listed) {
     auto* item = new QListWidgetItem(QString::fromStdString(topic->title), topicList_);
     item->setData(kIdRole, QString::fromStdString(topic->id));
     item->setToolTip(item->text());  // the whole title where a narrow sidebar cuts it
     item->setSizeHint(QSize(0, kRowHeight));
-    item->setIcon(QIcon(
-        SymbolIcon::pixmap(QString::fromStdString(topic->symbol), QSize(16, 16), tint, devicePixelRatioF())));
+    const QString symbol = QString::fromStdString(topic->symbol);
+    QIcon icon(SymbolIcon::pixmap(symbol, QSize(16, 16), tint, devicePixelRatioF()));
+    icon.addPixmap(SymbolIcon::pixmap(symbol, QSize(16, 16), selectedTint, devicePixelRatioF()),
+                   QIcon::Selected);
+    item->setIcon(icon);
     if (state_.selection() == topic->id) item->setSelected(true);
   }
   noTopicsLabel_->setVisible(listed.empty());

@@ -21,6 +21,8 @@
 #include "Assets/Assets.hpp"
 #include "Korvane/Views/Help/HelpTopicView.hpp"
 #include "Korvane/Views/Help/HelpView.hpp"
+#include "Korvane/Views/Style/BrandColors.hpp"
+#include "Korvane/Views/tests/DesktopSchemes.hpp"
 #include "Localization/L10n.hpp"
 
 namespace {
@@ -206,6 +208,37 @@ TEST_F(HelpSidebar, EveryTopicTitleShowsWholeAtTheDesktopsFont) {
         expectWhole(view, "the font grown to 14 pt while open");
       }
     }
+  }
+}
+
+// The selected topic's symbol stands out from the selection's colour like its title does, in every
+// scheme, also after a live change of scheme: on a blue selection the accent's teal all but vanished.
+TEST_F(HelpSidebar, TheSelectedTopicsSymbolReadsOnTheSelection) {
+  HelpView view(HelpTopic::all(Language::en), {Language::en, QStringLiteral("/nonexistent")});
+  view.resize(900, 640);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  for (const auto& scheme : korvane::testing::desktopSchemes) {
+    SCOPED_TRACE(scheme.name);
+    korvane::testing::switchSchemeLive(scheme.palette());
+    QListWidget& list = *view.topicList();
+    QListWidgetItem* selected = list.selectedItems().value(0);
+    ASSERT_NE(selected, nullptr);
+    // The symbol stands at the row's leading edge, before the title.
+    QRect symbolArea = list.visualItemRect(selected);
+    symbolArea.setWidth(list.iconSize().width() + 6);
+    const QImage pixels = list.viewport()->grab(symbolArea).toImage();
+    const QColor ground = scheme.highlight;
+    double strongest = 1.0;
+    for (int y = 0; y < pixels.height(); ++y) {
+      for (int x = 0; x < pixels.width(); ++x) {
+        strongest = std::max(strongest, korvane::contrastRatio(pixels.pixelColor(x, y), ground));
+      }
+    }
+    // As well as 3:1, or as the scheme's own selected text where the scheme gives less; a small
+    // symbol's thin strokes are smoothed at their edges, so its strongest pixel may fall a little short.
+    const double wanted = std::min(3.0, korvane::contrastRatio(scheme.highlightedText, ground));
+    EXPECT_GE(strongest, 0.9 * wanted);
   }
 }
 
