@@ -17,6 +17,8 @@
 #include <QThread>
 #include <cerrno>
 
+#include "Korvane/Model/AtomicFile.hpp"
+
 namespace korvane {
 
 namespace {
@@ -121,7 +123,7 @@ bool RunningCopy::claim() {
   // ends: a crashed copy holds nothing. The file itself stays; removing it could let two launches
   // lock two different files of the same name. Without a folder or a lock (a full disk at a first
   // launch) there is no telling: the launch runs, as it would without this guard.
-  if (!QDir().mkpath(*dataFolder_)) return true;
+  if (!makeFolder(*dataFolder_)) return true;
   lock_ = ::open(QFile::encodeName(lockPath(*dataFolder_)).constData(),
                  O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (lock_ < 0) return true;

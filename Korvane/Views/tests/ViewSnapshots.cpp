@@ -75,7 +75,8 @@ TEST_F(ViewSnapshots, HelpWindow) {
   const Language language = l10n::currentLanguage();
   // The keys the help names are the program's own commands'.
   korvane::testing::ModelFixture files;
-  const l10n::CommandKeys keys = korvane::CommandActions(files.make(), files.parts->settings()).keys();
+  korvane::SimulatorModel& model = files.make();  // before its parts are asked for their settings
+  const l10n::CommandKeys keys = korvane::CommandActions(model, files.parts->settings()).keys();
   const QString code = QString::fromUtf8(l10n::twoLetterCode(language));
   struct Shot {
     int topic;
