@@ -300,6 +300,13 @@ std::string Project::alreadyRunning(Language language) {
 std::string Project::alreadyRunningMessage(std::string_view folder, Language language) {
   return substitute(row("Project.alreadyRunningMessage").text(language), {{"folder", folder}});
 }
+std::string Project::cannotLock(Language language) {
+  return text(row("Project.cannotLock"), language);
+}
+std::string Project::cannotLockMessage(std::string_view folder, std::string_view reason, Language language) {
+  return substitute(row("Project.cannotLockMessage").text(language),
+                    {{"folder", folder}, {"reason", reason}});
+}
 
 // Notice
 

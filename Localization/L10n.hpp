@@ -118,6 +118,10 @@ std::string notAProject(std::string_view file, Language language = currentLangua
 std::string alreadyRunning(Language language = currentLanguage());
 // folder: the project's data folder.
 std::string alreadyRunningMessage(std::string_view folder, Language language = currentLanguage());
+// Said when the data folder cannot be locked: `reason` is what the system said.
+std::string cannotLock(Language language = currentLanguage());
+std::string cannotLockMessage(std::string_view folder, std::string_view reason,
+                              Language language = currentLanguage());
 }  // namespace Project
 
 namespace Notice {

@@ -171,6 +171,17 @@ inline constexpr TextRow textRows[] = {
    "Sein Fenster konnte nicht in den Vordergrund geholt werden. Der Datenordner des Projekts ist:\n{folder}",
    "Sa fenêtre n'a pas pu être mise au premier plan. Le dossier de données du projet est :\n{folder}",
    "No se pudo traer su ventana al frente. La carpeta de datos del proyecto es:\n{folder}"},
+  {"Project.cannotLock", "Korvane could not lock this project's data folder.",
+   "Korvane kon de gegevensmap van dit project niet vergrendelen.",
+   "Korvane konnte den Datenordner dieses Projekts nicht sperren.",
+   "Korvane n'a pas pu verrouiller le dossier de données de ce projet.",
+   "Korvane no pudo bloquear la carpeta de datos de este proyecto."},
+  {"Project.cannotLockMessage",
+   "The system said: {reason}. Without the lock another copy could write over this copy's work, so Korvane does not start. The project's data folder is:\n{folder}",
+   "Het systeem meldde: {reason}. Zonder vergrendeling kan een andere kopie het werk van deze overschrijven, daarom start Korvane niet. De gegevensmap van het project is:\n{folder}",
+   "Das System meldete: {reason}. Ohne die Sperre könnte eine andere Kopie die Arbeit dieser überschreiben, daher startet Korvane nicht. Der Datenordner des Projekts ist:\n{folder}",
+   "Le système a répondu : {reason}. Sans ce verrou, une autre copie pourrait écraser le travail de celle-ci ; Korvane ne démarre donc pas. Le dossier de données du projet est :\n{folder}",
+   "El sistema respondió: {reason}. Sin el bloqueo, otra copia podría sobrescribir el trabajo de esta, así que Korvane no se inicia. La carpeta de datos del proyecto es:\n{folder}"},
 
   // Notices above the table
   {"Notice.dismiss", "Dismiss", "Sluiten", "Ausblenden", "Ignorer", "Descartar"},

@@ -12,6 +12,7 @@
 #include "Korvane/App/QtTranslations.hpp"
 #include "Korvane/App/QuitSignals.hpp"
 #include "Korvane/App/RunningCopy.hpp"
+#include "Korvane/Model/ModelParts.hpp"
 #include "Korvane/Model/QtText.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
 #include "Korvane/Model/UpdateChecker.hpp"
@@ -31,32 +32,54 @@ void KorvaneApplication::nameApplication() {
   QApplication::setDesktopFileName(QStringLiteral("korvane"));
 }
 
-std::optional<int> KorvaneApplication::endUnlessFirstCopy(RunningCopy& copy) {
-  if (copy.claim()) return std::nullopt;
-  if (copy.askToShowWindow()) return EXIT_SUCCESS;
-  std::fputs("korvane: another copy is running with the same project, but it did not answer\n", stderr);
-  // A launch from the desktop shows no error output: the box is where the user learns why no window
-  // came, and which folder's project the other copy holds.
-  const QString title = toQString(l10n::Project::alreadyRunning());
+namespace {
+
+// A launch from the desktop shows no error output: the box is where the user learns why no window
+// came, and which folder's project it is about.
+void tellWhyNoWindow(const QString& title, const QString& message) {
   QMessageBox box;
   box.setIcon(QMessageBox::Information);
   box.setTextFormat(Qt::PlainText);
   box.setWindowTitle(toQString(l10n::Header::appName()));
-  box.setText(title + QStringLiteral("\n\n") +
-              toQString(l10n::Project::alreadyRunningMessage(
-                  QDir::toNativeSeparators(copy.dataFolder().value_or(QString())).toStdString())));
+  box.setText(title + QStringLiteral("\n\n") + message);
   box.setDefaultButton(box.addButton(toQString(l10n::Errors::ok()), QMessageBox::AcceptRole));
   box.exec();
+}
+
+}  // namespace
+
+std::optional<int> KorvaneApplication::endUnlessFirstCopy(RunningCopy& copy) {
+  const std::string folder = QDir::toNativeSeparators(copy.dataFolder().value_or(QString())).toStdString();
+  switch (copy.claim()) {
+    case RunningCopy::Outcome::run:
+      return std::nullopt;
+    case RunningCopy::Outcome::shownElsewhere:
+      return EXIT_SUCCESS;
+    case RunningCopy::Outcome::noAnswer:
+      std::fputs("korvane: another copy is running with the same project, but it did not answer\n", stderr);
+      tellWhyNoWindow(toQString(l10n::Project::alreadyRunning()),
+                      toQString(l10n::Project::alreadyRunningMessage(folder)));
+      return EXIT_FAILURE;
+    case RunningCopy::Outcome::cannotLock: {
+      const std::string why = copy.lock()->why().toStdString();
+      std::fprintf(stderr, "korvane: the data folder %s cannot be locked: %s\n", folder.c_str(), why.c_str());
+      tellWhyNoWindow(toQString(l10n::Project::cannotLock()),
+                      toQString(l10n::Project::cannotLockMessage(folder, why)));
+      return EXIT_FAILURE;
+    }
+  }
   return EXIT_FAILURE;
 }
 
-KorvaneApplication::KorvaneApplication(UpdateCheckerSetup updates)
+KorvaneApplication::KorvaneApplication(UpdateCheckerSetup updates, std::shared_ptr<DataFolderLock> folderLock)
     : qtTranslations_(installQtTranslations(l10n::currentLanguage())) {
   // Under a file-size limit a write past it then fails with EFBIG, which the writer reports as it
   // does a full disk and which keeps the old file; left at its default, the signal would end the
   // program in the middle of a save, and the edit with it.
   std::signal(SIGXFSZ, SIG_IGN);
-  modelParts_ = std::make_unique<ModelParts>(ModelEnvironment::standard());
+  ModelEnvironment environment = ModelEnvironment::standard();
+  environment.folderLock = std::move(folderLock);
+  modelParts_ = std::make_unique<ModelParts>(std::move(environment));
   model_ = std::make_unique<SimulatorModel>(*modelParts_);
   windows_ = std::make_unique<WindowCoordinator>(*model_, modelParts_->settings());
   quitSignals_ = new QuitSignals(this);
@@ -69,7 +92,12 @@ KorvaneApplication::KorvaneApplication(UpdateCheckerSetup updates)
   QApplication::setQuitOnLastWindowClosed(false);
   connect(windows_.get(), &WindowCoordinator::quitRequested, qApp, &QCoreApplication::quit,
           Qt::QueuedConnection);
-  connect(quitSignals_, &QuitSignals::received, qApp, &QCoreApplication::quit);
+  // A quit signal is no request that a window could turn down: the device stops, the project is
+  // written, and the program ends whatever it is doing (a box open, a window being shown again).
+  connect(quitSignals_, &QuitSignals::received, this, [this] {
+    windows_->finish();
+    QCoreApplication::exit(EXIT_SUCCESS);
+  });
   // Whatever ends the run (a window, Ctrl+Q, a signal, the session), stop and save first.
   connect(qApp, &QCoreApplication::aboutToQuit, windows_.get(), &WindowCoordinator::finish);
 }

@@ -9,6 +9,7 @@
 
 namespace korvane {
 
+class DataFolderLock;
 class ModelParts;
 class QuitSignals;
 class RunningCopy;
@@ -25,15 +26,17 @@ class KorvaneApplication : public QObject {
   // Names the program for the desktop and for its settings; runs before the QApplication exists.
   static void nameApplication();
 
-  // Whether this launch runs: it does when it claims the data folder of `copy`. Else another copy
-  // holds the project and this launch ends with the code given, without reading or writing anything
-  // of it: the running copy was asked to show its window, or, when it did not answer (it hangs, or
-  // it listens where this launch cannot reach it), a message box said that Korvane is already running
-  // with the project and where its data folder is.
+  // Whether this launch runs: it does when it claims the data folder of `copy`. Else it ends with the
+  // code given, without reading or writing anything of the project: another copy holds the project
+  // and was asked to show its window, or, when it did not answer (it hangs, or it listens where this
+  // launch cannot reach it), a message box said that Korvane is already running with the project and
+  // where its data folder is; or the folder cannot be locked at all, and a message box said so.
   static std::optional<int> endUnlessFirstCopy(RunningCopy& copy);
 
-  // `updates` says where the update check looks; the program uses the built-in feed.
-  explicit KorvaneApplication(UpdateCheckerSetup updates = {});
+  // `updates` says where the update check looks; the program uses the built-in feed. `folderLock`:
+  // the running copy's claim on the data folder (RunningCopy::lock); none: nothing guards it.
+  explicit KorvaneApplication(UpdateCheckerSetup updates = {},
+                              std::shared_ptr<DataFolderLock> folderLock = nullptr);
   ~KorvaneApplication() override;
 
   // Shows the main window and asks for the launch update check.

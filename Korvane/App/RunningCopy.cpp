@@ -13,8 +13,10 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QThread>
+#include <algorithm>
 #include <cerrno>
 
 #include "Korvane/Model/AtomicFile.hpp"
@@ -28,11 +30,11 @@ constexpr char showRequest[] = "show window\n";
 constexpr char shownReply[] = "shown\n";
 // No line of the exchange is longer; anything longer is not from this program.
 constexpr qint64 maxLine = 64;
-// Between two tries to reach a copy that holds the folder but does not listen yet.
+// Between two tries at a folder held by a copy that does not answer (yet: it takes the folder a
+// moment before it listens; or any more: it is ending).
 constexpr unsigned long retryMilliseconds = 50;
 
-// The lock and the socket beside it, in the data folder; hidden, as they are no file of the user's.
-constexpr char lockName[] = ".korvane.lock";
+// The socket in the data folder; hidden, as it is no file of the user's.
 constexpr char socketName[] = ".korvane.socket";
 
 // The folder as the system finds it, so that two spellings of one folder (a link on the way, a
@@ -50,11 +52,16 @@ QString resolvedPath(const QString& folder) {
   return QDir::cleanPath((canonical.isEmpty() ? existing : canonical) + rest);
 }
 
-// The user's own runtime folder (made by the platform with only the user let in); the temporary
-// folder when there is none.
+// The user's own runtime folder (made with only the user let in; Qt refuses one that another user
+// owns or can enter); none when there is no such folder. Never the temporary folder every user
+// shares: another user could take the name there first.
 QString runtimeFolder() {
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  return folder.isEmpty() ? QDir::tempPath() : folder;
+  return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
+
+// An open folder named by a path of a few bytes, whatever the length of its own path.
+QString throughDescriptor(int folderDescriptor) {
+  return QStringLiteral("/proc/self/fd/%1").arg(folderDescriptor);
 }
 
 // A socket's address holds its path with a closing zero, and the local sockets take one byte less
@@ -63,8 +70,8 @@ bool fitsSocketAddress(const QString& path) {
   return QFile::encodeName(path).size() < qsizetype(sizeof(sockaddr_un::sun_path)) - 1;
 }
 
-// Only a copy of this user's is asked: in the temporary folder every user shares, another user
-// could listen on the name first.
+// Only a copy of this user's is asked: a socket of another user's (left by a run as another user)
+// is no copy of this user's program.
 bool isThisUsersCopy(const QLocalSocket& socket) {
   ucred peer{};
   socklen_t size = sizeof peer;
@@ -72,74 +79,67 @@ bool isThisUsersCopy(const QLocalSocket& socket) {
          peer.uid == ::getuid();
 }
 
-// Connects to the first of `names` that a copy of this user's listens on; false when none did
-// before the deadline.
-bool connectToRunningCopy(QLocalSocket& socket, const QStringList& names, const QDeadlineTimer& deadline) {
-  // The copy takes its lock a moment before it listens: a launch right after it waits for that.
+}  // namespace
+
+RunningCopy::RunningCopy(std::optional<QString> dataFolder, QObject* parent)
+    : QObject(parent), dataFolder_(std::move(dataFolder)) {
+  if (!dataFolder_) return;
+  lock_ = std::make_shared<DataFolderLock>(*dataFolder_);
+  // At launch, or later when the first save made the folder: from then on later launches find this
+  // copy.
+  connect(lock_.get(), &DataFolderLock::taken, this, &RunningCopy::listen);
+}
+
+RunningCopy::~RunningCopy() {
+  // The socket goes first, while the folder is held and named: a launch that finds the folder free
+  // finds no socket of this copy.
+  delete server_;
+}
+
+QStringList RunningCopy::serverNames(const QString& dataFolder, int folderDescriptor) {
+  QStringList names;
+  const QString folder = resolvedPath(dataFolder);
+  const QString beside = QDir(folder).filePath(QString::fromLatin1(socketName));
+  if (fitsSocketAddress(beside)) {
+    names.append(beside);
+  } else if (folderDescriptor >= 0) {
+    // The same socket, named through the open folder: under a long home folder too, every launch on
+    // the project meets there, in a folder only the user can write in.
+    names.append(QDir(throughDescriptor(folderDescriptor)).filePath(QString::fromLatin1(socketName)));
+  }
+  const QString runtime = runtimeFolder();
+  if (runtime.isEmpty()) return names;
+  const QByteArray hash =
+      QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+  names.append(QStringLiteral("%1/korvane-%2.socket").arg(runtime, QString::fromLatin1(hash)));
+  return names;
+}
+
+RunningCopy::Outcome RunningCopy::claim(std::chrono::milliseconds patience) {
+  if (!lock_) return Outcome::run;
+  const QDeadlineTimer deadline(patience);
+  // Without a folder (a full disk at a first launch) there is nothing to lock yet: the launch runs, and
+  // its first save makes the folder and takes it.
+  makeFolder(*dataFolder_);
   for (;;) {
-    for (const QString& name : names) {
-      socket.connectToServer(name);
-      if (socket.waitForConnected(int(deadline.remainingTime())) && isThisUsersCopy(socket)) return true;
-      socket.abort();
+    switch (lock_->take()) {
+      case DataFolderLock::Claim::taken:
+      case DataFolderLock::Claim::noFolder:
+        return Outcome::run;
+      case DataFolderLock::Claim::impossible:
+        return Outcome::cannotLock;
+      case DataFolderLock::Claim::heldElsewhere:
+        break;
     }
-    if (deadline.hasExpired()) return false;
+    if (askToShowWindow(deadline)) return Outcome::shownElsewhere;
+    if (deadline.hasExpired()) return Outcome::noAnswer;
     QThread::msleep(retryMilliseconds);
   }
 }
 
-}  // namespace
-
-RunningCopy::RunningCopy(std::optional<QString> dataFolder, QObject* parent)
-    : QObject(parent), dataFolder_(std::move(dataFolder)) {}
-
-RunningCopy::~RunningCopy() {
-  // The socket goes first, so a launch that finds the lock free finds no socket of this copy.
-  delete server_;
-  if (lock_ >= 0) ::close(lock_);
-}
-
-QString RunningCopy::lockPath(const QString& dataFolder) {
-  return QDir(resolvedPath(dataFolder)).filePath(QString::fromLatin1(lockName));
-}
-
-QStringList RunningCopy::serverNames(const QString& dataFolder) {
-  QStringList names;
-  const QString folder = resolvedPath(dataFolder);
-  const QString beside = QDir(folder).filePath(QString::fromLatin1(socketName));
-  if (fitsSocketAddress(beside)) names.append(beside);
-  const QByteArray hash =
-      QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-  // The user's number too, for the temporary folder that every user shares.
-  names.append(QStringLiteral("%1/korvane-%2-%3.socket")
-                   .arg(runtimeFolder())
-                   .arg(::getuid())
-                   .arg(QString::fromLatin1(hash)));
-  return names;
-}
-
-bool RunningCopy::claim() {
-  if (!dataFolder_) return true;
-  // The system holds the lock for the process and lets go of it when the process ends, however it
-  // ends: a crashed copy holds nothing. The file itself stays; removing it could let two launches
-  // lock two different files of the same name. Without a folder or a lock (a full disk at a first
-  // launch) there is no telling: the launch runs, as it would without this guard.
-  if (!makeFolder(*dataFolder_)) return true;
-  lock_ = ::open(QFile::encodeName(lockPath(*dataFolder_)).constData(),
-                 O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (lock_ < 0) return true;
-  if (::flock(lock_, LOCK_EX | LOCK_NB) != 0) {
-    const bool held = errno == EWOULDBLOCK;
-    ::close(lock_);
-    lock_ = -1;
-    return !held;
-  }
-  listen();
-  return true;
-}
-
 void RunningCopy::listen() {
-  for (const QString& name : serverNames(*dataFolder_)) {
-    // A socket left here belongs to a copy that no longer runs (the lock was free).
+  for (const QString& name : serverNames(*dataFolder_, lock_->folderDescriptor())) {
+    // A socket left here belongs to a copy that no longer runs (the folder was free).
     QLocalServer::removeServer(name);
     auto* server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -171,15 +171,27 @@ void RunningCopy::answer() {
   }
 }
 
-bool RunningCopy::askToShowWindow(std::chrono::milliseconds patience) {
-  if (!dataFolder_) return false;
-  const QDeadlineTimer deadline(patience);
+// One try: the first name a copy of this user's listens on is asked. False at once when none listens,
+// or when the copy went before it answered; the caller then tries the folder again.
+bool RunningCopy::askToShowWindow(const QDeadlineTimer& deadline) {
+  // The folder opened for its name only, for a socket path too long to write out.
+  const int folder = ::open(QFile::encodeName(*dataFolder_).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const auto closeFolder = qScopeGuard([folder] {
+    if (folder >= 0) ::close(folder);
+  });
   QLocalSocket socket;
-  if (!connectToRunningCopy(socket, serverNames(*dataFolder_), deadline)) return false;
+  for (const QString& name : serverNames(*dataFolder_, folder)) {
+    socket.connectToServer(name);
+    if (socket.waitForConnected(int(std::max<qint64>(deadline.remainingTime(), 0))) &&
+        isThisUsersCopy(socket))
+      break;
+    socket.abort();
+  }
+  if (socket.state() != QLocalSocket::ConnectedState) return false;
   socket.write(showRequest);
-  if (!socket.waitForBytesWritten(int(deadline.remainingTime()))) return false;
+  if (!socket.waitForBytesWritten(int(std::max<qint64>(deadline.remainingTime(), 0)))) return false;
   while (!socket.canReadLine()) {
-    if (!socket.waitForReadyRead(int(deadline.remainingTime()))) return false;
+    if (!socket.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 0)))) return false;
   }
   return socket.readLine(maxLine + 1) == shownReply;
 }

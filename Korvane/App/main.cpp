@@ -34,7 +34,7 @@ int main(int argc, char* argv[]) {
   korvane::RunningCopy copy(korvane::ModelEnvironment::standard().dataFolder);
   if (const auto ended = korvane::KorvaneApplication::endUnlessFirstCopy(copy)) return *ended;
 
-  korvane::KorvaneApplication korvane;
+  korvane::KorvaneApplication korvane({}, copy.lock());
   QObject::connect(&copy, &korvane::RunningCopy::showWindowRequested, &korvane,
                    &korvane::KorvaneApplication::showMainWindow);
   korvane.launch();

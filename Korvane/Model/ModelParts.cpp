@@ -17,8 +17,9 @@ ModelParts::ModelParts(ModelEnvironment environment)
       run_(std::make_unique<DeviceRun>(environment.version)) {
   // The log's options before the document's first line.
   run_->log().setOptions(settings_->logOptions());
-  document_ = std::make_unique<ProjectDocument>(
-      environment.dataFolder, [this](const std::string& line) { run_->logSystemLine(line); });
+  document_ =
+      std::make_unique<ProjectDocument>(environment.dataFolder, environment.folderLock,
+                                        [this](const std::string& line) { run_->logSystemLine(line); });
   commands_ = std::make_unique<ProjectCommands>(*document_);
   document_->setLink(run_.get());
   run_->setLink(document_.get());

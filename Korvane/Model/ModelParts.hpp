@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Korvane/Model/AppSettings.hpp"
+#include "Korvane/Model/DataFolderLock.hpp"
 #include "Korvane/Model/DeviceRun.hpp"
 #include "Korvane/Model/ProjectCommands.hpp"
 #include "Korvane/Model/ProjectDocument.hpp"
@@ -17,6 +18,8 @@ namespace korvane {
 struct ModelEnvironment {
   // The folder of the application's own project file; none: no project file at all.
   std::optional<QString> dataFolder;
+  // The running copy's claim on that folder (see DataFolderLock); none: nothing guards it.
+  std::shared_ptr<DataFolderLock> folderLock = nullptr;
   std::shared_ptr<AppSettings> settings;
   // The version the device reports; the build's version by default.
   std::string version = KORVANE_VERSION;

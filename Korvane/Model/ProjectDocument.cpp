@@ -34,13 +34,14 @@ bool equalIgnoringIds(const std::vector<SimulatedObject>& a, const std::vector<S
 
 }  // namespace
 
-ProjectDocument::ProjectDocument(std::optional<QString> dataFolder, Tell tell, QObject* parent)
+ProjectDocument::ProjectDocument(std::optional<QString> dataFolder,
+                                 std::shared_ptr<DataFolderLock> folderLock, Tell tell, QObject* parent)
     : QObject(parent) {
   std::optional<SimulatorProject> project;
   if (dataFolder) {
-    projectFile_ = std::make_unique<ProjectFile>(*dataFolder);
-    // The launch holds the data folder by now (one running copy per folder): what is left of a save
-    // is no other copy's work in progress.
+    projectFile_ = std::make_unique<ProjectFile>(*dataFolder, std::move(folderLock));
+    // Where the launch holds the data folder (one running copy per folder), what is left of a save is
+    // no other copy's work in progress.
     projectFile_->removeLeftovers();
     project = projectFile_->read();
   }

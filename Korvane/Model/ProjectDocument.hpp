@@ -21,6 +21,7 @@
 namespace korvane {
 
 class Autosave;
+class DataFolderLock;
 class ProjectFile;
 
 // The project the user composes: where the device listens, its port text, the device's settings and
@@ -37,8 +38,9 @@ class ProjectDocument : public QObject, public RunLink {
   using Tell = std::function<void(const std::string& line)>;
 
   // Reads the project in `dataFolder`'s file, or starts from the example when there is none to read;
-  // without a folder there is no file at all.
-  ProjectDocument(std::optional<QString> dataFolder, Tell tell, QObject* parent = nullptr);
+  // without a folder there is no file at all. `folderLock`: the running copy's claim on the folder.
+  ProjectDocument(std::optional<QString> dataFolder, std::shared_ptr<DataFolderLock> folderLock, Tell tell,
+                  QObject* parent = nullptr);
   ~ProjectDocument() override;
 
   void setLink(DocumentLink* link) { link_ = link; }

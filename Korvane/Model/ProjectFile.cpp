@@ -13,6 +13,9 @@
 #include <cstring>
 
 #include "Korvane/Model/AtomicFile.hpp"
+#include "Korvane/Model/DataFolderLock.hpp"
+#include "Korvane/Model/QtText.hpp"
+#include "Localization/L10n.hpp"
 
 namespace korvane {
 
@@ -55,7 +58,8 @@ ProjectBytes ProjectBytes::read(const QString& path) {
   return result;
 }
 
-ProjectFile::ProjectFile(QString folder) : folder_(std::move(folder)) {}
+ProjectFile::ProjectFile(QString folder, std::shared_ptr<DataFolderLock> lock)
+    : folder_(std::move(folder)), lock_(std::move(lock)) {}
 
 QString ProjectFile::path() const {
   return QDir(folder_).filePath(QStringLiteral("project.json"));
@@ -95,7 +99,27 @@ std::optional<QString> ProjectFile::keepUnreadableFile() {
 }
 
 void ProjectFile::removeLeftovers() {
-  removeLeftTemporaryFiles(path());
+  if (lock_ && lock_->isHeld()) removeLeftTemporaryFiles(path());
+}
+
+std::optional<QString> ProjectFile::holdFolder() {
+  if (!lock_) return std::nullopt;
+  const auto failure = [this](const QString& why) {
+    return QDir::toNativeSeparators(folder_) + QStringLiteral(": ") + why;
+  };
+  switch (lock_->take()) {
+    case DataFolderLock::Claim::taken:
+      return std::nullopt;
+    case DataFolderLock::Claim::heldElsewhere:
+      // Another copy took the folder while this one ran without it: its project is not this copy's
+      // to replace.
+      return failure(toQString(l10n::Project::alreadyRunning()));
+    case DataFolderLock::Claim::noFolder:
+      return failure(QString::fromLocal8Bit(std::strerror(ENOENT)));
+    case DataFolderLock::Claim::impossible:
+      return failure(lock_->why());
+  }
+  return std::nullopt;
 }
 
 std::optional<QString> ProjectFile::write(const SimulatorProject& project) {
@@ -103,6 +127,7 @@ std::optional<QString> ProjectFile::write(const SimulatorProject& project) {
   // it missing.
   QString error;
   if (!makeFolder(folder_, &error)) return error;
+  if (auto why = holdFolder()) return why;
   const QFileInfo existing(path());
   if (holdsUnreadableFile_) {
     if (existing.exists() || existing.isSymLink()) {

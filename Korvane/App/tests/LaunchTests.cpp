@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalSocket>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -239,12 +240,10 @@ std::optional<QString> builtProgram() {
   return QString::fromLocal8Bit(build) + QStringLiteral("/Korvane/korvane");
 }
 
-// What a copy of the program that crashed leaves in its data folder: its lock file, and a socket
-// file that nobody listens on.
+// What a copy of the program that crashed leaves in its data folder: a socket file that nobody
+// listens on.
 void leaveWhatACrashedCopyLeaves(const QString& dataFolder) {
   ASSERT_TRUE(QDir().mkpath(dataFolder));
-  QFile lock(RunningCopy::lockPath(dataFolder));
-  ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
   const QString serverName = RunningCopy::serverNames(dataFolder).constFirst();
   const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
   ASSERT_GE(socket, 0);
@@ -309,7 +308,8 @@ TEST_F(LaunchTest, ALaterLaunchShowsTheRunningCopysWindowAndEndsWithoutTouchingT
 
     // The running copy, started as main() starts it, with the help window in front.
     RunningCopy copy(dataFolder);
-    ASSERT_TRUE(copy.claim()) << "what a crashed copy left must not block the launch";
+    ASSERT_EQ(copy.claim(), RunningCopy::Outcome::run)
+        << "what a crashed copy left must not block the launch";
     const QSignalSpy asked(&copy, &RunningCopy::showWindowRequested);
     auto application = launch();
     QObject::connect(&copy, &RunningCopy::showWindowRequested, application.get(),
@@ -353,6 +353,19 @@ TEST_F(LaunchTest, ALaterLaunchShowsTheRunningCopysWindowAndEndsWithoutTouchingT
   }
 }
 
+// Asks the copy listening in `dataFolder` to show its window, as a later launch does; whether it
+// said it did.
+bool asksToShowItsWindow(const QString& dataFolder) {
+  QLocalSocket socket;
+  socket.connectToServer(RunningCopy::serverNames(dataFolder).constFirst());
+  if (!socket.waitForConnected(1000)) return false;
+  socket.write("show window\n");
+  while (!socket.canReadLine()) {
+    if (!socket.waitForReadyRead(1000)) return false;
+  }
+  return socket.readLine() == "shown\n";
+}
+
 // Runs the built program as a user would, in this test's home folder; ends it at the test's end.
 class RunningProgram {
  public:
@@ -375,7 +388,7 @@ class RunningProgram {
   // Until the program answers on its data folder's socket, that is: it holds the folder, and its
   // event loop runs.
   bool waitUntilAnswering(const QString& dataFolder) {
-    return waitFor([&] { return RunningCopy(dataFolder).askToShowWindow(1s); }, 20s);
+    return waitFor([&] { return asksToShowItsWindow(dataFolder); }, 20s);
   }
 
  private:

@@ -14,8 +14,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The guard is for one project: every spelling of the data folder's path names the same lock and
-// the same sockets, and another folder names others.
+// The guard is for one project: every spelling of the data folder's path names the same sockets,
+// and another folder names others; the folder itself, however it is named, is held once.
 TEST(RunningCopy, EverySpellingOfOneDataFolderGivesOneName) {
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
@@ -23,22 +23,27 @@ TEST(RunningCopy, EverySpellingOfOneDataFolderGivesOneName) {
   ASSERT_TRUE(root.mkpath(QStringLiteral("real/share")));
   ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("real")), root.filePath(QStringLiteral("link"))));
   const QString folder = root.filePath(QStringLiteral("real/share/Korvane"));
-  const QString lock = RunningCopy::lockPath(folder);
   const QStringList names = RunningCopy::serverNames(folder);
-  EXPECT_EQ(QFileInfo(lock).path(), folder) << "the lock lives in the data folder itself";
+  EXPECT_EQ(QFileInfo(names.constFirst()).path(), folder) << "the socket lives in the data folder itself";
 
   // The folder itself is made by the first launch; before and after it the names are the same.
-  for (const char* spelling : {"link/share/Korvane", "real/../real/share/Korvane", "real/share/Korvane/"}) {
+  const char* spellings[] = {"link/share/Korvane", "real/../real/share/Korvane", "real/share/Korvane/"};
+  for (const char* spelling : spellings) {
     SCOPED_TRACE(spelling);
-    EXPECT_EQ(RunningCopy::lockPath(root.filePath(QString::fromLatin1(spelling))), lock);
     EXPECT_EQ(RunningCopy::serverNames(root.filePath(QString::fromLatin1(spelling))), names);
   }
   ASSERT_TRUE(root.mkpath(QStringLiteral("real/share/Korvane")));
-  EXPECT_EQ(RunningCopy::lockPath(root.filePath(QStringLiteral("link/share/Korvane"))), lock);
   EXPECT_EQ(RunningCopy::serverNames(root.filePath(QStringLiteral("link/share/Korvane"))), names);
   const QString other = root.filePath(QStringLiteral("real/share/Other"));
-  EXPECT_NE(RunningCopy::lockPath(other), lock);
   for (const QString& name : RunningCopy::serverNames(other)) EXPECT_FALSE(names.contains(name));
+
+  DataFolderLock held(folder);
+  ASSERT_EQ(held.take(), DataFolderLock::Claim::taken);
+  for (const char* spelling : spellings) {
+    SCOPED_TRACE(spelling);
+    EXPECT_EQ(DataFolderLock(root.filePath(QString::fromLatin1(spelling))).take(),
+              DataFolderLock::Claim::heldElsewhere);
+  }
 }
 
 // Sets the runtime folder the process sees (none: unset) while it lives.
@@ -66,7 +71,8 @@ class FirstCopy {
     copy_ = new RunningCopy(dataFolder);
     copy_->moveToThread(&thread_);
     QMetaObject::invokeMethod(
-        copy_, [this] { claimed_ = copy_->claim(); }, Qt::BlockingQueuedConnection);
+        copy_, [this] { claimed_ = copy_->claim() == RunningCopy::Outcome::run; },
+        Qt::BlockingQueuedConnection);
   }
   ~FirstCopy() {
     QMetaObject::invokeMethod(
@@ -86,9 +92,7 @@ class FirstCopy {
 };
 
 // Two launches on one data folder, whatever runtime folder each sees and however long the folder's
-// path: the later one never claims the folder, and it reaches the running copy wherever the socket
-// can be found. Only with a path too long for a socket beside the lock and another runtime folder
-// is there no one to answer (the launch then says so).
+// path: the later one never claims the folder, and it reaches the running copy in the folder.
 TEST(RunningCopy, ALaterLaunchOnTheFolderNeverClaimsItWhateverItsRuntimeFolder) {
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
@@ -112,18 +116,18 @@ TEST(RunningCopy, ALaterLaunchOnTheFolderNeverClaimsItWhateverItsRuntimeFolder) 
     const char* name;
     QString folder;
     std::optional<QString> laterRuntime;
-    bool answered;
   };
   const Case cases[] = {
       {"the same runtime folder", root.filePath(QStringLiteral("a/Korvane")),
-       root.filePath(QStringLiteral("first")), true},
+       root.filePath(QStringLiteral("first"))},
       {"another runtime folder", root.filePath(QStringLiteral("b/Korvane")),
-       root.filePath(QStringLiteral("other")), true},
-      {"no runtime folder", root.filePath(QStringLiteral("c/Korvane")), std::nullopt, true},
-      {"a long path, the same runtime folder", longFolder, root.filePath(QStringLiteral("first")), true},
-      {"a long path, another runtime folder", longFolder, root.filePath(QStringLiteral("other")), false},
-      {"a path that just fits, another runtime folder", fittingFolder, root.filePath(QStringLiteral("other")),
-       true},
+       root.filePath(QStringLiteral("other"))},
+      {"no runtime folder", root.filePath(QStringLiteral("c/Korvane")), std::nullopt},
+      {"a long path, the same runtime folder", longFolder, root.filePath(QStringLiteral("first"))},
+      {"a long path, another runtime folder", longFolder, root.filePath(QStringLiteral("other"))},
+      {"a long path, no runtime folder", longFolder, std::nullopt},
+      {"a path that just fits, another runtime folder", fittingFolder,
+       root.filePath(QStringLiteral("other"))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -133,17 +137,16 @@ TEST(RunningCopy, ALaterLaunchOnTheFolderNeverClaimsItWhateverItsRuntimeFolder) 
       first.emplace(c.folder);
     }
     ASSERT_TRUE(first->claimed());
-    ASSERT_TRUE(QFileInfo::exists(RunningCopy::lockPath(c.folder)));
 
     const RuntimeFolder runtime(c.laterRuntime);
     RunningCopy later(c.folder);
-    EXPECT_FALSE(later.claim()) << "a second copy would run on the same project";
-    EXPECT_EQ(later.askToShowWindow(c.answered ? 5s : 500ms), c.answered);
+    EXPECT_EQ(later.claim(), RunningCopy::Outcome::shownElsewhere)
+        << "a second copy would run on the same project";
 
     // Once the first copy ends, the next launch runs.
     first.reset();
     RunningCopy next(c.folder);
-    EXPECT_TRUE(next.claim());
+    EXPECT_EQ(next.claim(), RunningCopy::Outcome::run);
   }
 }
 

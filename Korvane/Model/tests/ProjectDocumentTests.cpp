@@ -45,7 +45,7 @@ struct RecordingLink : DocumentLink {
 struct Document {
   std::vector<std::string> told;
   RecordingLink link;
-  ProjectDocument document{std::nullopt, [this](const std::string& line) { told.push_back(line); }};
+  ProjectDocument document{std::nullopt, nullptr, [this](const std::string& line) { told.push_back(line); }};
 
   Document() {
     document.setObjects(

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -496,40 +497,87 @@ TEST(ProjectFile, AFolderThatCannotBeMadeIsToldWithItsOwnReason) {
 }
 
 // A save cut short (a crash, a kill) leaves its temporary file beside the project; the next launch
-// removes it, and nothing else.
+// that holds the data folder removes it, and nothing else. A launch that does not hold the folder
+// removes nothing: another copy may be in the middle of a save.
 TEST(ProjectFile, TheNextLaunchRemovesTheTemporaryFilesOfASaveCutShort) {
-  testing::ModelFixture fixture;
-  ASSERT_TRUE(QDir().mkpath(fixture.dataFolder()));
-  const QDir data(fixture.dataFolder());
-  const QString elsewhere = fixture.folder.filePath(QStringLiteral("elsewhere.json"));
-  writeFile(elsewhere, "the user's");
-  struct Entry {
-    const char* name;
-    bool removed;
-  };
-  const Entry entries[] = {
-      {".project.json.0a1b2c3d", true},   {".project.json.ffffffff", true},
-      {".project.json.0A1B2C3D", false},                                      // not a name the writer makes
-      {".project.json.0a1b2c3", false},                                       // one digit short
-      {".project.json.0a1b2c3d4", false},                                     // one digit more
-      {".project.json.0a1b2c3g", false},  {".korvane.json.0a1b2c3d", false},  // another file's
-      {"project.json.0a1b2c3d", false},
-  };
-  for (const Entry& entry : entries) writeFile(data.filePath(QString::fromLatin1(entry.name)), "cut short");
-  // A link of the writer's name leads elsewhere: neither it nor what it leads to is touched.
-  const QString link = data.filePath(QStringLiteral(".project.json.deadbeef"));
-  ASSERT_TRUE(QFile::link(elsewhere, link));
-  // A folder of that name is no file of the writer's either.
-  ASSERT_TRUE(data.mkdir(QStringLiteral(".project.json.12345678")));
+  for (const bool held : {true, false}) {
+    SCOPED_TRACE(held ? "the launch holds the folder" : "another copy holds the folder");
+    testing::ModelFixture fixture;
+    ASSERT_TRUE(QDir().mkpath(fixture.dataFolder()));
+    const QDir data(fixture.dataFolder());
+    const QString elsewhere = fixture.folder.filePath(QStringLiteral("elsewhere.json"));
+    writeFile(elsewhere, "the user's");
+    struct Entry {
+      const char* name;
+      bool removed;
+    };
+    const Entry entries[] = {
+        {".project.json.0a1b2c3d", true},   {".project.json.ffffffff", true},
+        {".project.json.0A1B2C3D", false},                                      // not a name the writer makes
+        {".project.json.0a1b2c3", false},                                       // one digit short
+        {".project.json.0a1b2c3d4", false},                                     // one digit more
+        {".project.json.0a1b2c3g", false},  {".korvane.json.0a1b2c3d", false},  // another file's
+        {"project.json.0a1b2c3d", false},
+    };
+    for (const Entry& entry : entries) writeFile(data.filePath(QString::fromLatin1(entry.name)), "cut short");
+    // A link of the writer's name leads elsewhere: neither it nor what it leads to is touched.
+    const QString link = data.filePath(QStringLiteral(".project.json.deadbeef"));
+    ASSERT_TRUE(QFile::link(elsewhere, link));
+    // A folder of that name is no file of the writer's either.
+    ASSERT_TRUE(data.mkdir(QStringLiteral(".project.json.12345678")));
 
-  fixture.make();
-  for (const Entry& entry : entries) {
-    SCOPED_TRACE(entry.name);
-    EXPECT_EQ(QFileInfo::exists(data.filePath(QString::fromLatin1(entry.name))), !entry.removed);
+    DataFolderLock other(fixture.dataFolder());
+    ModelEnvironment environment = fixture.environment();
+    environment.folderLock = std::make_shared<DataFolderLock>(fixture.dataFolder());
+    ASSERT_EQ((held ? *environment.folderLock : other).take(), DataFolderLock::Claim::taken);
+    ModelParts parts(environment);
+    for (const Entry& entry : entries) {
+      SCOPED_TRACE(entry.name);
+      EXPECT_EQ(QFileInfo::exists(data.filePath(QString::fromLatin1(entry.name))), !(held && entry.removed));
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readFile(elsewhere), "the user's");
+    EXPECT_TRUE(QFileInfo(data.filePath(QStringLiteral(".project.json.12345678"))).isDir());
   }
-  EXPECT_TRUE(QFileInfo(link).isSymLink());
-  EXPECT_EQ(readFile(elsewhere), "the user's");
-  EXPECT_TRUE(QFileInfo(data.filePath(QStringLiteral(".project.json.12345678"))).isDir());
+}
+
+// A launch that could not make its data folder (a full disk) runs without it; the save that makes the
+// folder later takes it, so a later launch finds it held. Where another copy took the folder first, the
+// save leaves that copy's project alone and says why.
+TEST(ProjectFile, TheSaveThatMakesTheFolderTakesIt) {
+  for (const bool takenFirst : {false, true}) {
+    SCOPED_TRACE(takenFirst ? "another copy took the folder first" : "the folder is free");
+    testing::ModelFixture fixture;
+    ModelEnvironment environment = fixture.environment();
+    environment.folderLock = std::make_shared<DataFolderLock>(fixture.dataFolder());
+    ASSERT_EQ(environment.folderLock->take(), DataFolderLock::Claim::noFolder);
+    const QSignalSpy taken(environment.folderLock.get(), &DataFolderLock::taken);
+    ModelParts parts(environment);
+    SimulatorModel model(parts);
+
+    DataFolderLock other(fixture.dataFolder());
+    if (takenFirst) {
+      ASSERT_TRUE(QDir().mkpath(fixture.dataFolder()));
+      ASSERT_EQ(other.take(), DataFolderLock::Claim::taken);
+      writeFile(fixture.projectPath(), "the other copy's");
+    }
+    parts.document().setObjects({});
+    model.saveNow();
+
+    if (takenFirst) {
+      EXPECT_FALSE(environment.folderLock->isHeld());
+      EXPECT_EQ(readFile(fixture.projectPath()), "the other copy's");
+      const QString expected = QString::fromStdString(
+          l10n::Errors::saveFailed(QDir::toNativeSeparators(fixture.dataFolder()).toStdString() + ": " +
+                                   l10n::Project::alreadyRunning()));
+      EXPECT_TRUE(model.output().plainText().contains(expected)) << model.output().plainText().toStdString();
+    } else {
+      EXPECT_TRUE(environment.folderLock->isHeld());
+      EXPECT_EQ(taken.count(), 1);
+      EXPECT_EQ(DataFolderLock(fixture.dataFolder()).take(), DataFolderLock::Claim::heldElsewhere);
+      EXPECT_TRUE(QFileInfo(fixture.projectPath()).size() > 0);
+    }
+  }
 }
 
 TEST(ProjectFile, WithoutADataFolderNothingIsWritten) {
