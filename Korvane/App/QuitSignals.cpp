@@ -13,9 +13,25 @@ namespace korvane {
 namespace {
 
 int pipeEnds[2] = {-1, -1};
+volatile sig_atomic_t quitAsked = 0;
 
+void handleQuitSignalsWith(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+// Only calls that are safe in a signal handler.
 extern "C" void onQuitSignal(int) {
   const int saved = errno;
+  if (!quitAsked) {
+    quitAsked = 1;
+    handleQuitSignalsWith(SIG_DFL);
+    ::alarm(QuitSignals::orderlyQuitBound);
+  }
   const char byte = 1;
   [[maybe_unused]] const auto written = ::write(pipeEnds[1], &byte, 1);
   errno = saved;
@@ -31,20 +47,14 @@ QuitSignals::QuitSignals(QObject* parent) : QObject(parent) {
   notifier_ = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, &QuitSignals::drain);
 
-  struct sigaction action {};
-  action.sa_handler = onQuitSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
+  quitAsked = 0;
+  handleQuitSignalsWith(onQuitSignal);
 }
 
 QuitSignals::~QuitSignals() {
   if (!notifier_) return;
-  struct sigaction standard {};
-  standard.sa_handler = SIG_DFL;
-  sigaction(SIGTERM, &standard, nullptr);
-  sigaction(SIGINT, &standard, nullptr);
+  // The bound stays armed: what follows (the rest of the program's end) may be where it is stuck.
+  handleQuitSignalsWith(SIG_DFL);
   ::close(pipeEnds[0]);
   ::close(pipeEnds[1]);
   pipeEnds[0] = pipeEnds[1] = -1;

@@ -7,11 +7,17 @@ class QSocketNotifier;
 namespace korvane {
 
 // SIGTERM and SIGINT as a Qt signal on the main thread: the handler only writes one byte into a
-// pipe, and a socket notifier reads it in the event loop, where the orderly quit can run.
+// pipe, and a socket notifier reads it in the event loop, where the orderly quit can run. A quit
+// signal always ends the program: the first one asks for the orderly quit and gives it `orderlyQuitBound`
+// (should the main thread be stuck, the system's alarm signal ends the process then); a second one
+// ends the process at once, as its default does.
 class QuitSignals : public QObject {
   Q_OBJECT
 
  public:
+  // Far beyond what stopping the device and writing the project take, even on a slow disk.
+  static constexpr unsigned orderlyQuitBound = 30;  // seconds
+
   explicit QuitSignals(QObject* parent = nullptr);
   ~QuitSignals() override;
 

@@ -1,20 +1,25 @@
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -29,6 +34,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "Korvane/App/KorvaneApplication.hpp"
 #include "Korvane/App/RunningCopy.hpp"
@@ -132,9 +138,9 @@ class LaunchTest : public ::testing::Test {
     settings.sync();
   }
 
-  std::unique_ptr<KorvaneApplication> launch() {
-    auto application =
-        std::make_unique<KorvaneApplication>(UpdateCheckerSetup{.feedAddress = server_.url(feedPath)});
+  std::unique_ptr<KorvaneApplication> launch(std::shared_ptr<DataFolderLock> folderLock = nullptr) {
+    auto application = std::make_unique<KorvaneApplication>(
+        UpdateCheckerSetup{.feedAddress = server_.url(feedPath)}, std::move(folderLock));
     application->launch();
     return application;
   }
@@ -370,9 +376,11 @@ bool asksToShowItsWindow(const QString& dataFolder) {
 class RunningProgram {
  public:
   explicit RunningProgram(
-      const QString& program, std::function<void()> inTheChild = [] {}) {
+      const QString& program, std::function<void()> inTheChild = [] {},
+      const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     process_.setProcessChannelMode(QProcess::ForwardedChannels);
     process_.setChildProcessModifier(std::move(inTheChild));
+    process_.setProcessEnvironment(environment);
     process_.start(program, {});
   }
   ~RunningProgram() {
@@ -486,6 +494,298 @@ TEST_F(LaunchTest, UnderAFileSizeLimitTheProgramKeepsTheProjectAndEndsAsAlways) 
   EXPECT_EQ(process.exitCode(), 0);
   EXPECT_TRUE(fileBytes(projectPath) == project) << "the project, byte for byte";
   EXPECT_EQ(temporaryProjectFiles(dataFolder), "");
+}
+
+// Whoever the program runs as in a test of its own data folder: where the test runs as root, the
+// unprivileged user "nobody" (root's rights would hide what a user meets), else the test's own user.
+// Its home is a fresh folder of its own, the update check off.
+class ProgramUser {
+ public:
+  static constexpr uid_t nobody = 65534;
+
+  // `homeName` makes the home's path as long as a test needs.
+  explicit ProgramUser(const QString& homeName = QStringLiteral("home")) {
+    if (!folder_.isValid()) return;
+    // Others may pass through the test's folder to the home, as through /home.
+    QFile::setPermissions(folder_.path(), QFile::permissions(folder_.path()) | QFileDevice::ExeOther |
+                                              QFileDevice::ReadOther | QFileDevice::ExeGroup);
+    home_ = QDir(folder_.path()).filePath(homeName);
+    QDir().mkpath(home_ + QStringLiteral("/config/Korvane"));
+    QDir().mkpath(dataFolder());
+    QFile settings(home_ + QStringLiteral("/config/Korvane/Korvane.conf"));
+    if (settings.open(QIODevice::WriteOnly))
+      settings.write("[General]\ncheckForUpdatesAutomatically=false\n");
+    settings.close();
+    if (!isAnotherUser()) return;
+    for (QString path = dataFolder(); path.startsWith(home_); path = QFileInfo(path).path()) ownAsUser(path);
+    ownAsUser(home_ + QStringLiteral("/config/Korvane/Korvane.conf"));
+    ownAsUser(home_ + QStringLiteral("/config/Korvane"));
+    ownAsUser(home_ + QStringLiteral("/config"));
+  }
+
+  bool isValid() const { return folder_.isValid(); }
+  static bool isAnotherUser() { return ::getuid() == 0; }
+  QString dataFolder() const { return home_ + QStringLiteral("/data/Korvane"); }
+  // Makes `path` the user's, as a file the user made.
+  void ownAsUser(const QString& path) const {
+    if (isAnotherUser()) [[maybe_unused]]
+      const int owned = ::lchown(QFile::encodeName(path).constData(), nobody, nobody);
+  }
+
+  // The environment of a launch from the user's desktop; `runtime` none: no runtime folder at all.
+  QProcessEnvironment environment(const std::optional<QString>& runtime = std::nullopt) const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home_);
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home_ + QStringLiteral("/data"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home_ + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (runtime)
+      environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), *runtime);
+    else
+      environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    return environment;
+  }
+  // Run in the child before the program starts.
+  static std::function<void()> become() {
+    return [] {
+      if (!isAnotherUser()) return;
+      if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(126);
+    };
+  }
+
+ private:
+  QTemporaryDir folder_;
+  QString home_;
+};
+
+// Until `process` ends, within `bound`.
+bool endsWithin(QProcess& process, std::chrono::milliseconds bound) {
+  return waitFor([&] { return process.state() == QProcess::NotRunning; }, bound);
+}
+
+// A data folder holds what an earlier run or another user left where the lock file of an earlier
+// version was: a file of root's that the user cannot open (a run through `sudo -E`), one the user may
+// only read, a link, a link to nothing, a folder. None of it may keep a later launch from finding the
+// running copy: the later launch brings its window to the front and ends, instead of running beside
+// it (and writing its older state over the other's work at its quit).
+TEST_F(LaunchTest, ALaterLaunchFindsTheRunningCopyWhateverStandsInTheDataFolder) {
+  const auto program = builtProgram();
+  if (!program) GTEST_SKIP() << "KORVANE_BUILD_DIR names the build folder when CTest runs this";
+  struct Case {
+    const char* name;
+    std::function<void(const ProgramUser&, const QString& path)> leave;
+  };
+  const auto file = [](const ProgramUser& user, const QString& path, QFileDevice::Permissions permissions,
+                       bool usersOwn) {
+    writeFileBytes(path, "lock");
+    QFile::setPermissions(path, permissions);
+    if (usersOwn) user.ownAsUser(path);
+  };
+  const Case cases[] = {
+      {"a file of root's that only root may open",
+       [&](const ProgramUser& user, const QString& path) {
+         file(user, path, QFileDevice::ReadOwner | QFileDevice::WriteOwner, !ProgramUser::isAnotherUser());
+       }},
+      {"a file the user may only read",
+       [&](const ProgramUser& user, const QString& path) { file(user, path, QFileDevice::ReadOwner, true); }},
+      {"a link to a file elsewhere",
+       [&](const ProgramUser& user, const QString& path) {
+         const QString elsewhere = QFileInfo(path).path() + QStringLiteral("/../elsewhere");
+         file(user, elsewhere, QFileDevice::ReadOwner | QFileDevice::WriteOwner, true);
+         ASSERT_TRUE(QFile::link(elsewhere, path));
+         user.ownAsUser(path);
+       }},
+      {"a link to nothing",
+       [](const ProgramUser& user, const QString& path) {
+         ASSERT_TRUE(QFile::link(path + QStringLiteral(".nothing"), path));
+         user.ownAsUser(path);
+       }},
+      {"a folder",
+       [](const ProgramUser& user, const QString& path) {
+         ASSERT_TRUE(QDir().mkpath(path));
+         user.ownAsUser(path);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramUser user;
+    ASSERT_TRUE(user.isValid());
+    c.leave(user, QDir(user.dataFolder()).filePath(QStringLiteral(".korvane.lock")));
+
+    RunningProgram first(*program, ProgramUser::become(), user.environment());
+    ASSERT_TRUE(first.waitUntilAnswering(user.dataFolder()));
+    RunningProgram later(*program, ProgramUser::become(), user.environment());
+    EXPECT_TRUE(endsWithin(later.process(), 20s)) << "the later launch runs beside the first";
+    EXPECT_EQ(later.process().exitCode(), 0);
+    EXPECT_EQ(first.process().state(), QProcess::Running);
+  }
+}
+
+// Without a runtime folder and under a home whose path is too long for a socket's address, the
+// running copy still listens where only the user can make a name: another user who took every name
+// in the shared temporary folder first (and the fallback runtime folder there) cannot keep a later
+// launch from bringing the running copy's window to the front.
+TEST_F(LaunchTest, AnotherUserCannotKeepALaterLaunchFromFindingTheRunningCopy) {
+  const auto program = builtProgram();
+  if (!program) GTEST_SKIP() << "KORVANE_BUILD_DIR names the build folder when CTest runs this";
+  if (!ProgramUser::isAnotherUser()) GTEST_SKIP() << "another user is needed: the test runs as root";
+  const ProgramUser user(QString(90, QLatin1Char('h')));
+  ASSERT_TRUE(user.isValid());
+  ASSERT_GT(QFile::encodeName(user.dataFolder()).size(), 106) << "a path a socket's address can hold";
+
+  // The shared temporary folder, as /tmp: everyone may make names in it, and root took them first.
+  QTemporaryDir shared;
+  ASSERT_TRUE(shared.isValid());
+  ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+  ASSERT_TRUE(QDir(shared.path()).mkdir(QStringLiteral("runtime-nobody")));
+  const QByteArray hash = QCryptographicHash::hash(QFileInfo(user.dataFolder()).canonicalFilePath().toUtf8(),
+                                                   QCryptographicHash::Sha256)
+                              .toHex()
+                              .left(16);
+  QLocalServer squatter;
+  ASSERT_TRUE(squatter.listen(QDir(shared.path())
+                                  .filePath(QStringLiteral("korvane-%1-%2.socket")
+                                                .arg(ProgramUser::nobody)
+                                                .arg(QString::fromLatin1(hash)))));
+
+  QProcessEnvironment environment = user.environment();
+  environment.insert(QStringLiteral("TMPDIR"), shared.path());
+  RunningProgram first(*program, ProgramUser::become(), environment);
+  ASSERT_TRUE(waitFor(
+      [&] { return QFileInfo::exists(QDir(user.dataFolder()).filePath(QStringLiteral(".korvane.socket"))); },
+      20s))
+      << "the running copy listens nowhere only the user can make a name";
+  RunningProgram later(*program, ProgramUser::become(), environment);
+  EXPECT_TRUE(endsWithin(later.process(), 20s)) << "the later launch found no one to answer";
+  EXPECT_EQ(later.process().exitCode(), 0);
+  EXPECT_EQ(first.process().state(), QProcess::Running);
+}
+
+// The running copy ends while a later launch waits for its answer: killed while it hung, or quitting
+// on SIGTERM just as the later launch asks for its window. The later launch takes the folder over and
+// runs, or sees the window raised; it never says that Korvane is running when no copy does. The
+// quitting copy itself ends as always, with its project written.
+TEST_F(LaunchTest, ALaterLaunchTakesOverFromACopyThatEndsWhileItWaits) {
+  const auto program = builtProgram();
+  if (!program) GTEST_SKIP() << "KORVANE_BUILD_DIR names the build folder when CTest runs this";
+  userSettings().setValue(QStringLiteral("checkForUpdatesAutomatically"), false);
+  userSettings().sync();
+  const QString dataFolder = *ModelEnvironment::standard().dataFolder;
+  const QString projectPath = QDir(dataFolder).filePath(QStringLiteral("project.json"));
+  enum class End { killedWhileHung, quitting };
+  const struct {
+    const char* name;
+    End end;
+  } cases[] = {
+      {"killed with SIGKILL a second after the later launch began, while it hung", End::killedWhileHung},
+      {"quitting on SIGTERM as the later launch asks (1)", End::quitting},
+      {"quitting on SIGTERM as the later launch asks (2)", End::quitting},
+      {"quitting on SIGTERM as the later launch asks (3)", End::quitting},
+      {"quitting on SIGTERM as the later launch asks (4)", End::quitting},
+      {"quitting on SIGTERM as the later launch asks (5)", End::quitting},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(projectPath);
+    RunningProgram first(*program);
+    ASSERT_TRUE(first.waitUntilAnswering(dataFolder));
+    const pid_t pid = pid_t(first.process().processId());
+    std::thread ending;
+    if (c.end == End::killedWhileHung) {
+      ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+      ending = std::thread([pid] {
+        std::this_thread::sleep_for(1s);
+        ::kill(pid, SIGKILL);
+      });
+    } else {
+      ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    }
+
+    // The later launch, as main() makes it; a box it shows is read and answered as the user would.
+    QString told;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || box->defaultButton() == nullptr) return;
+      told = box->text();
+      box->defaultButton()->click();
+    });
+    answer.start(50);
+    std::optional<RunningCopy> later(std::in_place, dataFolder);
+    const auto ended = KorvaneApplication::endUnlessFirstCopy(*later);
+    answer.stop();
+    if (ending.joinable()) ending.join();
+
+    EXPECT_EQ(told, QString()) << "no copy runs any more";
+    if (c.end == End::killedWhileHung) {
+      EXPECT_EQ(ended, std::nullopt) << "the later launch does not run";
+      EXPECT_EQ(DataFolderLock(dataFolder).take(), DataFolderLock::Claim::heldElsewhere);
+    } else {
+      EXPECT_TRUE(ended == std::nullopt || ended == std::optional<int>(EXIT_SUCCESS));
+      ASSERT_TRUE(endsWithin(first.process(), 20s)) << "the quitting copy did not end";
+      EXPECT_EQ(first.process().exitStatus(), QProcess::NormalExit);
+      EXPECT_EQ(first.process().exitCode(), 0);
+      EXPECT_TRUE(QFileInfo(projectPath).size() > 0) << "the quitting copy's project was not written";
+    }
+    later.reset();
+  }
+}
+
+// A first launch that could not make its data folder (a full disk) runs without it. When its first
+// save after space returned makes the folder, it takes it: a later launch brings its window to the
+// front and ends, and the first copy's work stays on disk.
+TEST_F(LaunchTest, AFirstCopyWithoutItsFolderTakesItWhenASaveMakesIt) {
+  const auto program = builtProgram();
+  if (!program) GTEST_SKIP() << "KORVANE_BUILD_DIR names the build folder when CTest runs this";
+  userSettings().setValue(QStringLiteral("checkForUpdatesAutomatically"), false);
+  userSettings().sync();
+  // The folder above the data folder leads nowhere yet, so the data folder cannot be made.
+  const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+  const QString space = dataHome + QStringLiteral("-space");
+  QDir(dataHome).removeRecursively();
+  ASSERT_TRUE(QFile::link(space, dataHome));
+  const auto restore = qScopeGuard([&] {
+    QFile::remove(dataHome);
+    QDir().rename(space, dataHome);
+  });
+  const QString dataFolder = *ModelEnvironment::standard().dataFolder;
+  const QString projectPath = QDir(dataFolder).filePath(QStringLiteral("project.json"));
+
+  RunningCopy copy(dataFolder);
+  ASSERT_EQ(copy.claim(), RunningCopy::Outcome::run);
+  ASSERT_FALSE(QFileInfo::exists(dataFolder));
+  const QSignalSpy asked(&copy, &RunningCopy::showWindowRequested);
+  auto application = launch(copy.lock());
+  QObject::connect(&copy, &RunningCopy::showWindowRequested, application.get(),
+                   &KorvaneApplication::showMainWindow);
+  auto* main = openWindow<MainWindow>();
+  ASSERT_NE(main, nullptr);
+
+  // Space returns; the next edit is saved, which makes the folder.
+  ASSERT_TRUE(QDir().mkpath(space));
+  const std::size_t atLaunch = SimulatorProject::example().objects.size();
+  QApplication::setActiveWindow(main);
+  QTest::keyClick(main, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_TRUE(waitFor([&] { return objectsOnDisk(projectPath) == atLaunch + 1; }, 10s));
+
+  QProcess later;
+  later.setProcessChannelMode(QProcess::ForwardedChannels);
+  later.start(*program, {});
+  ASSERT_TRUE(later.waitForStarted());
+  const bool ended = waitFor([&] { return later.state() == QProcess::NotRunning; }, 20s);
+  EXPECT_TRUE(ended) << "the later launch runs beside the first";
+  EXPECT_EQ(later.exitCode(), 0);
+  EXPECT_EQ(asked.count(), 1);
+
+  QApplication::setActiveWindow(main);
+  QTest::keyClick(main, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_TRUE(waitFor([&] { return objectsOnDisk(projectPath) == atLaunch + 2; }, 10s));
+  if (!ended) {
+    later.terminate();
+    later.waitForFinished(20000);
+  }
+  application.reset();
+  EXPECT_EQ(objectsOnDisk(projectPath), atLaunch + 2) << "the later launch wrote its older state over it";
 }
 
 }  // namespace
