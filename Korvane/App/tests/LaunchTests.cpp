@@ -563,6 +563,17 @@ bool endsWithin(QProcess& process, std::chrono::milliseconds bound) {
   return waitFor([&] { return process.state() == QProcess::NotRunning; }, bound);
 }
 
+// A later launch of the built program as the program's user: it has the running copy `first` show its
+// window and ends at once, and `first` runs on. A later launch that runs beside it, or shows that
+// nobody answered, is still running when the bound passes.
+void expectALaterLaunchToHandOver(const QString& program, const QProcessEnvironment& environment,
+                                  RunningProgram& first) {
+  RunningProgram later(program, ProgramUser::become(), environment);
+  EXPECT_TRUE(endsWithin(later.process(), 20s)) << "the later launch runs beside the first, or found no one";
+  EXPECT_EQ(later.process().exitCode(), 0);
+  EXPECT_EQ(first.process().state(), QProcess::Running);
+}
+
 // A data folder holds what an earlier run or another user left where the lock file of an earlier
 // version was: a file of root's that the user cannot open (a run through `sudo -E`), one the user may
 // only read, a link, a link to nothing, a folder. None of it may keep a later launch from finding the
@@ -614,10 +625,7 @@ TEST_F(LaunchTest, ALaterLaunchFindsTheRunningCopyWhateverStandsInTheDataFolder)
 
     RunningProgram first(*program, ProgramUser::become(), user.environment());
     ASSERT_TRUE(first.waitUntilAnswering(user.dataFolder()));
-    RunningProgram later(*program, ProgramUser::become(), user.environment());
-    EXPECT_TRUE(endsWithin(later.process(), 20s)) << "the later launch runs beside the first";
-    EXPECT_EQ(later.process().exitCode(), 0);
-    EXPECT_EQ(first.process().state(), QProcess::Running);
+    expectALaterLaunchToHandOver(*program, user.environment(), first);
   }
 }
 
@@ -655,10 +663,7 @@ TEST_F(LaunchTest, AnotherUserCannotKeepALaterLaunchFromFindingTheRunningCopy) {
       [&] { return QFileInfo::exists(QDir(user.dataFolder()).filePath(QStringLiteral(".korvane.socket"))); },
       20s))
       << "the running copy listens nowhere only the user can make a name";
-  RunningProgram later(*program, ProgramUser::become(), environment);
-  EXPECT_TRUE(endsWithin(later.process(), 20s)) << "the later launch found no one to answer";
-  EXPECT_EQ(later.process().exitCode(), 0);
-  EXPECT_EQ(first.process().state(), QProcess::Running);
+  expectALaterLaunchToHandOver(*program, environment, first);
 }
 
 // The running copy ends while a later launch waits for its answer: killed while it hung, or quitting
