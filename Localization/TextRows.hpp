@@ -5,8 +5,10 @@
 // goes. Keys whose text is the same in every language and needs no translation ("Korvane", "OK",
 // "CSV…", "Device {instance}" and the like) are written in L10n.cpp instead.
 //
-// French puts a plain space before ":", ";", "?" and "!". Shortcuts are written as Linux key names
-// and stay the same in every language, like the BACnet names.
+// French puts a plain space before ":", ";", "?" and "!". BACnet names stay the same in every
+// language. A text never writes a key itself: it names a command's keys with "{keys}", which takes
+// the names the menus show, in the user's language ("Ctrl+Maj+S" in French, "Strg+Umschalt+S" in
+// German; CommandKeys.hpp).
 
 #include <string_view>
 

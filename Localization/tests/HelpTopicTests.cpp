@@ -327,13 +327,19 @@ TEST(HelpTopics, NameNoKeysOfTheirOwn) {
 
 // ---- search text ------------------------------------------------------------------------------
 
+// The help window's list is built in the current language, and in every language it names the keys
+// given wherever a text names a command's keys, leaving no name in braces behind.
 TEST(HelpTopics, TopicsKeyUsesTheCurrentLanguageAndNamesTheKeysGiven) {
-  const auto topics = l10n::Help::topics(kKeys);
-  const auto unnamed = HelpTopic::all(l10n::currentLanguage());
-  ASSERT_EQ(topics.size(), unnamed.size());
-  for (std::size_t i = 0; i < topics.size(); ++i) {
-    EXPECT_EQ(topics[i], unnamed[i].namingKeys(kKeys));
-    EXPECT_EQ(topics[i].searchText().find('{'), std::string::npos) << topics[i].searchText();
+  EXPECT_EQ(l10n::Help::topics(kKeys), l10n::Help::topics(kKeys, l10n::currentLanguage()));
+  for (const auto language : kLanguages) {
+    const auto topics = l10n::Help::topics(kKeys, language);
+    const auto unnamed = HelpTopic::all(language);
+    ASSERT_EQ(topics.size(), unnamed.size());
+    for (std::size_t i = 0; i < topics.size(); ++i) {
+      EXPECT_EQ(topics[i], unnamed[i].namingKeys(kKeys));
+      EXPECT_EQ(topics[i].searchText().find('{'), std::string::npos)
+          << language << ": " << topics[i].searchText();
+    }
   }
   EXPECT_EQ(
       std::get<HelpBlock::Bullets>(l10n::Help::topics(kKeys, Language::fr)[0].blocks[2].content).items[1],

@@ -30,11 +30,12 @@
 #include "Korvane/Views/Table/ObjectTableView.hpp"
 #include "Korvane/Views/Window/MainWindow.hpp"
 #include "Localization/L10n.hpp"
+#include "tests/support/CommandKeyNames.hpp"
 
 namespace korvane {
 namespace {
 
-const QString separator = QStringLiteral(" \u00B7 ");
+const QString separator = QString::fromUtf8(l10n::CommandKeys::separator);
 
 // Records what a menu draws for each item: its text, then a tab and its keys as shown.
 class MenuItemProbe : public QProxyStyle {
@@ -132,6 +133,9 @@ class KeyNamesTest : public ::testing::Test {
 };
 
 TEST_F(KeyNamesTest, HelpTooltipsAndMenusNameTheSameKeys) {
+  // The names a user of this language reads, as Qt's translations give them ("Ctrl+Maj+S" in French,
+  // "Strg+Umschalt+S" in German), written down from the running program.
+  const l10n::CommandKeys expected = testing::commandKeyNames(l10n::currentLanguage());
   const std::map<QString, QString> menu = keysInMenus(*main_->menuBar());
   const auto keysOf = [&menu](const std::string& item) {
     const auto found = menu.find(toQString(item));
@@ -144,13 +148,25 @@ TEST_F(KeyNamesTest, HelpTooltipsAndMenusNameTheSameKeys) {
     for (const QKeySequence& keys : action->shortcuts()) deleting << keys.toString(QKeySequence::NativeText);
   }
   ASSERT_FALSE(deleting.isEmpty()) << "the table deletes with keys of its own";
+  EXPECT_EQ(deleting.join(separator).toStdString(), expected.deleteObjects);
   QStringList known = allKeyNames(menuBarActions(*main_->menuBar()));
   known << deleting;
 
-  // Qt's translations are in use: the menus do not write the English names in French.
-  if (l10n::currentLanguage() == l10n::Language::fr) {
-    EXPECT_EQ(keysOf(l10n::Project::saveAs()).toStdString(), "Ctrl+Maj+S");
-    EXPECT_EQ(deleting.join(separator).toStdString(), "Suppr \u00B7 Ctrl+Suppr");
+  // A menu item shows its command's first key.
+  const std::pair<std::string, std::string> menuItems[] = {
+      {l10n::Header::start(), expected.startStop},
+      {l10n::Table::object(), expected.addObject},
+      {l10n::Project::newProject(), expected.newProject},
+      {l10n::Project::open(), expected.openProject},
+      {l10n::Project::saveAs(), expected.saveProjectAs},
+      {l10n::Menu::exportObjects(), expected.exportObjects},
+      {l10n::Footer::showLog(), expected.showLog},
+      {l10n::Menu::saveLog(), expected.saveLog},
+      {l10n::Menu::clearLog(), expected.clearLog},
+      {l10n::Help::menuItem(), expected.help},
+  };
+  for (const auto& [item, keys] : menuItems) {
+    EXPECT_EQ(keysOf(item), toQString(keys).split(separator).front()) << item;
   }
 
   // Each tooltip names the keys of its command, as the menu shows them.
@@ -174,25 +190,31 @@ TEST_F(KeyNamesTest, HelpTooltipsAndMenusNameTheSameKeys) {
         << tooltip.widget->toolTip().toStdString() << " does not name " << keys.toStdString();
   }
 
-  // Each row of the help's table names the keys of its commands as the menus show them, and
-  // nothing but keys the program takes.
-  const std::vector<QStringList> rows = {
-      {keysOf(l10n::Header::start())},
-      {keysOf(l10n::Table::object())},
-      deleting,
-      {keysOf(l10n::Project::newProject()), keysOf(l10n::Project::open()), keysOf(l10n::Project::saveAs())},
-      {keysOf(l10n::Menu::exportObjects())},
-      {keysOf(l10n::Footer::showLog())},
-      {keysOf(l10n::Menu::saveLog()), keysOf(l10n::Menu::clearLog())},
-      {keysOf(l10n::Help::menuItem())},
+  // Each row of the help's table names every key of its commands, and nothing but keys the program
+  // takes.
+  const auto together = [](std::initializer_list<std::string> keys) {
+    std::string joined;
+    for (const std::string& key : keys)
+      joined += (joined.empty() ? "" : std::string(l10n::CommandKeys::separator)) + key;
+    return joined;
+  };
+  const std::vector<std::string> rows = {
+      expected.startStop,
+      expected.addObject,
+      expected.deleteObjects,
+      together({expected.newProject, expected.openProject, expected.saveProjectAs}),
+      expected.exportObjects,
+      expected.showLog,
+      together({expected.saveLog, expected.clearLog}),
+      expected.help,
   };
   const QStringList help = helpTableKeys();
   ASSERT_EQ(help.size(), qsizetype(rows.size())) << help.join(u'|').toStdString();
   for (std::size_t row = 0; row < rows.size(); ++row) {
-    SCOPED_TRACE(::testing::Message() << "help row " << row << ": " << help[qsizetype(row)].toStdString());
-    const QStringList named = help[qsizetype(row)].split(separator);
-    for (const QString& keys : rows[row]) EXPECT_TRUE(named.contains(keys)) << keys.toStdString();
-    for (const QString& name : named) EXPECT_TRUE(known.contains(name)) << name.toStdString() << " is no key";
+    SCOPED_TRACE(::testing::Message() << "help row " << row);
+    EXPECT_EQ(help[qsizetype(row)].toStdString(), rows[row]);
+    for (const QString& name : help[qsizetype(row)].split(separator))
+      EXPECT_TRUE(known.contains(name)) << name.toStdString() << " is no key";
   }
 }
 

@@ -114,7 +114,7 @@ void CommandActions::connectCommands() {
 QString CommandActions::keyNames(const QAction& action) {
   QStringList names;
   for (const QKeySequence& keys : action.shortcuts()) names << keys.toString(QKeySequence::NativeText);
-  return names.join(QStringLiteral(" \u00B7 "));
+  return names.join(QString::fromUtf8(l10n::CommandKeys::separator));
 }
 
 l10n::CommandKeys CommandActions::keys() const {

@@ -43,7 +43,7 @@ class CommandActions : public QObject {
   QAction quit;
 
   // An action's keys as the menus write them: the platform's names in the user's language (Qt's
-  // own translations), every key of the action, separated by " · ".
+  // own translations), every key of the action, separated by l10n::CommandKeys::separator.
   static QString keyNames(const QAction& action);
   // The keys of every command a text names, from the actions themselves.
   l10n::CommandKeys keys() const;

@@ -3,17 +3,23 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStringList>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <QtMath>
+#include <string>
+#include <string_view>
 
+#include "Korvane/Views/Help/HelpTableLayout.hpp"
 #include "Korvane/Views/Help/InlineMarkdown.hpp"
 #include "Korvane/Views/Style/BrandColors.hpp"
 #include "Korvane/Views/Style/SymbolIcon.hpp"
 #include "Korvane/Views/Style/TextSizes.hpp"
+#include "Localization/CommandKeys.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {
@@ -78,6 +84,57 @@ QLabel* symbolLabel(std::string_view symbol, const QColor& tint, int size, QWidg
   label->setFixedSize(size, size);
   return label;
 }
+
+// The names of a table row, between separators ("Ctrl+S · Ctrl+K", "AI · BI · MSI"): the text may
+// wrap only after a separator, which stays at the end of its line with the name before it, so a
+// name ("Control+Mayúsculas+S") always stands whole on one line.
+QString namesHtml(std::string_view names) {
+  constexpr std::string_view separator = l10n::CommandKeys::separator;
+  QString breakAfter = QString::fromUtf8(separator);
+  breakAfter[0] = QChar::Nbsp;
+  QStringList parts;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = names.find(separator, start);
+    std::string name;
+    for (const char c : names.substr(start, end == std::string_view::npos ? end : end - start)) {
+      if (c == ' ') {
+        name += "\u00A0";  // a name with a space in it is one name too
+      } else {
+        name += c;
+      }
+    }
+    parts << inlineMarkdownHtml(name);
+    if (end == std::string_view::npos) break;
+    start = end + separator.size();
+  }
+  return parts.join(breakAfter);
+}
+
+// The names' cell of a table row: it would like all its names on one line, and gives way at the
+// separators alone.
+class NamesLabel : public QLabel {
+ public:
+  NamesLabel(std::string_view names, QWidget* parent) : QLabel(namesHtml(names), parent) {
+    setTextFormat(Qt::RichText);
+    setWordWrap(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setAccessibleName(inlineMarkdownPlainText(names));
+  }
+
+  QSize sizeHint() const override {
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setDefaultFont(font());
+    document.setHtml(text());
+    const QMargins margins = contentsMargins();
+    const int width = qCeil(document.idealWidth()) + margins.left() + margins.right();
+    return {width, heightForWidth(width)};
+  }
+};
 
 // A panel on a rounded rectangle filled with one colour.
 class RoundedPanel : public QFrame {
@@ -208,12 +265,10 @@ class PageBuilder {
     fill.setAlphaF(0.05);  // the faintest fill, at half strength
     auto* panel = new RoundedPanel(fill, page_);
     panel->setObjectName(QStringLiteral("helpTable"));
-    auto* grid = new QGridLayout(panel);
+    auto* grid = new HelpTableLayout(panel);
     grid->setContentsMargins(kPanelInset, kPanelInset, kPanelInset, kPanelInset);
-    grid->setHorizontalSpacing(16);
-    grid->setVerticalSpacing(8);
-    grid->setColumnStretch(1, 1);
-    int gridRow = 0;
+    grid->setColumnSpacing(16);
+    grid->setRowSpacing(8);
     for (std::size_t index = 0; index < table.rows.size(); ++index) {
       if (index > 0) {
         auto* divider = new QFrame(panel);
@@ -225,16 +280,13 @@ class PageBuilder {
         line.setAlphaF(0.15);
         palette.setColor(QPalette::WindowText, line);
         divider->setPalette(palette);
-        grid->addWidget(divider, gridRow++, 0, 1, 2);
+        grid->addLine(divider);
       }
       const auto& row = table.rows[index];
-      auto* key = markdownLabel(row.key, "helpTableKey", panel);
-      key->setWordWrap(false);
-      key->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);  // one line, as wide as it needs
+      auto* key = new NamesLabel(row.key, panel);
+      key->setObjectName(QStringLiteral("helpTableKey"));
       key->setFont(fontFor(TextStyle::body, font_, QFont::Medium));
-      grid->addWidget(key, gridRow, 0, Qt::AlignLeft | Qt::AlignTop);
-      grid->addWidget(markdownLabel(row.value, "helpTableValue", panel), gridRow, 1);
-      ++gridRow;
+      grid->addRow(key, markdownLabel(row.value, "helpTableValue", panel));
     }
     layout_->addWidget(panel);
   }

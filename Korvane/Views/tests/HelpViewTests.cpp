@@ -12,7 +12,10 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QtMath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +27,7 @@
 #include "Korvane/Views/Style/BrandColors.hpp"
 #include "Korvane/Views/tests/DesktopSchemes.hpp"
 #include "Localization/L10n.hpp"
+#include "tests/support/CommandKeyNames.hpp"
 
 namespace {
 
@@ -259,6 +263,104 @@ TEST(HelpTopicView, TableHasADividerBetweenRowsButNotAboveTheFirst) {
     EXPECT_LT(dividers[i]->geometry().bottom(), keys[i + 1]->y());
   }
   EXPECT_GT(dividers.front()->y(), keys.front()->y());  // nothing above the first row
+}
+
+// A label's text as it lies on screen: the lines it is drawn in at the label's own width and font,
+// whether a line runs past the label's edge, and the height the lines take.
+struct DrawnText {
+  QStringList lines;  // no-break spaces read as spaces
+  bool overflows = false;
+  int height = 0;
+};
+
+DrawnText drawnText(const QLabel& label) {
+  QTextDocument document;
+  document.setDocumentMargin(0);
+  document.setDefaultFont(label.font());
+  document.setHtml(label.text());
+  const int width = label.contentsRect().width();
+  document.setTextWidth(label.wordWrap() ? width : -1);
+  DrawnText drawn;
+  drawn.height = qCeil(document.size().height());  // lays the text out
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    const QTextLayout& layout = *block.layout();
+    for (int index = 0; index < layout.lineCount(); ++index) {
+      const QTextLine line = layout.lineAt(index);
+      drawn.lines << block.text().mid(line.textStart(), line.textLength()).replace(QChar::Nbsp, u' ');
+      drawn.overflows = drawn.overflows || line.naturalTextWidth() > width + 0.5;
+    }
+  }
+  return drawn;
+}
+
+class HelpShortcutTable : public ::testing::Test {
+ protected:
+  void TearDown() override { QApplication::setFont(before_); }
+  QFont before_ = QApplication::font();
+};
+
+// In every language, at a desktop's font of 10, 12 and 14 points, the help window at its first size
+// and at its least draws each key of the shortcut table whole on one line, as the program names it
+// ("Control+N · Control+O ·" over "Control+Mayúsculas+S"), and cuts neither column: every line of a
+// key or of what it does lies within its cell, and every cell within the page.
+TEST_F(HelpShortcutTable, EveryKeyStandsWholeAndNeitherColumnIsCut) {
+  const QString separator = QString::fromUtf8(l10n::CommandKeys::separator);
+  enum class WindowSize { first, least };
+  for (const WindowSize windowSize : {WindowSize::first, WindowSize::least}) {
+    for (const int pointSize : {10, 12, 14}) {
+      for (const auto language : l10n::allLanguages) {
+        SCOPED_TRACE(::testing::Message()
+                     << l10n::twoLetterCode(language) << ", " << pointSize << " pt, "
+                     << (windowSize == WindowSize::first ? "first" : "least") << " size");
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), pointSize));
+        const l10n::CommandKeys keys = korvane::testing::commandKeyNames(language);
+        HelpView view(l10n::Help::topics(keys, language), {language, QStringLiteral("/nonexistent")});
+        view.resize(windowSize == WindowSize::first ? QSize(900, 640) : view.minimumSize());
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        QListWidget& list = *view.topicList();
+        list.item(list.count() - 1)->setSelected(true);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(pageId(view), std::optional<std::string>("shortcuts"));
+        const QWidget& page = *view.currentPage()->viewport();
+
+        const auto keyCells = view.currentPage()->findChildren<QLabel*>(QStringLiteral("helpTableKey"));
+        const auto meaningCells = view.currentPage()->findChildren<QLabel*>(QStringLiteral("helpTableValue"));
+        ASSERT_EQ(keyCells.size(), 8);
+        ASSERT_EQ(meaningCells.size(), 8);
+        std::vector<QStringList> keysOnALine;  // the keys each drawn line of a key cell names
+        for (const QLabel* cell : keyCells) {
+          const DrawnText drawn = drawnText(*cell);
+          for (const QString& line : drawn.lines) {
+            QStringList named;
+            for (const QString& key : line.split(separator.trimmed())) named << key.trimmed();
+            keysOnALine.push_back(named);
+          }
+        }
+        for (const std::string& command :
+             {keys.startStop, keys.addObject, keys.deleteObjects, keys.newProject, keys.openProject,
+              keys.saveProjectAs, keys.exportObjects, keys.showLog, keys.saveLog, keys.clearLog, keys.help}) {
+          for (const QString& key : QString::fromStdString(command).split(separator)) {
+            EXPECT_TRUE(std::any_of(keysOnALine.begin(), keysOnALine.end(),
+                                    [&key](const QStringList& line) { return line.contains(key); }))
+                << key.toStdString() << " is not whole on a line";
+          }
+        }
+        for (const auto& cells : {keyCells, meaningCells}) {
+          for (const QLabel* cell : cells) {
+            SCOPED_TRACE(cell->accessibleName().toStdString());
+            const DrawnText drawn = drawnText(*cell);
+            EXPECT_FALSE(drawn.overflows) << drawn.lines.join(u'|').toStdString() << " runs past its cell, "
+                                          << cell->contentsRect().width() << " wide";
+            EXPECT_GE(cell->contentsRect().height(), drawn.height) << "the last line is cut";
+            const QRect onPage(cell->mapTo(&page, QPoint(0, 0)), cell->size());
+            EXPECT_GE(onPage.left(), 0);
+            EXPECT_LE(onPage.right(), page.width() - 1) << "the cell runs past the page";
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(HelpTopicView, DrawsEveryBlockKindWithTopicTextKeptLiteral) {

@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <variant>
 
 #include "Korvane/Views/Table/EmptyTableView.hpp"
@@ -24,6 +25,7 @@
 #include "TableFixture.hpp"
 #include "WidgetEvents.hpp"
 #include "tests/support/BACnetPeer.hpp"
+#include "tests/support/CommandKeyNames.hpp"
 
 namespace korvane {
 namespace {
@@ -140,21 +142,29 @@ TEST_F(ObjectTable, DeleteAndCtrlDeleteDeleteOnlyWhileTheTableHasTheFocus) {
   }
 }
 
-// The help's shortcut table names exactly the keys that delete objects in the table, as the platform
-// names them: the row whose meaning is the table's Delete.
+// The help's shortcut table names the keys that delete objects in the table as the platform names
+// them, and each key it names deletes the selected object when pressed in the table.
 TEST_F(ObjectTable, TheHelpNamesTheKeysThatDelete) {
-  QStringList keys;
-  for (const QAction* action : table().actions()) {
-    if (action->text() != QString::fromStdString(l10n::Table::deleteObject())) continue;
-    for (const QKeySequence& key : action->shortcuts()) keys << key.toString(QKeySequence::NativeText);
-  }
-  ASSERT_EQ(keys, (QStringList{QStringLiteral("Del"), QStringLiteral("Ctrl+Del")}));
-  for (const l10n::Language language : l10n::allLanguages) {
-    SCOPED_TRACE(::testing::Message() << language);
-    const l10n::HelpTopic topic = l10n::Help::topics(actions.keys(), language).back();
-    ASSERT_EQ(topic.id, "shortcuts");
-    const auto& rows = std::get<l10n::HelpBlock::Table>(topic.blocks.at(0).content).rows;
-    EXPECT_EQ(QString::fromStdString(rows.at(2).key), keys.join(QStringLiteral(" \u00B7 ")));
+  const l10n::HelpTopic topic = l10n::Help::topics(actions.keys(), l10n::Language::en).back();
+  ASSERT_EQ(topic.id, "shortcuts");
+  const auto& rows = std::get<l10n::HelpBlock::Table>(topic.blocks.at(0).content).rows;
+  const auto row = std::find_if(rows.begin(), rows.end(), [](const l10n::HelpRow& candidate) {
+    return candidate.value == "Delete the selected objects";
+  });
+  ASSERT_NE(row, rows.end());
+  EXPECT_EQ(row->key, korvane::testing::commandKeyNames(l10n::Language::en).deleteObjects);
+  const QStringList named =
+      QString::fromStdString(row->key).split(QString::fromUtf8(l10n::CommandKeys::separator));
+  for (const QString& name : named) {
+    SCOPED_TRACE(name.toStdString());
+    const QKeySequence keys = QKeySequence::fromString(name, QKeySequence::NativeText);
+    ASSERT_EQ(keys.count(), 1);
+    const std::vector<simulator::SimulatedObject> before = model.objects();
+    table().setFocus();
+    view->setSelection({before[1].id});
+    QTest::keyClick(&table(), keys[0].key(), keys[0].keyboardModifiers());
+    EXPECT_EQ(model.objects().size(), before.size() - 1);
+    EXPECT_EQ(model.object(before[1].id), nullptr);
   }
 }
 
