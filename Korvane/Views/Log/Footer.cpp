@@ -12,6 +12,7 @@
 #include "Korvane/Views/Controls/HeadElidedLabel.hpp"
 #include "Korvane/Views/Log/LogOptionsView.hpp"
 #include "Korvane/Views/Style/SymbolIcon.hpp"
+#include "Korvane/Views/Style/TextColour.hpp"
 #include "Korvane/Views/Style/TextSizes.hpp"
 #include "Korvane/Views/Style/ThemedButtonStyle.hpp"
 #include "Localization/L10n.hpp"
@@ -74,7 +75,7 @@ Footer::Footer(SimulatorModel& model, CommandActions& actions, QWidget* parent)
   counters_ = new HeadElidedLabel(this);
   counters_->setObjectName(QStringLiteral("counters"));
   counters_->setFont(captionFont(font(), QFontDatabase::FixedFont));
-  counters_->setForegroundRole(QPalette::PlaceholderText);
+  keepCaptionColour(*counters_);
   row->addWidget(counters_, 100);
 
   save_ = new QPushButton(toQString(l10n::Footer::save()), this);

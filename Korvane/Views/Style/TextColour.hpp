@@ -23,4 +23,10 @@ void keepTextColour(QWidget& widget, const QColor& colour, const QString& moreDe
 // property sets (a line edit's placeholder). A later call for the same role replaces the colour.
 void keepPaletteColour(QWidget& widget, QPalette::ColorRole role, const QColor& colour);
 
+// A secondary caption on the window's ground (a form's footer, the footer bar's counters): drawn in
+// its placeholder colour, which nothing else of it uses, kept at `captionTextColor` of its palette
+// whenever the palette changes. A desktop theme's own faint colours (a placeholder at half
+// strength) would not read.
+void keepCaptionColour(QWidget& widget);
+
 }  // namespace korvane
