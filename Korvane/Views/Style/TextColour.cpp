@@ -1,6 +1,7 @@
 #include "Korvane/Views/Style/TextColour.hpp"
 
 #include <QEvent>
+#include <QStyle>
 #include <QWidget>
 #include <functional>
 #include <utility>
@@ -88,6 +89,13 @@ void keepPaletteColour(QWidget& widget, QPalette::ColorRole role, const QColor& 
 void keepCaptionColour(QWidget& widget) {
   widget.setForegroundRole(QPalette::PlaceholderText);
   keepColourOfPalette(widget, QPalette::PlaceholderText, captionTextColor);
+}
+
+void passFontToStyledWidgets(QWidget& window) {
+  // Parents come before their children, so each takes the font its parent has just taken.
+  for (QWidget* widget : window.findChildren<QWidget*>()) {
+    if (!widget->isWindow() && widget->testAttribute(Qt::WA_StyleSheet)) widget->style()->polish(widget);
+  }
 }
 
 }  // namespace korvane

@@ -29,4 +29,10 @@ void keepPaletteColour(QWidget& widget, QPalette::ColorRole role, const QColor& 
 // strength) would not read.
 void keepCaptionColour(QWidget& widget);
 
+// Qt passes a new font on to no widget that has a style sheet of its own (those whose colours are
+// kept by `keepTextColour`, a header button) unless the style polishes it again, which a desktop
+// that only sets the application's font does not. A window calls this when its font changes, and
+// they take the new font as every other text does; a font set on one of them is kept.
+void passFontToStyledWidgets(QWidget& window);
+
 }  // namespace korvane
