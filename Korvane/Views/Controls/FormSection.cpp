@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "Korvane/Views/Style/BrandColors.hpp"
+#include "Korvane/Views/Style/TextColour.hpp"
 #include "Korvane/Views/Style/TextSizes.hpp"
 
 namespace korvane {
@@ -38,35 +39,14 @@ class FormGroup : public QFrame {
   }
 };
 
-// A footer in the secondary colour, worked out from the label's text and window colours whenever
-// its palette changes: a desktop theme's own faint colours (a placeholder at half strength) would
-// not read. Kept in the label's placeholder colour, which nothing else of it uses.
-class FormCaption : public QLabel {
- public:
-  FormCaption(const QString& text, QWidget* parent) : QLabel(text, parent) {
-    setWordWrap(true);
-    setFont(captionFont(font()));
-    setForegroundRole(QPalette::PlaceholderText);
-    colour();
-  }
-
- protected:
-  void changeEvent(QEvent* event) override {
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && !colouring_) colour();
-  }
-
- private:
-  void colour() {
-    QPalette look = palette();
-    look.setColor(QPalette::PlaceholderText, captionTextColor(look));
-    colouring_ = true;
-    setPalette(look);
-    colouring_ = false;
-  }
-
-  bool colouring_ = false;
-};
+// A footer in the caption font and the secondary colour, which reads in any scheme.
+QLabel* makeCaption(const QString& text, QWidget* parent) {
+  auto* caption = new QLabel(text, parent);
+  caption->setWordWrap(true);
+  caption->setFont(captionFont(caption->font()));
+  keepCaptionColour(*caption);
+  return caption;
+}
 
 }  // namespace
 
@@ -88,7 +68,7 @@ FormSection::FormSection(const QString& header, const QString& footer, QWidget* 
   rows_->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   layout->addWidget(group);
 
-  layout->addWidget(new FormCaption(footer, this));
+  layout->addWidget(makeCaption(footer, this));
 }
 
 QWidget* makeGroupedForm(int width, std::initializer_list<FormSection*> sections) {

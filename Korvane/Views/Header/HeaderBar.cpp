@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
-#include <QFontDatabase>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -22,6 +22,7 @@
 #include "Korvane/Views/Header/StatusDot.hpp"
 #include "Korvane/Views/Style/BrandColors.hpp"
 #include "Korvane/Views/Style/TextColour.hpp"
+#include "Korvane/Views/Style/TextSizes.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {
@@ -131,7 +132,7 @@ QWidget* HeaderBar::makeClientAddress() {
   row->addWidget(caption_);
   endpoint_ = new QLabel(group);
   endpoint_->setObjectName(QStringLiteral("endpointLabel"));
-  endpoint_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  endpoint_->setFont(monospacedFont(font()));
   endpoint_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   endpoint_->setTextFormat(Qt::PlainText);
   keepTextColour(*endpoint_, headerPalette().color(QPalette::WindowText));
@@ -179,6 +180,8 @@ void HeaderBar::styleStartStop() {
 // painted in the brand colour rather than taken from a palette.
 void HeaderBar::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
+  // The endpoint's monospaced text follows the body text, whose size the desktop may change.
+  if (event->type() == QEvent::FontChange && endpoint_ != nullptr) endpoint_->setFont(monospacedFont(font()));
   if (keepingColours_) return;
   if (event->type() != QEvent::PaletteChange && event->type() != QEvent::StyleChange) return;
   keepingColours_ = true;

@@ -1,7 +1,6 @@
 #include "Korvane/Views/Header/PortField.hpp"
 
-#include <QApplication>
-#include <QFontDatabase>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +18,7 @@
 #include "Korvane/Views/Style/BrandColors.hpp"
 #include "Korvane/Views/Style/SymbolIcon.hpp"
 #include "Korvane/Views/Style/TextColour.hpp"
+#include "Korvane/Views/Style/TextSizes.hpp"
 #include "Korvane/Views/Style/ThemedBox.hpp"
 #include "Localization/L10n.hpp"
 
@@ -41,12 +41,6 @@ const QColor invalidBorder(255, 59, 48, 204);
 
 std::optional<std::uint16_t> parsePort(const QString& text) {
   return bacnet::BACnetPort::parse(text.toStdString());
-}
-
-QFont monospacedFont(qreal sizeDifference) {
-  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  font.setPointSizeF(QApplication::font().pointSizeF() + sizeDifference);
-  return font;
 }
 
 // Sizes relative to the body text, like the platform's named text styles.
@@ -85,10 +79,6 @@ PortField::PortField(QWidget* parent) : QWidget(parent) {
   edit_ = new QLineEdit(box_);
   edit_->setPlaceholderText(toQString(portText(SimulatorProject::defaultPort)));
   edit_->setFrame(false);
-  edit_->setFont(monospacedFont(0));
-  // Its usual width, or wider where a larger font would cut the port's first digits.
-  const qreal widestText = QFontMetricsF(edit_->font()).horizontalAdvance(widestPort);
-  edit_->setFixedWidth(std::max(editWidth, static_cast<int>(std::ceil(widestText)) + editInnerMargins));
   edit_->setAttribute(Qt::WA_MacShowFocusRect, false);
   edit_->setAccessibleName(toQString(l10n::Header::udpPort()));
 
@@ -106,7 +96,7 @@ PortField::PortField(QWidget* parent) : QWidget(parent) {
   boxLayout->addWidget(menuButton_, 0, Qt::AlignVCenter);
 
   readout_ = new QLabel(this);
-  readout_->setFont(monospacedFont(calloutSize));
+  followFont();
 
   // The box and the readout keep their natural sizes; the header's row takes any extra room.
   box_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -126,6 +116,22 @@ PortField::PortField(QWidget* parent) : QWidget(parent) {
   connect(menuButton_, &QToolButton::clicked, this,
           [this] { menu_->popup(menuButton_->mapToGlobal(QPoint(0, menuButton_->height()))); });
   refresh();
+}
+
+// The monospaced texts and the symbol at sizes taken from the body text, the field's own font.
+void PortField::followFont() {
+  edit_->setFont(monospacedFont(font()));
+  // Its usual width, or wider where a larger font would cut the port's first digits.
+  const qreal widestText = QFontMetricsF(edit_->font()).horizontalAdvance(widestPort);
+  edit_->setFixedWidth(std::max(editWidth, static_cast<int>(std::ceil(widestText)) + editInnerMargins));
+  readout_->setFont(monospacedFont(font(), calloutSize));
+  const int symbolSide = QFontMetrics(monospacedFont(font(), captionTwoSize)).capHeight() + 4;
+  menuButton_->setIconSize(QSize(symbolSide, symbolSide));
+}
+
+void PortField::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange) followFont();
 }
 
 void PortField::buildMenu() {
@@ -188,8 +194,6 @@ void PortField::refresh() {
   const QColor content = locked_ ? secondary : primary;
   keepTextColour(*edit_, content, QStringLiteral("background: transparent;"));
   keepPaletteColour(*edit_, QPalette::PlaceholderText, secondary);
-  const int symbolSide = QFontMetrics(monospacedFont(captionTwoSize)).capHeight() + 4;
-  menuButton_->setIconSize(QSize(symbolSide, symbolSide));
   menuButton_->setIcon(SymbolIcon::icon(QStringLiteral("chevron.up.chevron.down"), content));
 
   const std::optional<std::string> alternate = bacnet::BACnetPort::alternateText(edit_->text().toStdString());

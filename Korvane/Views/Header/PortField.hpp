@@ -47,7 +47,11 @@ class PortField : public QWidget {
   // The user typed or picked a port; every keystroke is reported.
   void textEdited(const QString& text);
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
+  void followFont();
   void buildMenu();
   void choosePort(const QString& name);
   void refresh();

@@ -8,10 +8,12 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "Korvane/Views/Style/BrandColors.hpp"
+#include "Korvane/Views/Style/SelectedItem.hpp"
 #include "Korvane/Views/Style/SymbolIcon.hpp"
 #include "Localization/L10n.hpp"
 
@@ -23,7 +25,21 @@ constexpr int kSidebarMinimumWidth = 190;
 constexpr int kSidebarWidth = 210;
 constexpr QSize kMinimumSize(720, 460);
 constexpr int kIdRole = Qt::UserRole;
+constexpr int kSymbolRole = Qt::UserRole + 1;
 constexpr int kRowHeight = 26;
+
+// The selected topic's title and symbol read on the selection like a selected row of the object
+// table: the accent's teal or a scheme's light selected text on a light blue selection would not.
+class TopicDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    showOnSelection(*option, index.data(kSymbolRole).toString());
+  }
+};
 
 }  // namespace
 
@@ -52,6 +68,7 @@ HelpView::HelpView(std::vector<l10n::HelpTopic> topics, HelpPageSettings setting
   topicList_->setIconSize(QSize(16, 16));
   topicList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // long titles are cut with an ellipsis
   topicList_->setTextElideMode(Qt::ElideRight);
+  topicList_->setItemDelegate(new TopicDelegate(topicList_));
   column->addWidget(topicList_, 1);
 
   // Drawn centred over the empty list; clicks go through to the list.
@@ -153,9 +170,6 @@ void HelpView::fillList() {
   const QSignalBlocker blocker(topicList_);
   topicList_->clear();
   const QColor tint = accentColor(palette());
-  // A selected row's symbol takes the colour of its title: the accent on the selection's colour
-  // can all but vanish.
-  const QColor selectedTint = topicList_->palette().color(QPalette::Active, QPalette::HighlightedText);
   const auto listed = state_.filteredTopics();
   for (const auto* topic : listed) {
     auto* item = new QListWidgetItem(QString::fromStdString(topic->title), topicList_);
@@ -163,10 +177,8 @@ void HelpView::fillList() {
     item->setToolTip(item->text());  // the whole title where a narrow sidebar cuts it
     item->setSizeHint(QSize(0, kRowHeight));
     const QString symbol = QString::fromStdString(topic->symbol);
-    QIcon icon(SymbolIcon::pixmap(symbol, QSize(16, 16), tint, devicePixelRatioF()));
-    icon.addPixmap(SymbolIcon::pixmap(symbol, QSize(16, 16), selectedTint, devicePixelRatioF()),
-                   QIcon::Selected);
-    item->setIcon(icon);
+    item->setData(kSymbolRole, symbol);
+    item->setIcon(QIcon(SymbolIcon::pixmap(symbol, QSize(16, 16), tint, devicePixelRatioF())));
     if (state_.selection() == topic->id) item->setSelected(true);
   }
   noTopicsLabel_->setVisible(listed.empty());

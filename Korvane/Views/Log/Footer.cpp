@@ -1,9 +1,10 @@
 #include "Korvane/Views/Log/Footer.hpp"
 
-#include <QFontDatabase>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QToolButton>
+#include <initializer_list>
 
 #include "Korvane/Model/QtText.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
@@ -12,6 +13,7 @@
 #include "Korvane/Views/Controls/HeadElidedLabel.hpp"
 #include "Korvane/Views/Log/LogOptionsView.hpp"
 #include "Korvane/Views/Style/SymbolIcon.hpp"
+#include "Korvane/Views/Style/TextColour.hpp"
 #include "Korvane/Views/Style/TextSizes.hpp"
 #include "Korvane/Views/Style/ThemedButtonStyle.hpp"
 #include "Localization/L10n.hpp"
@@ -19,12 +21,6 @@
 namespace korvane {
 
 namespace {
-
-QFont captionFont(const QFont& base, QFontDatabase::SystemFont kind) {
-  QFont font = QFontDatabase::systemFont(kind);
-  font.setPointSizeF(captionPointSize(base));
-  return font;
-}
 
 QIcon footerSymbol(const QString& name) {
   return SymbolIcon::icon(name, QPalette().color(QPalette::ButtonText));
@@ -37,8 +33,6 @@ Footer::Footer(SimulatorModel& model, CommandActions& actions, QWidget* parent)
   setObjectName(QStringLiteral("footer"));
   setAutoFillBackground(true);
   setBackgroundRole(QPalette::Window);
-  // Small controls throughout the bar.
-  setFont(captionFont(font(), QFontDatabase::GeneralFont));
 
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(12, 6, 12, 6);
@@ -73,8 +67,7 @@ Footer::Footer(SimulatorModel& model, CommandActions& actions, QWidget* parent)
 
   counters_ = new HeadElidedLabel(this);
   counters_->setObjectName(QStringLiteral("counters"));
-  counters_->setFont(captionFont(font(), QFontDatabase::FixedFont));
-  counters_->setForegroundRole(QPalette::PlaceholderText);
+  keepCaptionColour(*counters_);
   row->addWidget(counters_, 100);
 
   save_ = new QPushButton(toQString(l10n::Footer::save()), this);
@@ -95,7 +88,23 @@ Footer::Footer(SimulatorModel& model, CommandActions& actions, QWidget* parent)
   connect(&model_, &SimulatorModel::subscriptionsChanged, this, &Footer::showCounters);
   connect(&actions.saveLog, &QAction::enabledChanged, save_, &QPushButton::setEnabled);
   save_->setEnabled(actions.saveLog.isEnabled());
+  followFont();
   showCounters();
+}
+
+// Small controls throughout the bar and the counters in the monospaced font, at the caption size
+// of the body text: the bar's own font, which follows the desktop's.
+void Footer::followFont() {
+  const QFont caption = captionFont(font());
+  for (QWidget* control : std::initializer_list<QWidget*>{logOptions_, logToggle_, save_, clear_}) {
+    control->setFont(caption);
+  }
+  counters_->setFont(captionFont(monospacedFont(font())));
+}
+
+void Footer::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange) followFont();
 }
 
 void Footer::showCounters() {

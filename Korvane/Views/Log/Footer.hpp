@@ -27,7 +27,11 @@ class Footer : public QWidget {
   QPushButton& saveButton() { return *save_; }
   QPushButton& clearButton() { return *clear_; }
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
+  void followFont();
   void showCounters();
 
   SimulatorModel& model_;

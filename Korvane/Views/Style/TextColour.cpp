@@ -1,13 +1,21 @@
 #include "Korvane/Views/Style/TextColour.hpp"
 
 #include <QEvent>
+#include <QStyle>
 #include <QWidget>
+#include <functional>
+#include <utility>
+
+#include "Korvane/Views/Style/BrandColors.hpp"
 
 namespace korvane {
 
 namespace {
 
-// Watches a widget's palette and puts one colour back, in every colour group, when it changes.
+using ColourOfPalette = std::function<QColor(const QPalette&)>;
+
+// Watches a widget's palette and puts one colour back, in every colour group, when it changes:
+// a fixed colour, or one worked out from the new palette.
 class PaletteColourKeeper : public QObject {
  public:
   PaletteColourKeeper(QWidget& widget, QPalette::ColorRole role)
@@ -17,8 +25,8 @@ class PaletteColourKeeper : public QObject {
 
   QPalette::ColorRole role() const { return role_; }
 
-  void setColour(const QColor& colour) {
-    colour_ = colour;
+  void setColour(ColourOfPalette colourOf) {
+    colourOf_ = std::move(colourOf);
     apply();
   }
 
@@ -30,10 +38,11 @@ class PaletteColourKeeper : public QObject {
  private:
   void apply() {
     QPalette palette = widget_.palette();
+    const QColor colour = colourOf_(palette);
     bool changed = false;
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-      if (palette.color(group, role_) == colour_) continue;
-      palette.setColor(group, role_, colour_);
+      if (palette.color(group, role_) == colour) continue;
+      palette.setColor(group, role_, colour);
       changed = true;
     }
     // Unchanged colours leave the palette alone, so putting them back ends here.
@@ -42,8 +51,16 @@ class PaletteColourKeeper : public QObject {
 
   QWidget& widget_;
   QPalette::ColorRole role_;
-  QColor colour_;
+  ColourOfPalette colourOf_;
 };
+
+void keepColourOfPalette(QWidget& widget, QPalette::ColorRole role, ColourOfPalette colourOf) {
+  for (QObject* child : widget.children()) {
+    auto* keeper = dynamic_cast<PaletteColourKeeper*>(child);
+    if (keeper != nullptr && keeper->role() == role) return keeper->setColour(std::move(colourOf));
+  }
+  (new PaletteColourKeeper(widget, role))->setColour(std::move(colourOf));
+}
 
 }  // namespace
 
@@ -66,11 +83,19 @@ void keepTextColour(QWidget& widget, const QColor& colour, const QString& moreDe
 }
 
 void keepPaletteColour(QWidget& widget, QPalette::ColorRole role, const QColor& colour) {
-  for (QObject* child : widget.children()) {
-    auto* keeper = dynamic_cast<PaletteColourKeeper*>(child);
-    if (keeper != nullptr && keeper->role() == role) return keeper->setColour(colour);
+  keepColourOfPalette(widget, role, [colour](const QPalette&) { return colour; });
+}
+
+void keepCaptionColour(QWidget& widget) {
+  widget.setForegroundRole(QPalette::PlaceholderText);
+  keepColourOfPalette(widget, QPalette::PlaceholderText, captionTextColor);
+}
+
+void passFontToStyledWidgets(QWidget& window) {
+  // Parents come before their children, so each takes the font its parent has just taken.
+  for (QWidget* widget : window.findChildren<QWidget*>()) {
+    if (!widget->isWindow() && widget->testAttribute(Qt::WA_StyleSheet)) widget->style()->polish(widget);
   }
-  (new PaletteColourKeeper(widget, role))->setColour(colour);
 }
 
 }  // namespace korvane

@@ -23,4 +23,16 @@ void keepTextColour(QWidget& widget, const QColor& colour, const QString& moreDe
 // property sets (a line edit's placeholder). A later call for the same role replaces the colour.
 void keepPaletteColour(QWidget& widget, QPalette::ColorRole role, const QColor& colour);
 
+// A secondary caption on the window's ground (a form's footer, the footer bar's counters): drawn in
+// its placeholder colour, which nothing else of it uses, kept at `captionTextColor` of its palette
+// whenever the palette changes. A desktop theme's own faint colours (a placeholder at half
+// strength) would not read.
+void keepCaptionColour(QWidget& widget);
+
+// Qt passes a new font on to no widget that has a style sheet of its own (those whose colours are
+// kept by `keepTextColour`, a header button) unless the style polishes it again, which a desktop
+// that only sets the application's font does not. A window calls this when its font changes, and
+// they take the new font as every other text does; a font set on one of them is kept.
+void passFontToStyledWidgets(QWidget& window);
+
 }  // namespace korvane

@@ -16,8 +16,8 @@
 #include "Korvane/Views/Controls/LiveNumberField.hpp"
 #include "Korvane/Views/Controls/PopupPlacement.hpp"
 #include "Korvane/Views/Style/BrandColors.hpp"
+#include "Korvane/Views/Style/SelectedItem.hpp"
 #include "Korvane/Views/Style/SwitchPainter.hpp"
-#include "Korvane/Views/Style/SymbolIcon.hpp"
 #include "Korvane/Views/Style/ThemedPickerBox.hpp"
 #include "Korvane/Views/Table/ObjectTableModel.hpp"
 #include "Korvane/Views/Table/SimulationEditor.hpp"
@@ -77,14 +77,7 @@ void ObjectTableDelegate::initStyleOption(QStyleOptionViewItem* option, const QM
       option->palette.setColor(QPalette::Text, option->palette.color(QPalette::PlaceholderText));
     }
   }
-  // On the selection every text and symbol takes one colour that reads on it: an accent or a faint
-  // text on the selection's colour would not.
-  if (option->state & QStyle::State_Selected) {
-    const QColor selected = selectedTextColor(option->palette);
-    option->palette.setColor(QPalette::HighlightedText, selected);
-    const QString symbol = index.data(symbolNameRole).toString();
-    if (!symbol.isEmpty()) option->icon = SymbolIcon::icon(symbol, selected);
-  }
+  showOnSelection(*option, index.data(symbolNameRole).toString());
 }
 
 int ObjectTableDelegate::rowHeight(const QFont& font) const {

@@ -14,6 +14,7 @@
 #include "Korvane/Views/Log/OutputArea.hpp"
 #include "Korvane/Views/Notices/NoticeBanners.hpp"
 #include "Korvane/Views/Style/BrandColors.hpp"
+#include "Korvane/Views/Style/TextColour.hpp"
 #include "Korvane/Views/Table/ObjectTableView.hpp"
 #include "Korvane/Views/Window/ApplicationMenus.hpp"
 #include "Korvane/Views/Window/DialogWindowServices.hpp"
@@ -147,6 +148,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::PaletteChange) followAppearance();
+  if (event->type() == QEvent::FontChange) passFontToStyledWidgets(*this);
 }
 
 }  // namespace korvane

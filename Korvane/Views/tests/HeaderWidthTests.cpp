@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
@@ -11,10 +12,12 @@
 #include <vector>
 
 #include "Korvane/Model/QtText.hpp"
+#include "Korvane/Views/Controls/HeadElidedLabel.hpp"
 #include "Korvane/Views/Header/HeaderBar.hpp"
 #include "Korvane/Views/Header/HeaderCaption.hpp"
 #include "Korvane/Views/Header/PortField.hpp"
 #include "Korvane/Views/Header/StatusDot.hpp"
+#include "Korvane/Views/Log/Footer.hpp"
 #include "Korvane/Views/tests/WindowFixture.hpp"
 #include "Localization/L10n.hpp"
 
@@ -164,6 +167,67 @@ TEST_P(HeaderWidthTest, NothingInTheHeaderIsCutAtAnyWidthOfTheWindow) {
 INSTANTIATE_TEST_SUITE_P(TextSizes, HeaderWidthTest, ::testing::Values(0.0, 14.0), [](const auto& info) {
   return info.param > 0 ? std::string("LargerFont") : std::string("UsualFont");
 });
+
+// A change of the desktop's font while the window is open. Not one of the header's width tests,
+// which run once in each language.
+class LiveFontChange : public WindowFixture {
+ protected:
+  void SetUp() override {
+    before_ = QApplication::font();
+    WindowFixture::SetUp();
+  }
+  void TearDown() override {
+    WindowFixture::TearDown();
+    QApplication::setFont(before_);
+  }
+
+  static void setDesktopFont(qreal pointSize) {
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), static_cast<int>(pointSize)));
+    QApplication::processEvents();
+  }
+
+  int leastWidth() {
+    QApplication::processEvents();
+    window().resize(1, MainWindow::minimumContentSize.height() + 100);
+    QApplication::processEvents();
+    return window().width();
+  }
+
+  QFont before_;
+};
+
+// The header's monospaced texts (the port, its other notation, the endpoint) and the footer's
+// captions take the new size of the body text, whichever way it changes, and the window's least
+// width is then that of a window opened at the new size.
+TEST_F(LiveFontChange, MonospacedTextsAndTheLeastWidthFollowTheDesktopsFont) {
+  struct Case {
+    qreal from, to;
+    qreal port, readout, endpoint, caption;
+  };
+  for (const Case& change : {Case{14, 10, 10, 9, 10, 8.5}, Case{10, 14, 14, 13, 14, 11.9}}) {
+    SCOPED_TRACE(::testing::Message() << change.from << " pt to " << change.to << " pt");
+    model->setPortText("BAC1");
+    setDesktopFont(change.to);
+    openWindows();
+    const int leastAtNewSize = leastWidth();
+    setDesktopFont(change.from);
+    openWindows();
+    ASSERT_NE(leastWidth(), leastAtNewSize) << "the window's least width depends on the font";
+
+    setDesktopFont(change.to);
+    HeaderBar& header = window().header();
+    QLabel* readout = header.portField().findChild<QLabel*>();
+    ASSERT_NE(readout, nullptr);
+    ASSERT_EQ(readout->text(), QStringLiteral("47809"));
+    EXPECT_DOUBLE_EQ(header.portField().lineEdit()->font().pointSizeF(), change.port);
+    EXPECT_DOUBLE_EQ(readout->font().pointSizeF(), change.readout);
+    EXPECT_DOUBLE_EQ(header.endpointLabel().font().pointSizeF(), change.endpoint);
+    Footer& footer = window().footer();
+    EXPECT_DOUBLE_EQ(footer.counters().font().pointSizeF(), change.caption);
+    EXPECT_DOUBLE_EQ(footer.clearButton().font().pointSizeF(), change.caption);
+    EXPECT_EQ(leastWidth(), leastAtNewSize);
+  }
+}
 
 }  // namespace
 }  // namespace korvane::testing

@@ -215,35 +215,49 @@ TEST_F(HelpSidebar, EveryTopicTitleShowsWholeAtTheDesktopsFont) {
   }
 }
 
-// The selected topic's symbol stands out from the selection's colour like its title does, in every
-// scheme, also after a live change of scheme: on a blue selection the accent's teal all but vanished.
-TEST_F(HelpSidebar, TheSelectedTopicsSymbolReadsOnTheSelection) {
+// The strongest contrast of an area's pixels with a ground.
+double strongestContrast(const QImage& pixels, const QColor& ground) {
+  double strongest = 1.0;
+  for (int y = 0; y < pixels.height(); ++y) {
+    for (int x = 0; x < pixels.width(); ++x) {
+      strongest = std::max(strongest, korvane::contrastRatio(pixels.pixelColor(x, y), ground));
+    }
+  }
+  return strongest;
+}
+
+// The selected topic's title and symbol read on the selection's colour (at least 4.5:1) in every
+// scheme the desktop changes to while the window is open, in both directions: on a light blue
+// selection a scheme's own light selected text, and the accent's teal, all but vanish.
+TEST_F(HelpSidebar, TheSelectedTopicsTitleAndSymbolReadOnTheSelection) {
+  const QPalette before = QApplication::palette();
   HelpView view(HelpTopic::all(Language::en), {Language::en, QStringLiteral("/nonexistent")});
   view.resize(900, 640);
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-  for (const auto& scheme : korvane::testing::desktopSchemes) {
+  std::vector<korvane::testing::DesktopScheme> schemes(std::begin(korvane::testing::desktopSchemes),
+                                                       std::end(korvane::testing::desktopSchemes));
+  schemes.insert(schemes.end(), std::rbegin(korvane::testing::desktopSchemes),
+                 std::rend(korvane::testing::desktopSchemes));
+  for (const auto& scheme : schemes) {
     SCOPED_TRACE(scheme.name);
     korvane::testing::switchSchemeLive(scheme.palette());
     QListWidget& list = *view.topicList();
     QListWidgetItem* selected = list.selectedItems().value(0);
     ASSERT_NE(selected, nullptr);
-    // The symbol stands at the row's leading edge, before the title.
-    QRect symbolArea = list.visualItemRect(selected);
-    symbolArea.setWidth(list.iconSize().width() + 6);
-    const QImage pixels = list.viewport()->grab(symbolArea).toImage();
+    const QRect row = list.visualItemRect(selected);
+    const QImage pixels = list.viewport()->grab(row).toImage().convertToFormat(QImage::Format_RGB32);
     const QColor ground = scheme.highlight;
-    double strongest = 1.0;
-    for (int y = 0; y < pixels.height(); ++y) {
-      for (int x = 0; x < pixels.width(); ++x) {
-        strongest = std::max(strongest, korvane::contrastRatio(pixels.pixelColor(x, y), ground));
-      }
-    }
-    // As well as 3:1, or as the scheme's own selected text where the scheme gives less; a small
-    // symbol's thin strokes are smoothed at their edges, so its strongest pixel may fall a little short.
-    const double wanted = std::min(3.0, korvane::contrastRatio(scheme.highlightedText, ground));
-    EXPECT_GE(strongest, 0.9 * wanted);
+    ASSERT_EQ(pixels.pixelColor(pixels.width() - 2, 1).rgb(), ground.rgb()) << "the row is drawn selected";
+    // The symbol stands at the row's leading edge, the title after it.
+    const int symbolEnd = list.iconSize().width() + 6;
+    EXPECT_GE(strongestContrast(pixels.copy(0, 0, symbolEnd, pixels.height()), ground), 4.5) << "symbol";
+    EXPECT_GE(
+        strongestContrast(pixels.copy(symbolEnd, 0, pixels.width() - symbolEnd, pixels.height()), ground),
+        4.5)
+        << "title";
   }
+  korvane::testing::switchSchemeLive(before);
 }
 
 TEST(HelpTopicView, TableHasADividerBetweenRowsButNotAboveTheFirst) {

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
 
 #include "BACnetCore/ValueFormatter.hpp"
 #include "Korvane/Views/Style/BrandColors.hpp"
@@ -36,6 +37,27 @@ bool spinUntil(const std::function<bool()>& condition, int milliseconds = 5000) 
     QTest::qWait(5);
   }
   return true;
+}
+
+// A cell's text as the table draws it: the cell's ground and the stroke that stands out most from it.
+struct DrawnText {
+  QColor ground;
+  QColor strongest;
+};
+
+DrawnText drawnText(QTableView& table, const QModelIndex& index) {
+  const QRect area = table.visualRect(index).adjusted(2, 2, -2, -2);
+  const QImage image = table.viewport()->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+  DrawnText drawn{image.pixelColor(0, 0), image.pixelColor(0, 0)};
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor pixel = image.pixelColor(x, y);
+      if (contrastRatio(pixel, drawn.ground) > contrastRatio(drawn.strongest, drawn.ground)) {
+        drawn.strongest = pixel;
+      }
+    }
+  }
+  return drawn;
 }
 
 class LiveTable : public testing::TableFixture {
@@ -78,8 +100,10 @@ TEST_F(LiveTable, AClientsCommandLocksTheValueAndOneClickReleasesEveryPriority) 
   EXPECT_FALSE(valueEditable(0)) << "a commanded value is locked";
   EXPECT_EQ(shown(0, ObjectColumn::value).toStdString(), ObjectCellRules::valueText(42.25))
       << "the live value";
-  EXPECT_EQ(cell(*view, 0, ObjectColumn::value).data(Qt::ForegroundRole).value<QColor>(),
-            readableAccentColor(QApplication::palette()));
+  const DrawnText value = drawnText(*view->table(), cell(*view, 0, ObjectColumn::value));
+  EXPECT_GE(contrastRatio(value.strongest, value.ground), 4.5) << "the live value reads on its row";
+  EXPECT_GT(std::min(value.strongest.green(), value.strongest.blue()), value.strongest.red() + 40)
+      << "in the accent's teal: " << value.strongest.name().toStdString();
   EXPECT_TRUE(cell(*view, 0, ObjectColumn::value).data(accentRole).toBool());
   EXPECT_TRUE(cell(*view, 0, ObjectColumn::value).data(lockedRole).toBool());
   EXPECT_EQ(shown(0, ObjectColumn::priority, Qt::ToolTipRole).toStdString(), l10n::Table::priorityHelp(5));

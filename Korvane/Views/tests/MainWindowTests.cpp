@@ -322,22 +322,27 @@ TEST_F(MainWindowTest, TheHeaderAndTheConflictLabelKeepTheirColoursThroughAChang
         << "the readout is the secondary white: " << readoutText.name().toStdString();
     EXPECT_NEAR(readoutText.green(), 204, 25) << readoutText.name().toStdString();
 
-    // The conflict label's text is the warning's orange, made darker only as far as a light
-    // window needs it to read.
-    const QColor warning = readableWarningColor(QApplication::palette());
-    EXPECT_GT(warning.red(), warning.green());
-    EXPECT_GT(warning.green(), warning.blue()) << "orange: " << warning.name().toStdString();
+    // The conflict label's text is the warning's orange: as it is (#ff9500) on the dark window,
+    // where it reads; on the light one made darker until it reads at 4.5:1, and orange still.
     const QImage label = conflictText->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    bool shown = false;
-    for (int y = 0; y < label.height() && !shown; ++y) {
-      for (int x = 0; x < label.width() && !shown; ++x) {
+    const QColor ground = label.pixelColor(0, 0);
+    ASSERT_EQ(ground.rgb(), schemePalette(appearance).color(QPalette::Window).rgb())
+        << "the toolbar's ground";
+    QColor warning = ground;
+    for (int y = 0; y < label.height(); ++y) {
+      for (int x = 0; x < label.width(); ++x) {
         const QColor pixel = label.pixelColor(x, y);
-        shown = std::abs(pixel.red() - warning.red()) < 12 &&
-                std::abs(pixel.green() - warning.green()) < 12 &&
-                std::abs(pixel.blue() - warning.blue()) < 12;
+        if (contrastRatio(pixel, ground) > contrastRatio(warning, ground)) warning = pixel;
       }
     }
-    EXPECT_TRUE(shown) << "the conflict label's text is " << warning.name().toStdString();
+    EXPECT_GE(contrastRatio(warning, ground), 4.5) << warning.name().toStdString();
+    EXPECT_GT(warning.red(), warning.green() + 30) << "orange: " << warning.name().toStdString();
+    EXPECT_GT(warning.green(), warning.blue() + 30) << "orange: " << warning.name().toStdString();
+    if (appearance == Appearance::dark) {
+      EXPECT_NEAR(warning.red(), 0xff, 12) << warning.name().toStdString();
+      EXPECT_NEAR(warning.green(), 0x95, 12) << warning.name().toStdString();
+      EXPECT_NEAR(warning.blue(), 0x00, 12) << warning.name().toStdString();
+    }
   }
   qApp->setStyleSheet(QString());
   QApplication::setPalette(before);

@@ -1,7 +1,8 @@
 // Texts on grounds the desktop's colour scheme chooses read at 4.5:1: every kind of log line and a
 // locked value on the backdrop behind the table and the log (where its faint logo crosses them
-// too), and the toolbar's "Duplicate objects" warning; also after the scheme changes while the
-// program runs. Measured against what the backdrop and the toolbar draw.
+// too), the toolbar's "Duplicate objects" warning and the footer's counters; also after the scheme
+// changes while the program runs. Measured against what the backdrop, the toolbar and the footer
+// draw.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 
 #include "Korvane/Model/OutputBuffer.hpp"
 #include "Korvane/Model/QtText.hpp"
+#include "Korvane/Views/Controls/HeadElidedLabel.hpp"
+#include "Korvane/Views/Log/Footer.hpp"
 #include "Korvane/Views/Style/BrandColors.hpp"
 #include "Korvane/Views/Table/ObjectTableModel.hpp"
 #include "Korvane/Views/Table/ObjectTableView.hpp"
@@ -118,6 +121,32 @@ TEST_F(SchemeContrast, EveryLogLineReadsOnTheBackdropThroughLiveChangesOfScheme)
       }
     }
     EXPECT_EQ(runs, lines * static_cast<int>(everyKind.size()));
+  }
+}
+
+// The footer's counters are a caption in the secondary colour: on the footer's ground they read in
+// every scheme the desktop changes to while the window is open, in both directions.
+TEST_F(SchemeContrast, TheFootersCountersReadOnTheFooterThroughLiveChangesOfScheme) {
+  Footer& footer = window().footer();
+  HeadElidedLabel& counters = footer.counters();
+  ASSERT_FALSE(counters.text().isEmpty());
+  std::vector<DesktopScheme> there(std::begin(desktopSchemes), std::end(desktopSchemes));
+  there.insert(there.end(), std::rbegin(desktopSchemes), std::rend(desktopSchemes));
+  for (const DesktopScheme& scheme : there) {
+    SCOPED_TRACE(scheme.name);
+    switchSchemeLive(scheme.palette());
+    const QImage image = rgbImage(footer);
+    const QRect area(counters.mapTo(&footer, QPoint(0, 0)), counters.size());
+    const QColor ground = image.pixelColor(area.left(), area.top());
+    ASSERT_EQ(ground.rgb(), scheme.window.rgb()) << "the footer's ground";
+    double strongest = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      for (int x = area.left(); x <= area.right(); ++x) {
+        strongest = std::max(strongest, contrastRatio(image.pixelColor(x, y), ground));
+      }
+    }
+    EXPECT_GE(strongest, readable);
+    EXPECT_LT(strongest, contrastRatio(scheme.windowText, ground)) << "fainter than the window's text";
   }
 }
 
