@@ -15,6 +15,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "BACnetCore/TextUtils.hpp"
@@ -65,10 +67,16 @@ class LoopbackSender {
       ::close(descriptor_);
       throw std::runtime_error("bind");
     }
+    socklen_t length = sizeof local;
+    ::getsockname(descriptor_, reinterpret_cast<sockaddr*>(&local), &length);
+    endpoint_ = {address, ntohs(local.sin_port)};
   }
   ~LoopbackSender() { ::close(descriptor_); }
   LoopbackSender(const LoopbackSender&) = delete;
   LoopbackSender& operator=(const LoopbackSender&) = delete;
+
+  // Where its datagrams come from, as the engine reports it.
+  bacnet::IPEndpoint endpoint() const { return endpoint_; }
 
   void send(std::span<const std::uint8_t> datagram, std::uint16_t port) const {
     sockaddr_in remote{};
@@ -81,6 +89,7 @@ class LoopbackSender {
 
  private:
   int descriptor_;
+  bacnet::IPEndpoint endpoint_;
 };
 
 class EventLog {
@@ -149,20 +158,33 @@ class EngineTest : public ::testing::Test {
   }
 
   // Reads an object's present value as a client beside a flood does: a lost request is sent
-  // again, up to five times, and late answers to an earlier attempt are skipped. None when every
-  // attempt went unanswered.
+  // again, up to five times, and answers to other requests (an earlier attempt's, a request sent
+  // twice before) are skipped. None when every attempt went unanswered.
   std::optional<APDU> readRetrying(std::uint8_t invokeID, ObjectID object) {
     using namespace std::chrono_literals;
     for (int attempt = 0; attempt < 5; ++attempt) {
       client.send(readProperty(invokeID, object, 85), port);
       while (const auto datagram = client.receive(200ms)) {
         auto apdu = Answer::decode(datagram->bytes).apdu;
-        const auto* ack = apdu.as<APDU::ComplexACK>();
-        if (ack && ack->invokeID != invokeID) continue;
+        if (answeredInvokeID(apdu) != invokeID) continue;
         return apdu;
       }
     }
     return std::nullopt;
+  }
+
+  // The invoke id of the request an answer belongs to; none for a request of the device's own.
+  static std::optional<std::uint8_t> answeredInvokeID(const APDU& apdu) {
+    return std::visit(
+        [](const auto& pdu) -> std::optional<std::uint8_t> {
+          using Case = std::remove_cvref_t<decltype(pdu)>;
+          if constexpr (std::is_same_v<Case, APDU::ConfirmedRequest> ||
+                        std::is_same_v<Case, APDU::UnconfirmedRequest>)
+            return std::nullopt;
+          else
+            return pdu.invokeID;
+        },
+        apdu.value);
   }
 
   // The APDU octets of the answer to `request`.

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <random>
 #include <thread>
+#include <unordered_set>
 
 #include "SimulatorCore/tests/EngineTestSupport.hpp"
 
@@ -89,17 +90,32 @@ using RobustnessTest = EngineTest;
 
 TEST_F(RobustnessTest, KeepsAnsweringAfterAHundredThousandBadDatagrams) {
   start();
-  // Shared with the handler, which may still run after this test body has returned.
-  const auto events = std::make_shared<std::atomic<std::size_t>>(0);
-  engine->setOnEvent([events](const Event&) { ++*events; });
   // The flood comes from sockets of its own, whose answers nobody reads, on as many
   // addresses as a batch needs for none of them to send more than the device keeps waiting
   // per sender; the client only sends a marker after each batch and waits for it, so the
-  // engine's socket buffer never overflows for long and every batch is really handled.
+  // engine's socket buffer never overflows for long.
   constexpr std::size_t total = 100'000, batch = 250, floodAddresses = 32;
-  std::vector<std::unique_ptr<LoopbackSender>> flood;
-  for (std::uint32_t i = 1; i <= floodAddresses; ++i)
+  // Beside each flooding socket, a fence on another port of its address: the device keeps an
+  // address's datagrams in the order they came, whatever port sent them, so the fence is handled
+  // after that address's whole share of the flood, and no mutated datagram can pose as it.
+  std::vector<std::unique_ptr<LoopbackSender>> flood, fences;
+  std::unordered_set<IPEndpoint> fenceEndpoints;
+  for (std::uint32_t i = 1; i <= floodAddresses; ++i) {
     flood.push_back(std::make_unique<LoopbackSender>(0x7F000100 + i));
+    fences.push_back(std::make_unique<LoopbackSender>(0x7F000100 + i));
+    fenceEndpoints.insert(fences.back()->endpoint());
+  }
+  const auto isFence = [fenceEndpoints](const Event& event) {
+    const auto* frame = event.as<Frame>();
+    return frame && !frame->outgoing && fenceEndpoints.contains(frame->endpoint);
+  };
+  // Shared with the handler, which may still run after this test body has returned. The log
+  // keeps the fences only.
+  const auto events = std::make_shared<std::atomic<std::size_t>>(0);
+  engine->setOnEvent([events, log = log, isFence](const Event& event) {
+    ++*events;
+    if (isFence(event)) log->add(event);
+  });
   Mutator mutator(20240611);
   for (std::size_t sent = 0; sent < total; sent += batch) {
     for (std::size_t i = 0; i < batch; ++i) flood[i % floodAddresses]->send(mutator.next(), port);
@@ -121,8 +137,32 @@ TEST_F(RobustnessTest, KeepsAnsweringAfterAHundredThousandBadDatagrams) {
     ASSERT_TRUE(answered) << "no answer after " << sent + batch << " datagrams";
   }
   EXPECT_GT(events->load(), 0u);
-  const auto reply = ask(readProperty(1, id(ObjectKind::analogInput, 1), 85)).apdu;
-  EXPECT_TRUE(reply.is<APDU::ComplexACK>()) << reply;
+
+  // Senders take turns, so the last marker overtook what the flood still had waiting: the flood
+  // is over only once every fence is handled. A fence is a DeviceCommunicationControl enable,
+  // served in every mode; one lost in a full buffer, or dropped by the device for want of room,
+  // is sent again.
+  const Bytes fence = communicationControl(0, Mode::enable);
+  std::unordered_set<IPEndpoint> fenced;
+  const auto floodHandled = [&] {
+    for (const auto& event : log->take()) {
+      if (isFence(event)) fenced.insert(event.as<Frame>()->endpoint);
+    }
+    return fenced.size() == fences.size();
+  };
+  const auto giveUp = std::chrono::steady_clock::now() + patience;
+  while (!floodHandled() && std::chrono::steady_clock::now() < giveUp) {
+    for (const auto& sender : fences) {
+      if (!fenced.contains(sender->endpoint())) sender->send(fence, port);
+    }
+    eventually(floodHandled, 1s);
+  }
+  ASSERT_EQ(fenced.size(), fences.size()) << "fences handled";
+  // Mutated requests may have turned communication off, as the device must let them; the last
+  // of the flood handled was a fence, which turned it on again, so a read is served.
+  const auto reply = readRetrying(1, id(ObjectKind::analogInput, 1));
+  ASSERT_TRUE(reply) << "no answer";
+  EXPECT_TRUE(reply->is<APDU::ComplexACK>()) << *reply;
 }
 
 // A flood of wrong passwords (500 a second) is checked in turn like any other traffic: other
