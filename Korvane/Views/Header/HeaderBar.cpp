@@ -33,7 +33,7 @@ constexpr int itemSpacing = 10;
 
 QLabel* secondaryLabel(const QString& value, QWidget* parent) {
   auto* label = new QLabel(value, parent);
-  keepTextColour(*label, headerPalette().color(QPalette::PlaceholderText));
+  keepTextColour(*label, captionTextColor(headerPalette()));
   return label;
 }
 
@@ -128,7 +128,7 @@ QWidget* HeaderBar::makeClientAddress() {
   row->setSpacing(6);
   caption_ = new HeaderCaption(toQString(l10n::Header::clientsAsk()), group);
   caption_->setObjectName(QStringLiteral("clientsAskCaption"));
-  keepTextColour(*caption_, headerPalette().color(QPalette::PlaceholderText));
+  keepTextColour(*caption_, captionTextColor(headerPalette()));
   row->addWidget(caption_);
   endpoint_ = new QLabel(group);
   endpoint_->setObjectName(QStringLiteral("endpointLabel"));

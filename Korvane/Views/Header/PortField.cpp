@@ -199,7 +199,7 @@ void PortField::refresh() {
   const std::optional<std::string> alternate = bacnet::BACnetPort::alternateText(edit_->text().toStdString());
   readout_->setText(alternate ? toQString(*alternate) : QString());
   readout_->setVisible(alternate.has_value());
-  keepTextColour(*readout_, secondary);
+  keepTextColour(*readout_, captionTextColor(headerPalette()));
 
   box_->setLook(locked_, hasUsablePort());
   box_->setToolTip(helpText());

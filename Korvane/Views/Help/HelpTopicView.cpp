@@ -18,6 +18,7 @@
 #include "Korvane/Views/Help/InlineMarkdown.hpp"
 #include "Korvane/Views/Style/BrandColors.hpp"
 #include "Korvane/Views/Style/SymbolIcon.hpp"
+#include "Korvane/Views/Style/TextColour.hpp"
 #include "Korvane/Views/Style/TextSizes.hpp"
 #include "Localization/CommandKeys.hpp"
 #include "Localization/L10n.hpp"
@@ -327,7 +328,7 @@ class PageBuilder {
     column->addWidget(picture);
     auto* caption = markdownLabel(screenshot.caption, "helpScreenshotCaption", block);
     caption->setFont(fontFor(TextStyle::caption, font_));
-    setTextColor(caption, secondaryTextColor(palette_, QPalette::WindowText));
+    keepCaptionColour(*caption);
     column->addWidget(caption);
     layout_->addWidget(block);
   }

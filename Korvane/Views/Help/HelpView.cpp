@@ -15,6 +15,7 @@
 #include "Korvane/Views/Style/BrandColors.hpp"
 #include "Korvane/Views/Style/SelectedItem.hpp"
 #include "Korvane/Views/Style/SymbolIcon.hpp"
+#include "Korvane/Views/Style/TextColour.hpp"
 #include "Localization/L10n.hpp"
 
 namespace korvane {
@@ -75,7 +76,7 @@ HelpView::HelpView(std::vector<l10n::HelpTopic> topics, HelpPageSettings setting
   noTopicsLabel_ = new QLabel(QString::fromStdString(l10n::Help::noTopics(settings_.language)), topicList_);
   noTopicsLabel_->setAlignment(Qt::AlignCenter);
   noTopicsLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
-  noTopicsLabel_->setForegroundRole(QPalette::PlaceholderText);
+  keepCaptionColour(*noTopicsLabel_, CaptionGround::base);
   auto* overlay = new QVBoxLayout(topicList_);
   overlay->addWidget(noTopicsLabel_);
 

@@ -80,12 +80,21 @@ bool readsOn(const QColor& text, const QColor& ground) {
   return contrastRatio(text, ground) >= readableContrast;
 }
 
-QColor readableSecondaryColor(const QPalette& palette, QPalette::ColorRole textRole,
-                              QPalette::ColorRole groundRole) {
-  const QColor text = palette.color(QPalette::Active, textRole);
-  const QColor ground = palette.color(QPalette::Active, groundRole);
-  return movedUntil(mixed(ground, text, secondaryOpacity), text,
-                    [&](const QColor& caption) { return readsOn(caption, ground); });
+QColor captionTextColor(const QPalette& palette, CaptionGround ground) {
+  switch (ground) {
+    case CaptionGround::window: {
+      const QColor window = palette.color(QPalette::Active, QPalette::Window);
+      return readableOver(secondaryTextColor(palette, QPalette::WindowText), palette, QPalette::WindowText,
+                          QPalette::Window, {window});
+    }
+    case CaptionGround::base: {
+      const QColor base = palette.color(QPalette::Active, QPalette::Base);
+      return readableOver(secondaryTextColor(palette), palette, QPalette::Text, QPalette::Base, {base});
+    }
+    case CaptionGround::backdrop:
+      return readableOnBackdrop(secondaryTextColor(palette), palette);
+  }
+  return palette.color(QPalette::Active, QPalette::Text);
 }
 
 QColor backdropLogoGround(const QPalette& palette) {

@@ -58,13 +58,16 @@ double contrastRatio(const QColor& a, const QColor& b);
 // Whether a text in `text` reads on `ground` (at least 4.5:1).
 bool readsOn(const QColor& text, const QColor& ground);
 
-// A secondary text's colour on one of the palette's grounds: the text colour at the secondary
-// opacity over the ground, made opaque, or stronger where a scheme's colours would leave it below
-// 4.5:1. Captions on the Window (WindowText), faint cell texts on the Base (Text).
-QColor readableSecondaryColor(const QPalette& palette, QPalette::ColorRole text, QPalette::ColorRole ground);
-inline QColor captionTextColor(const QPalette& palette) {
-  return readableSecondaryColor(palette, QPalette::WindowText, QPalette::Window);
-}
+// What a secondary text lies on: the window's ground (WindowText on Window: a form's footer, the
+// footer's counters, a popup's hint), a list's or a field's ground (Text on Base), or the backdrop
+// behind the table and the log (Text on Base, crossed by the faint logo: the empty table's help, a
+// faint cell).
+enum class CaptionGround { window, base, backdrop };
+
+// A secondary text's colour on its ground: the text colour at the secondary opacity over the
+// ground, made opaque, or moved towards the text colour just far enough that it reads at 4.5:1
+// where a scheme's colours would leave it below.
+QColor captionTextColor(const QPalette& palette, CaptionGround ground = CaptionGround::window);
 
 // The orange of warnings: the conflict marks, the warning notices, the running Start/Stop button.
 inline QColor warningColor() {

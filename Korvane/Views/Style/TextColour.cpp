@@ -86,9 +86,10 @@ void keepPaletteColour(QWidget& widget, QPalette::ColorRole role, const QColor& 
   keepColourOfPalette(widget, role, [colour](const QPalette&) { return colour; });
 }
 
-void keepCaptionColour(QWidget& widget) {
+void keepCaptionColour(QWidget& widget, CaptionGround ground) {
   widget.setForegroundRole(QPalette::PlaceholderText);
-  keepColourOfPalette(widget, QPalette::PlaceholderText, captionTextColor);
+  keepColourOfPalette(widget, QPalette::PlaceholderText,
+                      [ground](const QPalette& palette) { return captionTextColor(palette, ground); });
 }
 
 void passFontToStyledWidgets(QWidget& window) {

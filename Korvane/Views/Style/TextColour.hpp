@@ -4,6 +4,8 @@
 #include <QPalette>
 #include <QString>
 
+#include "Korvane/Views/Style/BrandColors.hpp"
+
 class QWidget;
 
 namespace korvane {
@@ -23,11 +25,11 @@ void keepTextColour(QWidget& widget, const QColor& colour, const QString& moreDe
 // property sets (a line edit's placeholder). A later call for the same role replaces the colour.
 void keepPaletteColour(QWidget& widget, QPalette::ColorRole role, const QColor& colour);
 
-// A secondary caption on the window's ground (a form's footer, the footer bar's counters): drawn in
-// its placeholder colour, which nothing else of it uses, kept at `captionTextColor` of its palette
-// whenever the palette changes. A desktop theme's own faint colours (a placeholder at half
-// strength) would not read.
-void keepCaptionColour(QWidget& widget);
+// A secondary caption (a form's footer, the footer bar's counters, the empty table's help, an
+// editor's hint): drawn in its placeholder colour, which nothing else of it uses, kept at
+// `captionTextColor` of its palette for the ground it lies on whenever the palette changes. A
+// desktop theme's own faint colours (a placeholder at half strength) would not read.
+void keepCaptionColour(QWidget& widget, CaptionGround ground = CaptionGround::window);
 
 // Qt passes a new font on to no widget that has a style sheet of its own (those whose colours are
 // kept by `keepTextColour`, a header button) unless the style polishes it again, which a desktop

@@ -9,6 +9,7 @@
 #include "Korvane/Views/Commands/CommandActions.hpp"
 #include "Korvane/Views/Style/BrandColors.hpp"
 #include "Korvane/Views/Style/SymbolIcon.hpp"
+#include "Korvane/Views/Style/TextColour.hpp"
 #include "Korvane/Views/Style/ThemedButtonStyle.hpp"
 #include "Localization/L10n.hpp"
 
@@ -41,7 +42,8 @@ EmptyTableView::EmptyTableView(CommandActions& actions, QWidget* parent)
   help->setAlignment(Qt::AlignCenter);
   // A wrapped label asks for a narrow width of its own; give it the room of its text, up to 380.
   help->setFixedWidth(std::min(380, help->fontMetrics().horizontalAdvance(help->text()) + 2));
-  help->setForegroundRole(QPalette::PlaceholderText);
+  // It lies on the backdrop, over the faint logo as often as not.
+  keepCaptionColour(*help, CaptionGround::backdrop);
   layout->addWidget(help, 0, Qt::AlignHCenter);
 
   ThemedButtonStyle::apply(objectButton_);

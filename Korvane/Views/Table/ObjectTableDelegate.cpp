@@ -74,7 +74,7 @@ void ObjectTableDelegate::initStyleOption(QStyleOptionViewItem* option, const QM
   if (option->text.isEmpty()) {
     option->text = index.data(placeholderRole).toString();
     if (!option->text.isEmpty()) {
-      option->palette.setColor(QPalette::Text, option->palette.color(QPalette::PlaceholderText));
+      option->palette.setColor(QPalette::Text, captionTextColor(option->palette, CaptionGround::backdrop));
     }
   }
   showOnSelection(*option, index.data(symbolNameRole).toString());

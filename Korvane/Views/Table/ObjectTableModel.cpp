@@ -36,9 +36,9 @@ QColor toneColor(CellTone tone, const QPalette& palette) {
     case CellTone::accent:
       return readableAccentColor(palette);
     case CellTone::secondary:
-      return readableSecondaryColor(palette, QPalette::Text, QPalette::Base);
+      return captionTextColor(palette, CaptionGround::backdrop);
     case CellTone::tertiary:
-      return tertiaryTextColor(palette);
+      return readableOnBackdrop(tertiaryTextColor(palette), palette);
     case CellTone::warning:
       return warningColor();
   }

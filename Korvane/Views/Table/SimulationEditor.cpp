@@ -6,6 +6,7 @@
 
 #include "Korvane/Model/ObjectCellRules.hpp"
 #include "Korvane/Views/Controls/LiveNumberField.hpp"
+#include "Korvane/Views/Style/TextColour.hpp"
 #include "Korvane/Views/Style/TextSizes.hpp"
 #include "Korvane/Views/Table/ObjectTableModel.hpp"
 #include "Localization/L10n.hpp"
@@ -41,7 +42,7 @@ SimulationEditor::SimulationEditor(const QModelIndex& simulationCell, QWidget* p
   form->addRow(maximum_->placeholderText(), maximum_);
   form->addRow(period_->placeholderText(), period_);
   description_->setWordWrap(true);
-  description_->setForegroundRole(QPalette::PlaceholderText);
+  keepCaptionColour(*description_);
   description_->setFont(captionFont(description_->font()));
   form->addRow(description_);
 

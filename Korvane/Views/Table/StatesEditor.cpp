@@ -50,7 +50,7 @@ StatesEditor::StatesEditor(const QModelIndex& unitCell, QWidget* parent)
   hint->setWordWrap(true);
   hint->setFixedWidth(260);
   hint->setFont(captionFont(hint->font()));
-  hint->setForegroundRole(QPalette::PlaceholderText);
+  keepCaptionColour(*hint);
   layout->addWidget(hint);
 
   connect(edit_, &QPlainTextEdit::textChanged, this, &StatesEditor::textChanged);
