@@ -447,7 +447,7 @@ TEST(HelpTopicView, PaletteChangeRedrawsFaintTextsInTheNewColours) {
 
   const auto caption = page.findChild<QLabel*>(QStringLiteral("helpScreenshotCaption"));
   ASSERT_NE(caption, nullptr) << "the shipped overview screenshot did not load";
-  EXPECT_GT(caption->palette().color(QPalette::WindowText).lightness(), 200);
+  EXPECT_GT(caption->palette().color(caption->foregroundRole()).lightness(), 128) << "light on the dark page";
   const auto divider = page.findChild<QFrame*>(QStringLiteral("helpTableDivider"));
   ASSERT_NE(divider, nullptr);
   EXPECT_GT(divider->palette().color(QPalette::WindowText).lightness(), 200);

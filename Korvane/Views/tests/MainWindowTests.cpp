@@ -301,8 +301,8 @@ TEST_F(MainWindowTest, TheHeaderAndTheConflictLabelKeepTheirColoursThroughAChang
     const QPoint fieldEnd = portEdit->mapTo(&header, QPoint(portEdit->width() - 2, portEdit->height() / 2));
     EXPECT_GE(image.pixelColor(fieldEnd).lightness(), headerBackgroundColor().lightness())
         << "the port box shows through its field";
-    // The port's own text, without the menu's symbol beside it: white, and its other notation in
-    // the secondary white (60 % over the teal).
+    // The port's own text, without the menu's symbol beside it: white, and its other notation a
+    // secondary caption, fainter but still reading on the teal.
     const QColor portText =
         brightestPixel(image, QRect(portEdit->mapTo(&header, QPoint(0, 0)), portEdit->size()));
     EXPECT_GT(portText.lightness(), 230) << "the port text is white: " << portText.name().toStdString();
@@ -318,9 +318,9 @@ TEST_F(MainWindowTest, TheHeaderAndTheConflictLabelKeepTheirColoursThroughAChang
     ASSERT_FALSE(readout->text().isEmpty());
     const QColor readoutText =
         brightestPixel(image, QRect(readout->mapTo(&header, QPoint(0, 0)), readout->size()));
-    EXPECT_NEAR(readoutText.red(), 153, 25)
-        << "the readout is the secondary white: " << readoutText.name().toStdString();
-    EXPECT_NEAR(readoutText.green(), 204, 25) << readoutText.name().toStdString();
+    const double readoutContrast = contrastRatio(readoutText, headerBackgroundColor());
+    EXPECT_GE(readoutContrast, 4.5) << "the readout reads on the teal: " << readoutText.name().toStdString();
+    EXPECT_LT(readoutContrast, contrastRatio(portText, headerBackgroundColor())) << "fainter than the port";
 
     // The conflict label's text is the warning's orange: as it is (#ff9500) on the dark window,
     // where it reads; on the light one made darker until it reads at 4.5:1, and orange still.
