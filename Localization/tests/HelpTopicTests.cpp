@@ -9,6 +9,7 @@
 
 #include "Localization/HelpTopic.hpp"
 #include "Localization/L10n.hpp"
+#include "tests/support/CommandKeyNames.hpp"
 
 namespace {
 
@@ -20,17 +21,7 @@ using l10n::Language;
 const auto& kLanguages = l10n::allLanguages;
 
 // Keys as the program names them in French: every command's its own.
-const l10n::CommandKeys kKeys{.startStop = "Ctrl+R",
-                              .addObject = "Ctrl+Maj+D",
-                              .deleteObjects = "Suppr · Ctrl+Suppr",
-                              .newProject = "Ctrl+N",
-                              .openProject = "Ctrl+O",
-                              .saveProjectAs = "Ctrl+Maj+S",
-                              .exportObjects = "Ctrl+Maj+E",
-                              .showLog = "Ctrl+L",
-                              .saveLog = "Ctrl+S",
-                              .clearLog = "Ctrl+K",
-                              .help = "F1 · Ctrl+?"};
+const l10n::CommandKeys kKeys = korvane::testing::commandKeyNames(l10n::Language::fr);
 
 // What the help window does with a query: trim it, then look for it in the search text without
 // regard to case.

@@ -403,6 +403,20 @@ class RunningProgram {
   QProcess process_;
 };
 
+// What main() does with a later launch's copy, with any box it shows read into `told` and answered
+// with its default button, as the user would.
+std::optional<int> endAnsweringAnyBox(RunningCopy& copy, QString& told) {
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || box->defaultButton() == nullptr) return;
+    told = box->text();
+    box->defaultButton()->click();
+  });
+  answer.start(50);
+  return KorvaneApplication::endUnlessFirstCopy(copy);
+}
+
 // The first copy hangs (stopped, or stuck): the later launch cannot have it show its window, so it
 // says in a message box that Korvane is already running with the project, and where the project's
 // folder is, and ends without touching the project. Without the box, a launch from the desktop
@@ -422,18 +436,9 @@ TEST_F(LaunchTest, ALaterLaunchBesideAHungCopySaysSoAndEndsWithoutTouchingThePro
   ASSERT_EQ(::kill(pid_t(first.process().processId()), SIGSTOP), 0);
 
   // The later launch, as main() makes it; the test reads the box and answers it as the user would.
-  QString told;
-  QTimer answer;
-  QObject::connect(&answer, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr || box->defaultButton() == nullptr) return;
-    told = box->text();
-    box->defaultButton()->click();
-  });
-  answer.start(50);
   RunningCopy later(dataFolder);
-  const auto ended = KorvaneApplication::endUnlessFirstCopy(later);
-  answer.stop();
+  QString told;
+  const auto ended = endAnsweringAnyBox(later, told);
 
   EXPECT_EQ(ended, std::optional<int>(EXIT_FAILURE));
   EXPECT_TRUE(told.contains(toQString(l10n::Project::alreadyRunning()))) << told.toStdString();
@@ -707,18 +712,9 @@ TEST_F(LaunchTest, ALaterLaunchTakesOverFromACopyThatEndsWhileItWaits) {
     }
 
     // The later launch, as main() makes it; a box it shows is read and answered as the user would.
-    QString told;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box == nullptr || box->defaultButton() == nullptr) return;
-      told = box->text();
-      box->defaultButton()->click();
-    });
-    answer.start(50);
     std::optional<RunningCopy> later(std::in_place, dataFolder);
-    const auto ended = KorvaneApplication::endUnlessFirstCopy(*later);
-    answer.stop();
+    QString told;
+    const auto ended = endAnsweringAnyBox(*later, told);
     if (ending.joinable()) ending.join();
 
     EXPECT_EQ(told, QString()) << "no copy runs any more";
