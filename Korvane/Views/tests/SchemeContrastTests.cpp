@@ -337,8 +337,8 @@ TEST_F(SchemeContrast, TheEmptyTablesHelpReadsOnTheBackdropThroughLiveChangesOfS
 
 // A table full of faint texts (the placeholder of an empty name, the dash of a binary object's
 // unit, "None" of no simulation): each reads on the backdrop's plain ground and on its logo, in
-// every scheme the desktop changes to. A wide Type column moves the names over the logo and the
-// units, a narrow one the units and the simulations. All cells of a column share their colour, so
+// every scheme the desktop changes to. Widening the Type column step by step moves the names, the
+// units and the simulations across the logo. All cells of a column share their colour, so
 // the column's strongest stroke on each ground shows it; at a large font even a dash has strokes
 // that cover whole pixels. (A priority's dash is the unit's colour in the fixed system font, too
 // thin to cover a pixel whole.)
@@ -364,7 +364,9 @@ TEST_F(SchemeContrast, TheTablesFaintTextsReadOnTheBackdropThroughLiveChangesOfS
   for (const DesktopScheme& scheme : everySchemeThereAndBack()) {
     SCOPED_TRACE(scheme.name);
     switchSchemeLive(scheme.palette());
-    for (const int typeWidth : {170, 330}) {
+    // Steps narrower than the logo, so that in every language (the other columns' widths follow their
+    // texts) some step puts each column's texts across it.
+    for (const int typeWidth : {170, 250, 330, 410}) {
       view.setColumnWidth(int(ObjectColumn::type), typeWidth);
       QApplication::processEvents();
       const BackdropShot shot = backdropShot();
