@@ -529,6 +529,14 @@ class ProgramUser {
   }
 
   bool isValid() const { return folder_.isValid(); }
+  // The built program where the user can run it: a build folder may lie where only root can enter (a
+  // private temporary folder), so another user runs a copy in the test's folder.
+  QString reachable(const QString& program) const {
+    if (!isAnotherUser()) return program;
+    const QString copy = QDir(folder_.path()).filePath(QStringLiteral("korvane"));
+    if (!QFileInfo::exists(copy)) QFile::copy(program, copy);
+    return copy;
+  }
   static bool isAnotherUser() { return ::getuid() == 0; }
   QString dataFolder() const { return home_ + QStringLiteral("/data/Korvane"); }
   // Makes `path` the user's, as a file the user made.
@@ -628,9 +636,10 @@ TEST_F(LaunchTest, ALaterLaunchFindsTheRunningCopyWhateverStandsInTheDataFolder)
     ASSERT_TRUE(user.isValid());
     c.leave(user, QDir(user.dataFolder()).filePath(QStringLiteral(".korvane.lock")));
 
-    RunningProgram first(*program, ProgramUser::become(), user.environment());
+    const QString userProgram = user.reachable(*program);
+    RunningProgram first(userProgram, ProgramUser::become(), user.environment());
     ASSERT_TRUE(first.waitUntilAnswering(user.dataFolder()));
-    expectALaterLaunchToHandOver(*program, user.environment(), first);
+    expectALaterLaunchToHandOver(userProgram, user.environment(), first);
   }
 }
 
@@ -663,12 +672,13 @@ TEST_F(LaunchTest, AnotherUserCannotKeepALaterLaunchFromFindingTheRunningCopy) {
 
   QProcessEnvironment environment = user.environment();
   environment.insert(QStringLiteral("TMPDIR"), shared.path());
-  RunningProgram first(*program, ProgramUser::become(), environment);
+  const QString userProgram = user.reachable(*program);
+  RunningProgram first(userProgram, ProgramUser::become(), environment);
   ASSERT_TRUE(waitFor(
       [&] { return QFileInfo::exists(QDir(user.dataFolder()).filePath(QStringLiteral(".korvane.socket"))); },
       20s))
       << "the running copy listens nowhere only the user can make a name";
-  expectALaterLaunchToHandOver(*program, environment, first);
+  expectALaterLaunchToHandOver(userProgram, environment, first);
 }
 
 // The running copy ends while a later launch waits for its answer: killed while it hung, or quitting
