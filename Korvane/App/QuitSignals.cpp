@@ -14,6 +14,8 @@ namespace {
 
 int pipeEnds[2] = {-1, -1};
 volatile sig_atomic_t quitAsked = 0;
+// A hang-up the program was started to ignore (`nohup korvane`) stays ignored.
+volatile sig_atomic_t hangUpIgnored = 0;
 
 void handleQuitSignalsWith(void (*handler)(int)) {
   struct sigaction action {};
@@ -22,6 +24,12 @@ void handleQuitSignalsWith(void (*handler)(int)) {
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
+  if (!hangUpIgnored) sigaction(SIGHUP, &action, nullptr);
+}
+
+bool isIgnored(int signal) {
+  struct sigaction current {};
+  return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
 // Only calls that are safe in a signal handler.
@@ -48,6 +56,7 @@ QuitSignals::QuitSignals(QObject* parent) : QObject(parent) {
   connect(notifier_, &QSocketNotifier::activated, this, &QuitSignals::drain);
 
   quitAsked = 0;
+  hangUpIgnored = isIgnored(SIGHUP) ? 1 : 0;
   handleQuitSignalsWith(onQuitSignal);
 }
 

@@ -6,7 +6,8 @@ class QSocketNotifier;
 
 namespace korvane {
 
-// SIGTERM and SIGINT as a Qt signal on the main thread: the handler only writes one byte into a
+// SIGTERM, SIGINT and SIGHUP (the terminal the program was started from is closed, the session ends)
+// as a Qt signal on the main thread: the handler only writes one byte into a
 // pipe, and a socket notifier reads it in the event loop, where the orderly quit can run. A quit
 // signal always ends the program: the first one asks for the orderly quit and gives it `orderlyQuitBound`
 // (should the main thread be stuck, the system's alarm signal ends the process then); a second one

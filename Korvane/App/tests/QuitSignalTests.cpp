@@ -40,6 +40,7 @@ struct QuitCase {
 const QuitCase kQuitCases[] = {
     {"SIGTERM", SIGTERM, Output::readPipe},
     {"SIGINT", SIGINT, Output::readPipe},
+    {"SIGHUP: the terminal the program was started from is closed", SIGHUP, Output::readPipe},
     {"SIGTERM with stdout a pipe nobody reads", SIGTERM, Output::unreadPipe},
     {"SIGINT with stdout a broken pipe", SIGINT, Output::brokenPipe},
     {"SIGTERM with stdout closed", SIGTERM, Output::closed},
@@ -56,7 +57,7 @@ bool waitFor(Condition condition, std::chrono::milliseconds patience) {
   return true;
 }
 
-// Whether the process catches both quit signals: its handlers are in place, so a signal from now
+// Whether the process catches the quit signals: its handlers are in place, so a signal from now
 // on asks for the orderly quit instead of ending the process at once.
 bool catchesQuitSignals(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -65,7 +66,7 @@ bool catchesQuitSignals(pid_t pid) {
     if (line.rfind("SigCgt:", 0) != 0) continue;
     const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
     const auto bit = [](int signal) { return 1ULL << (signal - 1); };
-    return (caught & bit(SIGTERM)) != 0 && (caught & bit(SIGINT)) != 0;
+    return (caught & bit(SIGTERM)) != 0 && (caught & bit(SIGINT)) != 0 && (caught & bit(SIGHUP)) != 0;
   }
   return false;
 }
@@ -102,8 +103,17 @@ class RunningProgram {
     std::vector<char*> variables;
     for (auto& variable : environment_) variables.push_back(variable.data());
     variables.push_back(nullptr);
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, arguments.data(), variables.data()) != 0)
+    // As a desktop or a terminal starts it, whatever this test was started under (`nohup`).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&defaults, signal);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    if (posix_spawn(&pid_, program.c_str(), &actions, &attributes, arguments.data(), variables.data()) != 0)
       pid_ = -1;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     closeEnd(pipe_[1]);
     if (output == Output::brokenPipe) closeEnd(pipe_[0]);
