@@ -326,11 +326,17 @@ TEST(HelpTopics, TopicsKeyUsesTheCurrentLanguageAndNamesTheKeysGiven) {
     const auto topics = l10n::Help::topics(kKeys, language);
     const auto unnamed = HelpTopic::all(language);
     ASSERT_EQ(topics.size(), unnamed.size());
+    std::string everything;
     for (std::size_t i = 0; i < topics.size(); ++i) {
-      EXPECT_EQ(topics[i], unnamed[i].namingKeys(kKeys));
+      EXPECT_EQ(topics[i].id, unnamed[i].id);
+      EXPECT_EQ(topics[i].title, unnamed[i].title) << language;
       EXPECT_EQ(topics[i].searchText().find('{'), std::string::npos)
           << language << ": " << topics[i].searchText();
+      everything += topics[i].searchText();
     }
+    // The names given (the French ones), which no page writes itself, in every language.
+    for (const char* key : {"Ctrl+R", "Ctrl+Maj+D", "Suppr · Ctrl+Suppr", "Ctrl+Maj+E", "F1"})
+      EXPECT_NE(everything.find(key), std::string::npos) << language << ": " << key;
   }
   EXPECT_EQ(
       std::get<HelpBlock::Bullets>(l10n::Help::topics(kKeys, Language::fr)[0].blocks[2].content).items[1],

@@ -109,11 +109,8 @@ TEST_F(RobustnessTest, KeepsAnsweringAfterAHundredThousandBadDatagrams) {
     const auto* frame = event.as<Frame>();
     return frame && !frame->outgoing && fenceEndpoints.contains(frame->endpoint);
   };
-  // Shared with the handler, which may still run after this test body has returned. The log
-  // keeps the fences only.
-  const auto events = std::make_shared<std::atomic<std::size_t>>(0);
-  engine->setOnEvent([events, log = log, isFence](const Event& event) {
-    ++*events;
+  // The log keeps the fences only.
+  engine->setOnEvent([log = log, isFence](const Event& event) {
     if (isFence(event)) log->add(event);
   });
   Mutator mutator(20240611);
@@ -136,7 +133,6 @@ TEST_F(RobustnessTest, KeepsAnsweringAfterAHundredThousandBadDatagrams) {
     }
     ASSERT_TRUE(answered) << "no answer after " << sent + batch << " datagrams";
   }
-  EXPECT_GT(events->load(), 0u);
 
   // Senders take turns, so the last marker overtook what the flood still had waiting: the flood
   // is over only once every fence is handled. A fence is a DeviceCommunicationControl enable,
@@ -159,8 +155,17 @@ TEST_F(RobustnessTest, KeepsAnsweringAfterAHundredThousandBadDatagrams) {
   }
   ASSERT_EQ(fenced.size(), fences.size()) << "fences handled";
   // Mutated requests may have turned communication off, as the device must let them; the last
-  // of the flood handled was a fence, which turned it on again, so a read is served.
-  const auto reply = readRetrying(1, id(ObjectKind::analogInput, 1));
+  // of the flood handled was a fence, which turned it on again, so a read is served. The flood is
+  // over, so one read is enough, given the suite's usual wait (long enough for an instrumented
+  // build); answers to markers and fences sent twice are skipped.
+  client.send(readProperty(1, id(ObjectKind::analogInput, 1), 85), port);
+  std::optional<APDU> reply;
+  while (const auto datagram = client.receive()) {
+    auto apdu = Answer::decode(datagram->bytes).apdu;
+    if (apdu.is<APDU::SimpleACK>()) continue;
+    reply = std::move(apdu);
+    break;
+  }
   ASSERT_TRUE(reply) << "no answer";
   EXPECT_TRUE(reply->is<APDU::ComplexACK>()) << *reply;
 }

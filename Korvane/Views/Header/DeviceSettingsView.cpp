@@ -1,7 +1,7 @@
 #include "Korvane/Views/Header/DeviceSettingsView.hpp"
 
 #include <QComboBox>
-#include <QFontDatabase>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +15,7 @@
 #include "Korvane/Views/Controls/FormSection.hpp"
 #include "Korvane/Views/Controls/LiveNumberField.hpp"
 #include "Korvane/Views/Controls/SwitchToggle.hpp"
+#include "Korvane/Views/Style/TextSizes.hpp"
 #include "Localization/L10n.hpp"
 #include "SimulatorCore/DeviceConfiguration.hpp"
 
@@ -39,10 +40,6 @@ QString firstCharacters(const QString& text, std::size_t count) {
 void showText(QLineEdit& field, const std::string& value) {
   const QString shown = toQString(value);
   if (field.text() != shown) field.setText(shown);
-}
-
-QFont monospacedBodyFont() {
-  return QFontDatabase::systemFont(QFontDatabase::FixedFont);
 }
 
 // A typed instance number brought into the range a device may take.
@@ -70,7 +67,6 @@ DeviceSettingsView::DeviceSettingsView(SimulatorModel& model, QWidget* parent)
       new FormSection(toQString(l10n::Device::deviceManagement()), toQString(l10n::Device::passwordHelp()));
   password_ = new QLineEdit;
   password_->setEchoMode(QLineEdit::Password);
-  password_->setFont(monospacedBodyFont());
   // The field starts empty whatever is stored; the prompt tells whether a password is set
   // without showing anything of it.
   password_->setPlaceholderText(model_.device().hasPassword() ? QStringLiteral("••••••••")
@@ -93,11 +89,24 @@ DeviceSettingsView::DeviceSettingsView(SimulatorModel& model, QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(makeGroupedForm(formWidth, {device, management, behaviour}));
 
+  showMonospacedFonts();
   connectEdits();
   connect(&model_, &SimulatorModel::deviceChanged, this, &DeviceSettingsView::showModel);
   connect(&model_, &SimulatorModel::stateChanged, this, &DeviceSettingsView::showState);
   showModel();
   showState();
+}
+
+// The instance number and the password in the desktop's fixed-width font at the size of the body
+// text, taken again whenever the desktop's font changes.
+void DeviceSettingsView::showMonospacedFonts() {
+  password_->setFont(monospacedFont(font()));
+  instance_->setFont(monospacedFont(font()));
+}
+
+void DeviceSettingsView::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange) showMonospacedFonts();
 }
 
 QWidget* DeviceSettingsView::makeInstanceRow() {
@@ -106,7 +115,6 @@ QWidget* DeviceSettingsView::makeInstanceRow() {
   row->setContentsMargins(0, 0, 0, 0);
   row->addStretch();
   instance_ = new LiveNumberField(NumberKind::integer, QStringLiteral("1234"));
-  instance_->setFont(monospacedBodyFont());
   instance_->setAlignment(Qt::AlignRight);
   // At least the usual width; wider where the font needs it for the highest instance, a character
   // typed wrong and the red mark beside them.

@@ -33,8 +33,12 @@ class DeviceSettingsView : public QWidget {
   SwitchToggle& readPropertyMultipleSwitch() { return *readPropertyMultiple_; }
   SwitchToggle& covSwitch() { return *cov_; }
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   QWidget* makeInstanceRow();
+  void showMonospacedFonts();
   void connectEdits();
   void instanceEdited(double typed);
   void passwordEdited(const QString& text);

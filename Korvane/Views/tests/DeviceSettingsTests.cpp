@@ -3,9 +3,11 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -233,6 +235,23 @@ TEST_F(DeviceSettingsTest, TheLogOptionsWriteTheModel) {
     const bool before = model->logOptions().*s.read;
     clickSwitch(s.box);
     EXPECT_EQ(model->logOptions().*s.read, !before) << s.box.text().toStdString();
+  }
+}
+
+// The instance number and the password are shown in the desktop's fixed-width font at the size of the
+// body text, and follow a change of the desktop's font while the popover is open.
+TEST_F(DeviceSettingsTest, TheFixedWidthFieldsFollowTheDesktopsFont) {
+  const QFont before = QApplication::font();
+  const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+  for (const int pointSize : {10, 14}) {
+    SCOPED_TRACE(pointSize);
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), pointSize));
+    QApplication::processEvents();
+    for (const QWidget* field :
+         {static_cast<QWidget*>(&view->instanceField()), static_cast<QWidget*>(&view->passwordField())}) {
+      EXPECT_DOUBLE_EQ(field->font().pointSizeF(), pointSize);
+      EXPECT_EQ(field->font().family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    }
   }
 }
 
