@@ -307,6 +307,9 @@ std::string Project::cannotLockMessage(std::string_view folder, std::string_view
   return substitute(row("Project.cannotLockMessage").text(language),
                     {{"folder", folder}, {"reason", reason}});
 }
+std::string Project::keptBeside(std::string_view file, Language language) {
+  return substitute(row("Project.keptBeside").text(language), {{"file", file}});
+}
 
 // Notice
 

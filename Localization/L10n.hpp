@@ -122,6 +122,9 @@ std::string alreadyRunningMessage(std::string_view folder, Language language = c
 std::string cannotLock(Language language = currentLanguage());
 std::string cannotLockMessage(std::string_view folder, std::string_view reason,
                               Language language = currentLanguage());
+// Said when a save found a project it had not read in the data folder: `file` is where the current
+// project went instead.
+std::string keptBeside(std::string_view file, Language language = currentLanguage());
 }  // namespace Project
 
 namespace Notice {

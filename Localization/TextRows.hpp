@@ -184,6 +184,12 @@ inline constexpr TextRow textRows[] = {
    "Das System meldete: {reason}. Ohne die Sperre könnte eine andere Kopie die Arbeit dieser überschreiben, daher startet Korvane nicht. Der Datenordner des Projekts ist:\n{folder}",
    "Le système a répondu : {reason}. Sans ce verrou, une autre copie pourrait écraser le travail de celle-ci ; Korvane ne démarre donc pas. Le dossier de données du projet est :\n{folder}",
    "El sistema respondió: {reason}. Sin el bloqueo, otra copia podría sobrescribir el trabajo de esta, así que Korvane no se inicia. La carpeta de datos del proyecto es:\n{folder}"},
+  {"Project.keptBeside",
+   "Korvane found a project it had not opened in its data folder and kept it. The current project is saved beside it:\n{file}",
+   "Korvane vond in zijn gegevensmap een project dat het niet had geopend en heeft het bewaard. Het huidige project wordt ernaast opgeslagen:\n{file}",
+   "Korvane hat in seinem Datenordner ein Projekt gefunden, das es nicht geöffnet hatte, und es behalten. Das aktuelle Projekt wird daneben gespeichert:\n{file}",
+   "Korvane a trouvé dans son dossier de données un projet qu'il n'avait pas ouvert et l'a conservé. Le projet actuel est enregistré à côté :\n{file}",
+   "Korvane encontró en su carpeta de datos un proyecto que no había abierto y lo conservó. El proyecto actual se guarda a su lado:\n{file}"},
 
   // Notices above the table
   {"Notice.dismiss", "Dismiss", "Sluiten", "Ausblenden", "Ignorer", "Descartar"},

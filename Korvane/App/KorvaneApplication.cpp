@@ -88,6 +88,7 @@ KorvaneApplication::KorvaneApplication(UpdateCheckerSetup updates, std::shared_p
       std::make_unique<UpdateChecker>(modelParts_->settings().store(), *updatePresenter_, std::move(updates));
   windows_->actions().attachUpdateChecker(*updateChecker_);
 
+  connect(windows_.get(), &WindowCoordinator::finishing, this, &KorvaneApplication::ending);
   // The main window's end is the program's end; the help window alone never keeps it going.
   QApplication::setQuitOnLastWindowClosed(false);
   connect(windows_.get(), &WindowCoordinator::quitRequested, qApp, &QCoreApplication::quit,

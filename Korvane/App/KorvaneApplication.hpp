@@ -26,11 +26,12 @@ class KorvaneApplication : public QObject {
   // Names the program for the desktop and for its settings; runs before the QApplication exists.
   static void nameApplication();
 
-  // Whether this launch runs: it does when it claims the data folder of `copy`. Else it ends with the
-  // code given, without reading or writing anything of the project: another copy holds the project
-  // and was asked to show its window, or, when it did not answer (it hangs, or it listens where this
-  // launch cannot reach it), a message box said that Korvane is already running with the project and
-  // where its data folder is; or the folder cannot be locked at all, and a message box said so.
+  // Whether this launch runs: it does when it claims the data folder of `copy` (or the folder cannot
+  // be opened at all, so no copy can have a project there). Else it ends with the code given, without
+  // reading or writing anything of the project: another copy holds the project and was asked to show
+  // its window, or, when it did not answer (it hangs, or it listens where this launch cannot reach
+  // it), a message box said that Korvane is already running with the project and where its data
+  // folder is; or the folder opens but cannot be locked, and a message box said so and why.
   static std::optional<int> endUnlessFirstCopy(RunningCopy& copy);
 
   // `updates` says where the update check looks; the program uses the built-in feed. `folderLock`:
@@ -43,6 +44,11 @@ class KorvaneApplication : public QObject {
   void launch();
   // Brings the main window to the front, restored when it was minimized: a later launch asked.
   void showMainWindow();
+
+ signals:
+  // The program begins to end, whatever ends it (a window, Ctrl+Q, a quit signal, the session): the
+  // device is stopped and the project written next.
+  void ending();
 
  private:
   std::unique_ptr<QTranslator> qtTranslations_;

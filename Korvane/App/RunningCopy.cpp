@@ -1,8 +1,11 @@
 #include "Korvane/App/RunningCopy.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -25,14 +28,22 @@ namespace korvane {
 
 namespace {
 
-// What a later launch says, and what the running copy answers once its window is in front.
+// What a later launch says, and what the running copy answers once its window is in front, or while
+// it ends (it writes its project and quits: the later launch waits for the folder, then runs).
 constexpr char showRequest[] = "show window\n";
 constexpr char shownReply[] = "shown\n";
+constexpr char endingReply[] = "ending\n";
 // No line of the exchange is longer; anything longer is not from this program.
 constexpr qint64 maxLine = 64;
 // Between two tries at a folder held by a copy that does not answer (yet: it takes the folder a
 // moment before it listens; or any more: it is ending).
 constexpr unsigned long retryMilliseconds = 50;
+
+// A copy that says it is ending for longer than this is taken for one that hangs: its end (the save
+// of the largest project and the teardown) takes seconds, and a quit signal bounds it at 30 s.
+constexpr std::chrono::seconds endingPatience{60};
+// How long the ending copy waits for a later launch's question before it answers anyway.
+constexpr int questionMilliseconds = 1000;
 
 // The socket in the data folder; hidden, as it is no file of the user's.
 constexpr char socketName[] = ".korvane.socket";
@@ -94,6 +105,7 @@ RunningCopy::~RunningCopy() {
   // The socket goes first, while the folder is held and named: a launch that finds the folder free
   // finds no socket of this copy.
   delete server_;
+  ending_.reset();
 }
 
 QStringList RunningCopy::serverNames(const QString& dataFolder, int folderDescriptor) {
@@ -117,7 +129,8 @@ QStringList RunningCopy::serverNames(const QString& dataFolder, int folderDescri
 
 RunningCopy::Outcome RunningCopy::claim(std::chrono::milliseconds patience) {
   if (!lock_) return Outcome::run;
-  const QDeadlineTimer deadline(patience);
+  QDeadlineTimer deadline(patience);
+  const QDeadlineTimer endingBound(endingPatience);
   // Without a folder (a full disk at a first launch) there is nothing to lock yet: the launch runs, and
   // its first save makes the folder and takes it.
   makeFolder(*dataFolder_);
@@ -125,13 +138,25 @@ RunningCopy::Outcome RunningCopy::claim(std::chrono::milliseconds patience) {
     switch (lock_->take()) {
       case DataFolderLock::Claim::taken:
       case DataFolderLock::Claim::noFolder:
+      // No copy can read or write a project in a folder that cannot be opened: the launch runs with
+      // the example, and its saves say why they fail.
+      case DataFolderLock::Claim::unopenable:
         return Outcome::run;
       case DataFolderLock::Claim::impossible:
         return Outcome::cannotLock;
       case DataFolderLock::Claim::heldElsewhere:
         break;
     }
-    if (askToShowWindow(deadline)) return Outcome::shownElsewhere;
+    switch (askToShowWindow(deadline)) {
+      case Answer::shown:
+        return Outcome::shownElsewhere;
+      case Answer::ending:
+        // It lets go of the folder once its project is written: wait for that, not for a window.
+        if (!endingBound.hasExpired()) deadline = QDeadlineTimer(patience);
+        break;
+      case Answer::none:
+        break;
+    }
     if (deadline.hasExpired()) return Outcome::noAnswer;
     QThread::msleep(retryMilliseconds);
   }
@@ -171,9 +196,9 @@ void RunningCopy::answer() {
   }
 }
 
-// One try: the first name a copy of this user's listens on is asked. False at once when none listens,
+// One try: the first name a copy of this user's listens on is asked. None at once when none listens,
 // or when the copy went before it answered; the caller then tries the folder again.
-bool RunningCopy::askToShowWindow(const QDeadlineTimer& deadline) {
+RunningCopy::Answer RunningCopy::askToShowWindow(const QDeadlineTimer& deadline) {
   // The folder opened for its name only, for a socket path too long to write out.
   const int folder = ::open(QFile::encodeName(*dataFolder_).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   const auto closeFolder = qScopeGuard([folder] {
@@ -187,13 +212,74 @@ bool RunningCopy::askToShowWindow(const QDeadlineTimer& deadline) {
       break;
     socket.abort();
   }
-  if (socket.state() != QLocalSocket::ConnectedState) return false;
+  if (socket.state() != QLocalSocket::ConnectedState) return Answer::none;
   socket.write(showRequest);
-  if (!socket.waitForBytesWritten(int(std::max<qint64>(deadline.remainingTime(), 0)))) return false;
+  if (!socket.waitForBytesWritten(int(std::max<qint64>(deadline.remainingTime(), 0)))) return Answer::none;
   while (!socket.canReadLine()) {
-    if (!socket.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 0)))) return false;
+    if (!socket.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 0)))) return Answer::none;
   }
-  return socket.readLine(maxLine + 1) == shownReply;
+  const QByteArray reply = socket.readLine(maxLine + 1);
+  if (reply == shownReply) return Answer::shown;
+  if (reply == endingReply) return Answer::ending;
+  return Answer::none;
+}
+
+void RunningCopy::beginEnding() {
+  if (server_ == nullptr || ending_) return;
+  const QByteArray name = QFile::encodeName(server_->fullServerName());
+  // The event loop answers no more from here on (it writes the project, then the program ends):
+  // a socket of its own, answered on a thread of its own, takes the server's place under its name.
+  delete server_;
+  server_ = nullptr;
+  ending_ = std::make_unique<EndingAnswers>(name);
+}
+
+RunningCopy::EndingAnswers::EndingAnswers(const QByteArray& name) : name_(name) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (std::size_t(name.size()) >= sizeof address.sun_path) return;
+  std::copy(name.begin(), name.end(), address.sun_path);
+  listening_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  wake_ = ::eventfd(0, EFD_CLOEXEC);
+  if (listening_ < 0 || wake_ < 0) return;
+  if (::bind(listening_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return;
+  bound_ = true;
+  if (::chmod(name.constData(), 0600) != 0 || ::listen(listening_, SOMAXCONN) != 0) return;
+  thread_ = std::thread([this] { answerUntilWoken(); });
+}
+
+RunningCopy::EndingAnswers::~EndingAnswers() {
+  if (thread_.joinable()) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = ::write(wake_, &one, sizeof one);
+    thread_.join();
+  }
+  if (bound_) ::unlink(name_.constData());
+  if (listening_ >= 0) ::close(listening_);
+  if (wake_ >= 0) ::close(wake_);
+}
+
+// Plain system calls only: the main thread may be busy for seconds, and every later launch that asks
+// meanwhile is told to wait.
+void RunningCopy::EndingAnswers::answerUntilWoken() {
+  for (;;) {
+    pollfd watched[2] = {{listening_, POLLIN, 0}, {wake_, POLLIN, 0}};
+    if (::poll(watched, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (watched[1].revents != 0) return;
+    const int client = ::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client < 0) continue;
+    // The question is read first: a socket closed with a question unread would reset the answer.
+    pollfd question{client, POLLIN, 0};
+    if (::poll(&question, 1, questionMilliseconds) > 0) {
+      char bytes[maxLine];
+      [[maybe_unused]] const auto read = ::recv(client, bytes, sizeof bytes, MSG_DONTWAIT);
+    }
+    [[maybe_unused]] const auto sent = ::send(client, endingReply, sizeof endingReply - 1, MSG_NOSIGNAL);
+    ::close(client);
+  }
 }
 
 }  // namespace korvane

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "Korvane/Model/DataFolderLock.hpp"
 
@@ -19,21 +21,23 @@ namespace korvane {
 // long as it runs, so every launch on that project finds it, whatever runtime folder its environment
 // names (another one, or none). The copy listens on a local socket in the folder; a later launch finds
 // the folder held, asks the running copy to bring its window to the front and ends, before it reads or
-// writes anything of the project.
+// writes anything of the project. A copy that is ending (writing its project, then quitting) answers
+// that it is: the later launch then waits for the folder and runs.
 class RunningCopy : public QObject {
   Q_OBJECT
 
  public:
   enum class Outcome {
-    // This launch holds the folder (or has none to hold yet, and takes it when the folder is made):
-    // it runs.
+    // This launch holds the folder (or has none to hold yet, and takes it when the folder is made;
+    // or the folder cannot be opened, and the launch runs with the example): it runs.
     run,
     // The running copy brought its window to the front.
     shownElsewhere,
     // Another copy holds the folder and did not answer (it hangs, or listens where this launch
     // cannot reach it).
     noAnswer,
-    // The folder cannot be locked at all: no launch on it could tell another copy is running.
+    // The folder opens but cannot be locked at all: no launch on it could tell another copy is
+    // running.
     cannotLock,
   };
 
@@ -45,10 +49,12 @@ class RunningCopy : public QObject {
   // The claim on the folder, for the project file that writes in it; none without a folder.
   const std::shared_ptr<DataFolderLock>& lock() const { return lock_; }
 
-  // Whether this launch may run. It takes the folder (made here when missing); while another copy
-  // holds it, asks that copy to show its window, and tries the folder again between the tries, so a
-  // copy that ends meanwhile hands over to this launch. Gives up after `patience`. From the moment it
-  // holds the folder, this copy answers later launches.
+  // Whether this launch may run. It takes the folder (made here when missing, the user's alone);
+  // while another copy holds it, asks that copy to show its window, and tries the folder again
+  // between the tries, so a copy that ends meanwhile hands over to this launch. Gives up after
+  // `patience` without an answer; a copy that answers that it is ending is waited for as long as it
+  // keeps saying so (up to a minute). A folder that cannot be opened holds no project to guard: the
+  // launch runs. From the moment it holds the folder, this copy answers later launches.
   Outcome claim(std::chrono::milliseconds patience = std::chrono::seconds(5));
 
   // Where the running copy listens, in the order it tries them: beside the lock, by the folder's path
@@ -56,18 +62,45 @@ class RunningCopy : public QObject {
   // in the user's own runtime folder.
   static QStringList serverNames(const QString& dataFolder, int folderDescriptor = -1);
 
+ public slots:
+  // The program begins to end (it stops the device, writes the project, then quits): from now on
+  // every later launch is told so, on a thread of its own, while the main thread is busy.
+  void beginEnding();
+
  signals:
   // A later launch asked for the window.
   void showWindowRequested();
 
  private:
-  bool askToShowWindow(const QDeadlineTimer& deadline);
+  enum class Answer { none, shown, ending };
+
+  // The ending copy's answers: the same socket name, listened on and answered by a thread until the
+  // copy is gone.
+  class EndingAnswers {
+   public:
+    explicit EndingAnswers(const QByteArray& name);
+    ~EndingAnswers();
+    EndingAnswers(const EndingAnswers&) = delete;
+    EndingAnswers& operator=(const EndingAnswers&) = delete;
+
+   private:
+    void answerUntilWoken();
+
+    QByteArray name_;
+    int listening_ = -1;
+    int wake_ = -1;
+    bool bound_ = false;
+    std::thread thread_;
+  };
+
+  Answer askToShowWindow(const QDeadlineTimer& deadline);
   void listen();
   void answer();
 
   std::optional<QString> dataFolder_;
   std::shared_ptr<DataFolderLock> lock_;
   QLocalServer* server_ = nullptr;
+  std::unique_ptr<EndingAnswers> ending_;
 };
 
 }  // namespace korvane

@@ -37,6 +37,8 @@ int main(int argc, char* argv[]) {
   korvane::KorvaneApplication korvane({}, copy.lock());
   QObject::connect(&copy, &korvane::RunningCopy::showWindowRequested, &korvane,
                    &korvane::KorvaneApplication::showMainWindow);
+  // A later launch meanwhile waits for the folder instead of a window.
+  QObject::connect(&korvane, &korvane::KorvaneApplication::ending, &copy, &korvane::RunningCopy::beginEnding);
   korvane.launch();
   return QApplication::exec();
 }

@@ -51,18 +51,17 @@ QString failure(const QString& target, int error) {
                                       QString::fromLocal8Bit(std::strerror(error)));
 }
 
-// A new file beside `target` (same folder, so the rename stays on one file system), hidden, never
-// one that exists. Made as an ordinary new file (0666 less the umask), so a file that did not exist
-// gets the permissions any other new file gets; an existing file's own are copied over later.
-int createTemporaryFile(const QString& target, QByteArray& name) {
-  const QFileInfo info(target);
+// A new file in `folder` beside `name` (same folder, so the rename stays on one file system),
+// hidden, never one that exists. Made as an ordinary new file (0666 less the umask), so a file that
+// did not exist gets the permissions any other new file gets; an existing file's own are copied
+// over later.
+int createTemporaryFile(int folder, const QString& name, QByteArray& temporary) {
   for (int attempt = 0; attempt < maxTemporaryNames; ++attempt) {
-    const QString candidate =
-        info.dir().filePath(temporaryNamePrefix(info.fileName()) +
-                            QStringLiteral("%1").arg(QRandomGenerator::global()->generate(),
-                                                     temporaryNameDigits, 16, QLatin1Char('0')));
-    name = QFile::encodeName(candidate);
-    const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    temporary = QFile::encodeName(temporaryNamePrefix(name) +
+                                  QStringLiteral("%1").arg(QRandomGenerator::global()->generate(),
+                                                           temporaryNameDigits, 16, QLatin1Char('0')));
+    const int descriptor =
+        ::openat(folder, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (descriptor >= 0 || errno != EEXIST) return descriptor;
   }
   errno = EEXIST;
@@ -90,10 +89,10 @@ bool writeAll(int descriptor, const QByteArray& data) {
 
 // Every step is checked, since any of them can be where a full disk shows: the write, the flush
 // to the disk (a file system may accept the write and refuse the blocks only now) and the close.
-bool fillTemporaryFile(int descriptor, const QString& target, const QByteArray& data) {
+bool fillTemporaryFile(int descriptor, int folder, const QByteArray& name, const QByteArray& data) {
   struct stat existing {};
   // The replacement keeps what the old file allowed, as an edit in place would.
-  if (::stat(QFile::encodeName(target).constData(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+  if (::fstatat(folder, name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode) &&
       ::fchmod(descriptor, existing.st_mode & 0777) != 0)
     return false;
   if (!writeAll(descriptor, data)) return false;
@@ -102,59 +101,64 @@ bool fillTemporaryFile(int descriptor, const QString& target, const QByteArray& 
   return true;
 }
 
-// Flushes the folder's entry for the renamed file, so the new name survives a power cut. The file
-// is already in place then: a failure here cannot be undone and is not one of the write.
-void flushFolder(const QString& target) {
-  const int folder = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
-                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) return;
-  [[maybe_unused]] const int flushed = ::fsync(folder);
-  ::close(folder);
-}
-
 }  // namespace
 
-bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error) {
-  const auto fail = [&](const QString& target, int code) {
-    if (error != nullptr) *error = failure(target, code);
+bool writeFileAtomicallyIn(int folder, const QString& name, const QByteArray& data, const QString& shownAs,
+                           QString* error) {
+  const auto fail = [&](int code) {
+    if (error != nullptr) *error = failure(shownAs, code);
     return false;
   };
-  const QString target = finalTarget(path);
-  if (!QFileInfo(QFileInfo(target).absolutePath()).isDir()) return fail(target, ENOENT);
-
   QByteArray temporary;
-  const int descriptor = createTemporaryFile(target, temporary);
-  if (descriptor < 0) return fail(target, errno);
-  const bool filled = fillTemporaryFile(descriptor, target, data);
+  const int descriptor = createTemporaryFile(folder, name, temporary);
+  if (descriptor < 0) return fail(errno);
+  const QByteArray target = QFile::encodeName(name);
+  const bool filled = fillTemporaryFile(descriptor, folder, target, data);
   const int fillError = errno;
   // On Linux the descriptor is gone even when close reports EINTR, so only other errors count.
   const bool closed = ::close(descriptor) == 0 || errno == EINTR;
   const int closeError = errno;
   if (!filled || !closed) {
-    ::unlink(temporary.constData());
-    return fail(target, filled ? closeError : fillError);
+    ::unlinkat(folder, temporary.constData(), 0);
+    return fail(filled ? closeError : fillError);
   }
-  if (::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0) {
+  if (::renameat(folder, temporary.constData(), folder, target.constData()) != 0) {
     const int renameError = errno;
-    ::unlink(temporary.constData());
-    return fail(target, renameError);
+    ::unlinkat(folder, temporary.constData(), 0);
+    return fail(renameError);
   }
-  flushFolder(target);
+  // Flushes the folder's entry for the renamed file, so the new name survives a power cut. The file
+  // is in place then: a failure here cannot be undone and is not one of the write.
+  [[maybe_unused]] const int flushed = ::fsync(folder);
   return true;
 }
 
-void removeLeftTemporaryFiles(const QString& path) {
-  const QFileInfo info(path);
+bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error) {
+  const QString target = finalTarget(path);
+  const QFileInfo info(target);
   const int folder =
       ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) return;
-  DIR* entries = ::fdopendir(folder);
+  if (folder < 0) {
+    // A folder that is not there (a drive not mounted) is the file's failure: it cannot be made.
+    if (error != nullptr) *error = failure(target, errno == ENOTDIR ? ENOENT : errno);
+    return false;
+  }
+  const bool written = writeFileAtomicallyIn(folder, info.fileName(), data, target, error);
+  ::close(folder);
+  return written;
+}
+
+void removeLeftTemporaryFiles(int folder, const QString& fileName) {
+  // A descriptor of its own: closing the listing closes it, and the folder's stays open.
+  const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return;
+  DIR* entries = ::fdopendir(listed);
   if (entries == nullptr) {
-    ::close(folder);
+    ::close(listed);
     return;
   }
   while (const dirent* entry = ::readdir(entries)) {
-    if (!isTemporaryName(QFile::decodeName(entry->d_name), info.fileName())) continue;
+    if (!isTemporaryName(QFile::decodeName(entry->d_name), fileName)) continue;
     // Judged without following a link, and removed by its name in this folder: nothing elsewhere is
     // ever reached.
     struct stat found {};
@@ -171,7 +175,9 @@ bool makeFolder(const QString& folder, QString* error) {
   // cannot be made, and the system says why.
   const QString parent = QFileInfo(path).path();
   if (parent != path && !QFileInfo::exists(parent) && !makeFolder(parent, error)) return false;
-  if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0) return true;
+  // The user's alone, as every folder a program makes among the user's data (the data folder holds
+  // the lock every launch on the project meets, and another user who could open it could hold it).
+  if (::mkdir(QFile::encodeName(path).constData(), privateFolderMode) == 0) return true;
   const int code = errno;
   // Made in the meantime by someone else: there it is.
   if (code == EEXIST && QFileInfo(path).isDir()) return true;

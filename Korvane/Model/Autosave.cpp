@@ -12,8 +12,11 @@ constexpr std::chrono::milliseconds autosaveDelay{1000};
 
 }  // namespace
 
-Autosave::Autosave(ProjectFile* file, CurrentProject currentProject, Tell tell)
-    : file_(file), currentProject_(std::move(currentProject)), tell_(std::move(tell)) {
+Autosave::Autosave(ProjectFile* file, CurrentProject currentProject, Tell tell, Tell alert)
+    : file_(file),
+      currentProject_(std::move(currentProject)),
+      tell_(std::move(tell)),
+      alert_(std::move(alert)) {
   timer_.setSingleShot(true);
   timer_.setInterval(autosaveDelay);
   QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { saveNow(); });
@@ -29,6 +32,11 @@ void Autosave::saveNow() {
   const auto failure = file_->write(currentProject_());
   if (failure && !failing_) tell_(l10n::Errors::saveFailed(failure->toStdString()));
   failing_ = failure.has_value();
+  if (const auto beside = file_->takeKeptBeside()) {
+    const std::string message = l10n::Project::keptBeside(beside->toStdString());
+    tell_(message);
+    alert_(message);
+  }
 }
 
 }  // namespace korvane

@@ -12,14 +12,15 @@ namespace korvane {
 
 // Keeps the application's own project file up to date: written once, a second after the last of a
 // burst of changes, or at once when asked. A failed write is told once, with its reason, until a
-// write succeeds again; the next change tries again. Main thread only.
+// write succeeds again; the next change tries again. Where a write kept another project and put this
+// one beside it, the user is told where, in the log and in an alert. Main thread only.
 class Autosave {
  public:
   using CurrentProject = std::function<SimulatorProject()>;
   using Tell = std::function<void(const std::string& line)>;
 
-  // Without a file nothing is ever written.
-  Autosave(ProjectFile* file, CurrentProject currentProject, Tell tell);
+  // Without a file nothing is ever written. `tell` writes a line to the log, `alert` shows one.
+  Autosave(ProjectFile* file, CurrentProject currentProject, Tell tell, Tell alert);
 
   // A newer change replaces the pending write.
   void schedule();
@@ -29,6 +30,7 @@ class Autosave {
   ProjectFile* file_;
   CurrentProject currentProject_;
   Tell tell_;
+  Tell alert_;
   QTimer timer_;
   bool failing_ = false;
 };

@@ -2,11 +2,15 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <cerrno>
 #include <cstring>
+
+#include "Korvane/Model/AtomicFile.hpp"
 
 namespace korvane {
 
@@ -41,20 +45,25 @@ DataFolderLock::~DataFolderLock() {
 DataFolderLock::Claim DataFolderLock::take() {
   if (isHeld()) return Claim::taken;
   why_.clear();
+  const QByteArray path = QFile::encodeName(folder_);
   // Opened for reading only: locking a folder needs no right to write in it.
-  const int folder = ::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int folder = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder < 0) {
     const int code = errno;
     if (code == ENOENT) return Claim::noFolder;
     why_ = systemError(code);
-    return Claim::impossible;
+    return Claim::unopenable;
   }
+  keepPrivate(folder, path);
   int code = lockWithoutWaiting(folder);
   int locked = folder;
   if (code != 0 && code != EWOULDBLOCK) {
     // The folder cannot be locked here: the lock file is what every launch on this file system locks.
     locked = ::openat(folder, lockFileName, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     code = locked < 0 ? errno : lockWithoutWaiting(locked);
+    // What the user must remove, should it be in the way.
+    if (code != 0 && code != EWOULDBLOCK)
+      why_ = QDir(folder_).filePath(QString::fromLatin1(lockFileName)) + QStringLiteral(": ");
   }
   if (code == 0) {
     descriptor_ = locked;
@@ -65,8 +74,23 @@ DataFolderLock::Claim DataFolderLock::take() {
   if (locked >= 0 && locked != folder) ::close(locked);
   ::close(folder);
   if (code == EWOULDBLOCK) return Claim::heldElsewhere;
-  why_ = systemError(code);
+  why_ += systemError(code);
   return Claim::impossible;
+}
+
+void DataFolderLock::keepPrivate(int folder, const QByteArray& path) {
+  struct stat opened {};
+  struct stat named {};
+  // What the group and others may do.
+  constexpr mode_t others = 0777 & ~privateFolderMode;
+  if (::fstat(folder, &opened) != 0 || (opened.st_mode & others) == 0) return;
+  // Only the user's own folder, and only where the path names the folder itself: a link there leads
+  // to a folder someone chose to share this way.
+  if (opened.st_uid != ::geteuid()) return;
+  if (::lstat(path.constData(), &named) != 0 || !S_ISDIR(named.st_mode) || named.st_dev != opened.st_dev ||
+      named.st_ino != opened.st_ino)
+    return;
+  [[maybe_unused]] const int narrowed = ::fchmod(folder, opened.st_mode & 07777 & ~others);
 }
 
 }  // namespace korvane

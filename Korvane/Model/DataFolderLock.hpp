@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -23,16 +24,20 @@ class DataFolderLock : public QObject {
     heldElsewhere,
     // The folder is missing (not made yet), so there is nothing to lock yet.
     noFolder,
-    // Nothing can be locked there; `why()` says what the system said.
+    // The folder cannot be opened (a file in its place, a folder the user may not open): no copy can
+    // read or write a project there, so there is nothing to guard. `why()` says what the system said.
+    unopenable,
+    // The folder opens, but nothing can be locked there; `why()` says what the system said (naming
+    // the lock file where that is what failed).
     impossible,
   };
 
   explicit DataFolderLock(QString folder, QObject* parent = nullptr);
   ~DataFolderLock() override;
 
-  const QString& folder() const { return folder_; }
-
-  // Tries once, without waiting; holding it already, it is taken.
+  // Tries once, without waiting; holding it already, it is taken. A folder of the user's own that
+  // others may enter (made by an earlier version) is made the user's alone first: another user who
+  // could open it could hold it, and keep every launch from starting.
   Claim take();
   bool isHeld() const { return descriptor_ >= 0; }
   // While held: a descriptor of the folder itself, through which its entries can be named whatever
@@ -46,6 +51,8 @@ class DataFolderLock : public QObject {
   void taken();
 
  private:
+  static void keepPrivate(int folder, const QByteArray& path);
+
   QString folder_;
   QString why_;
   // What is locked: the folder, or the lock file in it.

@@ -46,7 +46,8 @@ ProjectDocument::ProjectDocument(std::optional<QString> dataFolder,
     project = projectFile_->read();
   }
   autosave_ = std::make_unique<Autosave>(
-      projectFile_.get(), [this] { return currentProject(); }, tell);
+      projectFile_.get(), [this] { return currentProject(); }, tell,
+      [this](const std::string& message) { setErrorMessage(message); });
   if (!project) project = SimulatorProject::example();
   listenAddress_ = project->listenAddress;
   portText_ = korvane::portText(project->port);

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "Korvane/Model/AtomicFile.hpp"
 #include "Korvane/Model/DataFolderLock.hpp"
@@ -28,10 +29,15 @@ QString systemError() {
 }  // namespace
 
 ProjectBytes ProjectBytes::read(const QString& path) {
+  return readIn(AT_FDCWD, path);
+}
+
+ProjectBytes ProjectBytes::readIn(int folder, const QString& name) {
   ProjectBytes result;
   // Opened without waiting (a FIFO would wait for a writer), then judged by what was opened, so
   // nothing can swap the file between the check and the read.
-  const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int descriptor =
+      ::openat(folder, QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) {
     result.status = errno == ENOENT || errno == ENOTDIR ? Status::missing : Status::unreadable;
     return result;
@@ -58,17 +64,77 @@ ProjectBytes ProjectBytes::read(const QString& path) {
   return result;
 }
 
+namespace {
+
+constexpr char fileName[] = "project.json";
+
+// What stands at `name` in `folder` (at the end of a link), so that it can be told from any other file
+// put there later; none when nothing is there.
+std::optional<ProjectFile::Identity> identityIn(int folder, const QString& name) {
+  struct stat info {};
+  if (::fstatat(folder, QFile::encodeName(name).constData(), &info, 0) != 0) return std::nullopt;
+  return ProjectFile::Identity{info.st_dev, info.st_ino};
+}
+
+bool isLink(int folder, const QString& name) {
+  struct stat info {};
+  return ::fstatat(folder, QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISLNK(info.st_mode);
+}
+
+bool exists(int folder, const QString& name) {
+  struct stat info {};
+  return ::fstatat(folder, QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// A name in `folder` that nothing has yet: "<stem>-<date and time>.json", with a number after the time
+// when that is taken too.
+QString freeName(int folder, const QString& stem) {
+  const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HHmmss"));
+  QString name = QStringLiteral("%1-%2.json").arg(stem, stamp);
+  for (int n = 2; exists(folder, name); ++n) name = QStringLiteral("%1-%2-%3.json").arg(stem, stamp).arg(n);
+  return name;
+}
+
+// The descriptor of an open folder, closed when it goes unless it is the lock's.
+class OpenFolder {
+ public:
+  OpenFolder(int descriptor, bool owned) : descriptor_(descriptor), owned_(owned) {}
+  ~OpenFolder() {
+    if (owned_ && descriptor_ >= 0) ::close(descriptor_);
+  }
+  OpenFolder(const OpenFolder&) = delete;
+  OpenFolder& operator=(const OpenFolder&) = delete;
+  int descriptor() const { return descriptor_; }
+
+ private:
+  int descriptor_;
+  bool owned_;
+};
+
+}  // namespace
+
 ProjectFile::ProjectFile(QString folder, std::shared_ptr<DataFolderLock> lock)
-    : folder_(std::move(folder)), lock_(std::move(lock)) {}
+    : folder_(std::move(folder)), lock_(std::move(lock)), name_(QString::fromLatin1(fileName)) {}
 
 QString ProjectFile::path() const {
-  return QDir(folder_).filePath(QStringLiteral("project.json"));
+  return QDir(folder_).filePath(name_);
 }
 
 std::optional<SimulatorProject> ProjectFile::read() {
   holdsUnreadableFile_ = false;
-  const ProjectBytes file = ProjectBytes::read(path());
+  known_.reset();
+  // A copy that does not hold its folder reads nothing in it: what is there is another copy's, or
+  // cannot be reached.
+  if (lock_ && !lock_->isHeld()) return std::nullopt;
+  const OpenFolder folder =
+      lock_ ? OpenFolder(lock_->folderDescriptor(), false)
+            : OpenFolder(::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC),
+                         true);
+  const ProjectBytes file = folder.descriptor() >= 0 ? ProjectBytes::readIn(folder.descriptor(), name_)
+                                                     : ProjectBytes::read(path());
   if (file.status == ProjectBytes::Status::missing) return std::nullopt;
+  known_ = identityIn(folder.descriptor(), name_);
   if (file.status == ProjectBytes::Status::read) {
     try {
       return SimulatorProject::fromJSONText(
@@ -81,25 +147,20 @@ std::optional<SimulatorProject> ProjectFile::read() {
   return std::nullopt;
 }
 
-std::optional<QString> ProjectFile::keepUnreadableFile() {
-  const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HHmmss"));
-  const QDir folder(folder_);
-  QString copy = folder.filePath(QStringLiteral("project.unreadable-%1.json").arg(stamp));
-  for (int n = 2; QFileInfo(copy).exists() || QFileInfo(copy).isSymLink(); ++n) {
-    copy = folder.filePath(QStringLiteral("project.unreadable-%1-%2.json").arg(stamp).arg(n));
-  }
+std::optional<QString> ProjectFile::keepUnreadableFile(int folder) {
+  const QString copy = freeName(folder, QStringLiteral("project.unreadable"));
   // A rename moves files, folders and links alike and keeps the original bytes; it never
   // overwrites (where the file system cannot promise that, the name was just seen free).
-  const QByteArray from = QFile::encodeName(path());
+  const QByteArray from = QFile::encodeName(name_);
   const QByteArray to = QFile::encodeName(copy);
-  int renamed = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
-  if (renamed != 0 && errno == EINVAL) renamed = ::rename(from.constData(), to.constData());
-  if (renamed != 0) return systemError();
+  int renamed = ::renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE);
+  if (renamed != 0 && errno == EINVAL) renamed = ::renameat(folder, from.constData(), folder, to.constData());
+  if (renamed != 0) return QDir::toNativeSeparators(path()) + QStringLiteral(": ") + systemError();
   return std::nullopt;
 }
 
 void ProjectFile::removeLeftovers() {
-  if (lock_ && lock_->isHeld()) removeLeftTemporaryFiles(path());
+  if (lock_ && lock_->isHeld()) removeLeftTemporaryFiles(lock_->folderDescriptor(), name_);
 }
 
 std::optional<QString> ProjectFile::holdFolder() {
@@ -116,6 +177,7 @@ std::optional<QString> ProjectFile::holdFolder() {
       return failure(toQString(l10n::Project::alreadyRunning()));
     case DataFolderLock::Claim::noFolder:
       return failure(QString::fromLocal8Bit(std::strerror(ENOENT)));
+    case DataFolderLock::Claim::unopenable:
     case DataFolderLock::Claim::impossible:
       return failure(lock_->why());
   }
@@ -128,18 +190,40 @@ std::optional<QString> ProjectFile::write(const SimulatorProject& project) {
   QString error;
   if (!makeFolder(folder_, &error)) return error;
   if (auto why = holdFolder()) return why;
-  const QFileInfo existing(path());
-  if (holdsUnreadableFile_) {
-    if (existing.exists() || existing.isSymLink()) {
-      if (auto why = keepUnreadableFile()) return why;
-    }
+  const OpenFolder folder =
+      lock_ ? OpenFolder(lock_->folderDescriptor(), false)
+            : OpenFolder(::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC),
+                         true);
+  if (folder.descriptor() < 0)
+    return QDir::toNativeSeparators(folder_) + QStringLiteral(": ") + systemError();
+
+  const std::optional<Identity> found = identityIn(folder.descriptor(), name_);
+  if (found && found != known_) {
+    // A project this copy neither read nor wrote: another copy's (one that ran while this one held
+    // no folder), or one put back by the user or a restore. It stays; this copy's goes beside it.
+    name_ = freeName(folder.descriptor(), QStringLiteral("project.conflicted-copy"));
     holdsUnreadableFile_ = false;
+    keptBeside_ = QDir::toNativeSeparators(path());
+  } else if (holdsUnreadableFile_ && found) {
+    if (auto why = keepUnreadableFile(folder.descriptor())) return why;
   }
-  // A link, even to a file not there yet, is the user's: the project is saved through it.
+  holdsUnreadableFile_ = false;
+
   const std::string text = project.jsonText();
-  if (!writeFileAtomically(path(), QByteArray(text.data(), static_cast<qsizetype>(text.size())), &error))
-    return error;
+  const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
+  // A link, even to a file not there yet, is the user's: the project is saved through it, to wherever
+  // the user made it lead.
+  const bool written = isLink(folder.descriptor(), name_)
+                           ? writeFileAtomically(path(), bytes, &error)
+                           : writeFileAtomicallyIn(folder.descriptor(), name_, bytes,
+                                                   QDir::toNativeSeparators(path()), &error);
+  if (!written) return error;
+  known_ = identityIn(folder.descriptor(), name_);
   return std::nullopt;
+}
+
+std::optional<QString> ProjectFile::takeKeptBeside() {
+  return std::exchange(keptBeside_, std::nullopt);
 }
 
 }  // namespace korvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -23,6 +25,8 @@ struct ProjectBytes {
   QByteArray bytes;
 
   static ProjectBytes read(const QString& path);
+  // The file `name` in the open folder `folder`.
+  static ProjectBytes readIn(int folder, const QString& name);
 };
 
 // The application's own project file, "project.json" in its data folder: read once at launch,
@@ -30,16 +34,34 @@ struct ProjectBytes {
 // first write moves it aside in its folder as "project.unreadable-<date and time>.json" (a rename, so
 // nothing is copied), and no later write ever replaces such a file.
 //
-// `lock` is the running copy's claim on the folder: the file is written only while it is held, and
-// taken by the first write that makes the folder (a first launch that could not make it). Without
-// one (tests, tools) nothing guards the folder and nothing is cleaned up.
+// `lock` is the running copy's claim on the folder: the file is read and written only while it is
+// held, through the held folder itself, so a folder moved or replaced while the copy runs (a restore,
+// a sync tool, a link pointed elsewhere) never receives this copy's project; the claim is taken by the
+// first write that makes the folder (a first launch that could not make it). Without one (tests,
+// tools) nothing guards the folder, it is opened by its path for each read and write, and nothing is
+// cleaned up.
+//
+// A write never replaces a project file that this copy neither read nor wrote last (one of a copy
+// that ran while this one held no folder, or one put back by a restore): that file stays, and this
+// copy's project goes beside it as "project.conflicted-copy-<date and time>.json", where every later
+// write of this run goes too.
 class ProjectFile {
  public:
+  // Tells one file from another in a folder, whatever name it goes by.
+  struct Identity {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const Identity&) const = default;
+  };
+
   explicit ProjectFile(QString folder, std::shared_ptr<DataFolderLock> lock = nullptr);
 
+  // The file this copy writes: "project.json", or the file beside it after a write found another
+  // project there.
   QString path() const;
 
-  // The project in the file, or none when it is missing or does not read as a project.
+  // The project in the file, or none when it is missing or does not read as a project (or the folder
+  // is not held).
   std::optional<SimulatorProject> read();
   // Whether the last read found a file that is not a project (the user is told so once).
   bool holdsUnreadableFile() const { return holdsUnreadableFile_; }
@@ -50,14 +72,21 @@ class ProjectFile {
   // kept and saved through, when the folder it leads into exists. Why it could not, or none when it was
   // written.
   std::optional<QString> write(const SimulatorProject& project);
+  // Where the last write put this copy's project when it found another project in its place (the
+  // user is told once); none otherwise.
+  std::optional<QString> takeKeptBeside();
 
  private:
-  std::optional<QString> keepUnreadableFile();
+  std::optional<QString> keepUnreadableFile(int folder);
   std::optional<QString> holdFolder();
 
   QString folder_;
   std::shared_ptr<DataFolderLock> lock_;
+  QString name_;
+  // The file this copy last read or wrote; none before it read or wrote any.
+  std::optional<Identity> known_;
   bool holdsUnreadableFile_ = false;
+  std::optional<QString> keptBeside_;
 };
 
 }  // namespace korvane

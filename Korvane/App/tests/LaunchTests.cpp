@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -26,18 +28,22 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
 #include "Korvane/App/KorvaneApplication.hpp"
 #include "Korvane/App/RunningCopy.hpp"
+#include "Korvane/App/tests/QuitSignalsCaught.hpp"
 #include "Korvane/Model/QtText.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
 #include "Korvane/Model/SimulatorProject.hpp"
@@ -361,13 +367,13 @@ TEST_F(LaunchTest, ALaterLaunchShowsTheRunningCopysWindowAndEndsWithoutTouchingT
 
 // Asks the copy listening in `dataFolder` to show its window, as a later launch does; whether it
 // said it did.
-bool asksToShowItsWindow(const QString& dataFolder) {
+bool asksToShowItsWindow(const QString& dataFolder, std::chrono::milliseconds wait = 1s) {
   QLocalSocket socket;
   socket.connectToServer(RunningCopy::serverNames(dataFolder).constFirst());
-  if (!socket.waitForConnected(1000)) return false;
+  if (!socket.waitForConnected(int(wait.count()))) return false;
   socket.write("show window\n");
   while (!socket.canReadLine()) {
-    if (!socket.waitForReadyRead(1000)) return false;
+    if (!socket.waitForReadyRead(int(wait.count()))) return false;
   }
   return socket.readLine() == "shown\n";
 }
@@ -681,6 +687,22 @@ TEST_F(LaunchTest, AnotherUserCannotKeepALaterLaunchFromFindingTheRunningCopy) {
   expectALaterLaunchToHandOver(userProgram, environment, first);
 }
 
+// How many connections wait on a socket in `folder` without being taken by its listener yet: the system
+// lists each under the name the listener was made with (Qt makes it under a temporary name in the
+// folder, then renames it), and with no inode of its own until it is taken.
+int waitingConnections(const QString& folder) {
+  std::ifstream sockets("/proc/net/unix");
+  const std::string inFolder = QFile::encodeName(QFileInfo(folder).canonicalFilePath()).toStdString() + '/';
+  int waiting = 0;
+  for (std::string line; std::getline(sockets, line);) {
+    std::istringstream fields(line);
+    std::string slot, references, protocol, flags, type, state, inode, path;
+    fields >> slot >> references >> protocol >> flags >> type >> state >> inode >> path;
+    if (inode == "0" && path.rfind(inFolder, 0) == 0) ++waiting;
+  }
+  return waiting;
+}
+
 // The running copy ends while a later launch waits for its answer: killed while it hung, or quitting
 // on SIGTERM just as the later launch asks for its window. The later launch takes the folder over and
 // runs, or sees the window raised; it never says that Korvane is running when no copy does. The
@@ -696,49 +718,54 @@ TEST_F(LaunchTest, ALaterLaunchTakesOverFromACopyThatEndsWhileItWaits) {
   const struct {
     const char* name;
     End end;
+    int rounds;
   } cases[] = {
-      {"killed with SIGKILL a second after the later launch began, while it hung", End::killedWhileHung},
-      {"quitting on SIGTERM as the later launch asks (1)", End::quitting},
-      {"quitting on SIGTERM as the later launch asks (2)", End::quitting},
-      {"quitting on SIGTERM as the later launch asks (3)", End::quitting},
-      {"quitting on SIGTERM as the later launch asks (4)", End::quitting},
-      {"quitting on SIGTERM as the later launch asks (5)", End::quitting},
+      {"killed with SIGKILL while it hung and the later launch asked", End::killedWhileHung, 1},
+      {"quitting on SIGTERM as the later launch asks", End::quitting, 5},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    QFile::remove(projectPath);
-    RunningProgram first(*program);
-    ASSERT_TRUE(first.waitUntilAnswering(dataFolder));
-    const pid_t pid = pid_t(first.process().processId());
-    std::thread ending;
-    if (c.end == End::killedWhileHung) {
-      ASSERT_EQ(::kill(pid, SIGSTOP), 0);
-      ending = std::thread([pid] {
-        std::this_thread::sleep_for(1s);
-        ::kill(pid, SIGKILL);
-      });
-    } else {
-      ASSERT_EQ(::kill(pid, SIGTERM), 0);
-    }
+    for (int round = 1; round <= c.rounds; ++round) {
+      SCOPED_TRACE(c.name + QStringLiteral(", round %1").arg(round).toStdString());
+      QFile::remove(projectPath);
+      RunningProgram first(*program);
+      ASSERT_TRUE(first.waitUntilAnswering(dataFolder));
+      const pid_t pid = pid_t(first.process().processId());
+      std::thread ending;
+      std::atomic<bool> askedWhileHung = false;
+      if (c.end == End::killedWhileHung) {
+        ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+        ending = std::thread([&] {
+          // Once the later launch's question waits on the hung copy's socket.
+          const auto giveUp = std::chrono::steady_clock::now() + 20s;
+          while (waitingConnections(dataFolder) < 1 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(10ms);
+          askedWhileHung = waitingConnections(dataFolder) >= 1;
+          ::kill(pid, SIGKILL);
+        });
+      } else {
+        ASSERT_EQ(::kill(pid, SIGTERM), 0);
+      }
 
-    // The later launch, as main() makes it; a box it shows is read and answered as the user would.
-    std::optional<RunningCopy> later(std::in_place, dataFolder);
-    QString told;
-    const auto ended = endAnsweringAnyBox(*later, told);
-    if (ending.joinable()) ending.join();
+      // The later launch, as main() makes it; a box it shows is read and answered as the user would.
+      std::optional<RunningCopy> later(std::in_place, dataFolder);
+      QString told;
+      const auto ended = endAnsweringAnyBox(*later, told);
+      if (ending.joinable()) ending.join();
 
-    EXPECT_EQ(told, QString()) << "no copy runs any more";
-    if (c.end == End::killedWhileHung) {
-      EXPECT_EQ(ended, std::nullopt) << "the later launch does not run";
-      EXPECT_EQ(DataFolderLock(dataFolder).take(), DataFolderLock::Claim::heldElsewhere);
-    } else {
-      EXPECT_TRUE(ended == std::nullopt || ended == std::optional<int>(EXIT_SUCCESS));
-      ASSERT_TRUE(endsWithin(first.process(), 20s)) << "the quitting copy did not end";
-      EXPECT_EQ(first.process().exitStatus(), QProcess::NormalExit);
-      EXPECT_EQ(first.process().exitCode(), 0);
-      EXPECT_TRUE(QFileInfo(projectPath).size() > 0) << "the quitting copy's project was not written";
+      EXPECT_EQ(told, QString()) << "no copy runs any more";
+      if (c.end == End::killedWhileHung) {
+        EXPECT_TRUE(askedWhileHung) << "the later launch never asked the hung copy";
+        EXPECT_EQ(ended, std::nullopt) << "the later launch does not run";
+        EXPECT_EQ(DataFolderLock(dataFolder).take(), DataFolderLock::Claim::heldElsewhere);
+      } else {
+        EXPECT_TRUE(ended == std::nullopt || ended == std::optional<int>(EXIT_SUCCESS));
+        ASSERT_TRUE(endsWithin(first.process(), 20s)) << "the quitting copy did not end";
+        EXPECT_EQ(first.process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(first.process().exitCode(), 0);
+        EXPECT_TRUE(QFileInfo(projectPath).size() > 0) << "the quitting copy's project was not written";
+      }
+      later.reset();
     }
-    later.reset();
   }
 }
 
@@ -797,6 +824,213 @@ TEST_F(LaunchTest, AFirstCopyWithoutItsFolderTakesItWhenASaveMakesIt) {
   }
   application.reset();
   EXPECT_EQ(objectsOnDisk(projectPath), atLaunch + 2) << "the later launch wrote its older state over it";
+}
+
+// The permission bits of `path` (a link is not followed).
+mode_t permissions(const QString& path) {
+  struct stat info {};
+  return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// A process of another local user (neither root nor the program's user) that opened the data folder
+// where it could and holds it with flock, as any local user may try with the folder of someone else.
+class StrangersHold {
+ public:
+  static constexpr uid_t stranger = ProgramUser::nobody - 1;
+
+  explicit StrangersHold(const QString& folder) {
+    const QByteArray path = QFile::encodeName(folder);
+    process_.setChildProcessModifier([path] {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(stranger) != 0 || ::setuid(stranger) != 0) ::_exit(126);
+      // Left open across the exec, so the sleeping process holds it.
+      const int descriptor = ::open(path.constData(), O_RDONLY | O_DIRECTORY);
+      if (descriptor >= 0) [[maybe_unused]]
+        const int locked = ::flock(descriptor, LOCK_EX | LOCK_NB);
+    });
+    process_.start(QStringLiteral("/bin/sleep"), {QStringLiteral("600")});
+    process_.waitForStarted();
+  }
+  ~StrangersHold() {
+    process_.kill();
+    process_.waitForFinished(20000);
+  }
+  StrangersHold(const StrangersHold&) = delete;
+  StrangersHold& operator=(const StrangersHold&) = delete;
+
+ private:
+  QProcess process_;
+};
+
+// The data folder is the user's alone: the program makes it, and the folders above it that it makes,
+// 0700, and narrows one of the user's own that an earlier version made wider. Another local user can
+// then neither open nor hold it, and so cannot keep the user's launches from starting.
+TEST_F(LaunchTest, AnotherUserCannotHoldTheDataFolderAndKeepTheProgramFromStarting) {
+  const auto program = builtProgram();
+  if (!program) GTEST_SKIP() << "KORVANE_BUILD_DIR names the build folder when CTest runs this";
+  if (!ProgramUser::isAnotherUser()) GTEST_SKIP() << "two other users are needed: the test runs as root";
+  enum class Folder { madeByTheProgram, madeWiderBefore };
+  const struct {
+    const char* name;
+    Folder folder;
+  } cases[] = {
+      {"the program makes the data folder and the folder above it", Folder::madeByTheProgram},
+      {"an earlier version made the data folder 0755", Folder::madeWiderBefore},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramUser user;
+    ASSERT_TRUE(user.isValid());
+    const QString dataHome = QFileInfo(user.dataFolder()).path();
+    if (c.folder == Folder::madeByTheProgram)
+      ASSERT_TRUE(QDir(dataHome).removeRecursively());
+    else
+      ASSERT_EQ(::chmod(QFile::encodeName(user.dataFolder()).constData(), 0755), 0);
+    const QString userProgram = user.reachable(*program);
+    {
+      RunningProgram first(userProgram, ProgramUser::become(), user.environment());
+      ASSERT_TRUE(first.waitUntilAnswering(user.dataFolder()));
+    }
+    EXPECT_EQ(permissions(user.dataFolder()), 0700u);
+    if (c.folder == Folder::madeByTheProgram) {
+      EXPECT_EQ(permissions(dataHome), 0700u);
+    }
+
+    const StrangersHold hold(user.dataFolder());
+    RunningProgram next(userProgram, ProgramUser::become(), user.environment());
+    EXPECT_TRUE(next.waitUntilAnswering(user.dataFolder())) << "another user holds the data folder";
+  }
+}
+
+// A data folder that cannot be opened (a file in its place, a folder the user may not open) holds no
+// project that any copy could write over: the launch runs, with the example project, and ends as
+// always; what stands there stays as it was.
+TEST_F(LaunchTest, ALaunchOnADataFolderThatCannotBeOpenedRuns) {
+  const auto program = builtProgram();
+  if (!program) GTEST_SKIP() << "KORVANE_BUILD_DIR names the build folder when CTest runs this";
+  const struct {
+    const char* name;
+    std::function<void(const ProgramUser&)> make;
+  } cases[] = {
+      {"a file in its place",
+       [](const ProgramUser& user) {
+         ASSERT_TRUE(QDir(user.dataFolder()).removeRecursively());
+         writeFileBytes(user.dataFolder(), "in the way");
+         user.ownAsUser(user.dataFolder());
+       }},
+      {"a folder of the user's that the user may not open",
+       [](const ProgramUser& user) {
+         ASSERT_EQ(::chmod(QFile::encodeName(user.dataFolder()).constData(), 0), 0);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramUser user;
+    ASSERT_TRUE(user.isValid());
+    c.make(user);
+    const mode_t before = permissions(user.dataFolder());
+
+    RunningProgram running(user.reachable(*program), ProgramUser::become(), user.environment());
+    const pid_t pid = pid_t(running.process().processId());
+    ASSERT_TRUE(waitFor([&] { return testing::catchesSignal(pid, SIGTERM); }, 20s))
+        << "the launch did not run (it shows a box, or ended)";
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    ASSERT_TRUE(endsWithin(running.process(), 20s));
+    EXPECT_EQ(running.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(running.process().exitCode(), 0);
+    EXPECT_EQ(permissions(user.dataFolder()), before);
+    if (QFileInfo(user.dataFolder()).isFile()) {
+      EXPECT_EQ(fileBytes(user.dataFolder()), "in the way");
+    }
+  }
+}
+
+// A project of `count` objects, as large as a user's may grow.
+QByteArray projectOf(std::size_t count) {
+  SimulatorProject project = SimulatorProject::example();
+  const auto model = project.objects.front();
+  project.objects.clear();
+  project.objects.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    auto object = model;
+    object.id = simulator::UUID::random();
+    object.instance = std::uint32_t(i + 1);
+    object.name = "AI-" + std::to_string(i + 1);
+    project.objects.push_back(std::move(object));
+  }
+  return QByteArray::fromStdString(project.jsonText());
+}
+
+// A copy that ends (it writes a large project, then quits) is no copy that runs: a later launch while it
+// ends is told to wait, waits for the folder beyond its patience for an answer, and runs; it never
+// takes the ending copy for one that hangs (which would say that Korvane is already running).
+TEST_F(LaunchTest, ALaterLaunchWaitsForACopyThatIsEndingAndRuns) {
+  const auto program = builtProgram();
+  if (!program) GTEST_SKIP() << "KORVANE_BUILD_DIR names the build folder when CTest runs this";
+  userSettings().setValue(QStringLiteral("checkForUpdatesAutomatically"), false);
+  userSettings().sync();
+  const QString dataFolder = *ModelEnvironment::standard().dataFolder;
+  const QString projectPath = QDir(dataFolder).filePath(QStringLiteral("project.json"));
+  ASSERT_TRUE(QDir().mkpath(dataFolder));
+  // The end of a copy with this many objects takes seconds: many times the later launch's patience.
+  constexpr std::size_t objects = 250'000;
+  constexpr auto patience = 500ms;
+  writeFileBytes(projectPath, projectOf(objects));
+
+  RunningProgram first(*program);
+  ASSERT_TRUE(waitFor([&] { return asksToShowItsWindow(dataFolder); }, 120s));
+  ASSERT_EQ(::kill(pid_t(first.process().processId()), SIGTERM), 0);
+  // Once it has begun to end, it shows its window no more.
+  ASSERT_TRUE(waitFor([&] { return !asksToShowItsWindow(dataFolder, 100ms); }, 20s));
+
+  RunningCopy later(dataFolder);
+  EXPECT_EQ(later.claim(patience), RunningCopy::Outcome::run)
+      << "the ending copy was taken for one that hangs";
+  ASSERT_TRUE(endsWithin(first.process(), 20s));
+  EXPECT_EQ(first.process().exitCode(), 0);
+  EXPECT_EQ(objectsOnDisk(projectPath), objects);
+}
+
+// A copy started before its data folder could be made (a drive mounted late, a full disk) and quit
+// without an edit never replaces the project it finds there at its end, which it never read: that
+// project stays, and the copy's own goes beside it.
+TEST_F(LaunchTest, ACopyThatStartedWithoutItsFolderKeepsTheProjectItFindsThereAtItsEnd) {
+  const auto program = builtProgram();
+  if (!program) GTEST_SKIP() << "KORVANE_BUILD_DIR names the build folder when CTest runs this";
+  userSettings().setValue(QStringLiteral("checkForUpdatesAutomatically"), false);
+  userSettings().sync();
+  // The data home is a link to a drive that is not mounted yet.
+  const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+  const QString drive = dataHome + QStringLiteral("-drive");
+  QDir(dataHome).removeRecursively();
+  QDir(drive).removeRecursively();
+  ASSERT_TRUE(QFile::link(drive, dataHome));
+  const auto restore = qScopeGuard([&] {
+    QFile::remove(dataHome);
+    QDir().rename(drive, dataHome);
+  });
+  const QString dataFolder = *ModelEnvironment::standard().dataFolder;
+  const QString projectPath = QDir(dataFolder).filePath(QStringLiteral("project.json"));
+
+  RunningProgram copy(*program);
+  const pid_t pid = pid_t(copy.process().processId());
+  ASSERT_TRUE(waitFor([&] { return testing::catchesSignal(pid, SIGTERM); }, 20s));
+  ASSERT_FALSE(QFileInfo::exists(dataFolder));
+
+  // The drive is mounted, with the user's project on it.
+  ASSERT_TRUE(QDir().mkpath(drive + QStringLiteral("/Korvane")));
+  SimulatorProject onTheDrive = SimulatorProject::example();
+  onTheDrive.objects.resize(3);
+  const QByteArray project = QByteArray::fromStdString(onTheDrive.jsonText());
+  writeFileBytes(projectPath, project);
+
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  ASSERT_TRUE(endsWithin(copy.process(), 20s));
+  EXPECT_EQ(copy.process().exitCode(), 0);
+  EXPECT_TRUE(fileBytes(projectPath) == project) << "the project on the drive was replaced";
+  const QStringList beside =
+      QDir(dataFolder).entryList({QStringLiteral("project.conflicted-copy-*.json")}, QDir::Files);
+  ASSERT_EQ(beside.size(), 1);
+  EXPECT_EQ(objectsOnDisk(QDir(dataFolder).filePath(beside[0])), SimulatorProject::example().objects.size());
 }
 
 }  // namespace

@@ -11,16 +11,18 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Korvane/App/tests/QuitSignalsCaught.hpp"
+
 extern char** environ;
 
 namespace {
 
+using korvane::testing::catchesSignal;
 using namespace std::chrono_literals;
 
 // What the program's standard output is connected to.
@@ -55,20 +57,6 @@ bool waitFor(Condition condition, std::chrono::milliseconds patience) {
     std::this_thread::sleep_for(20ms);
   }
   return true;
-}
-
-// Whether the process catches the quit signals: its handlers are in place, so a signal from now
-// on asks for the orderly quit instead of ending the process at once.
-bool catchesQuitSignals(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("SigCgt:", 0) != 0) continue;
-    const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
-    const auto bit = [](int signal) { return 1ULL << (signal - 1); };
-    return (caught & bit(SIGTERM)) != 0 && (caught & bit(SIGINT)) != 0 && (caught & bit(SIGHUP)) != 0;
-  }
-  return false;
 }
 
 // The built program, run in a home of its own on the offscreen platform.
@@ -183,8 +171,8 @@ TEST(ProgramQuit, QuitsInOrderOnTheQuitSignalsWhateverItsOutputIs) {
     // The read end is opened in the test's own process; the pipes of a case must not outlive it.
     RunningProgram running(program, home.path(), c.output);
     ASSERT_GT(running.pid(), 0);
-    ASSERT_TRUE(waitFor([&] { return catchesQuitSignals(running.pid()); }, 20s))
-        << "the program never put its quit-signal handlers in place";
+    ASSERT_TRUE(waitFor([&] { return catchesSignal(running.pid(), c.signal); }, 20s))
+        << "the program never put its handler of the signal in place";
     EXPECT_FALSE(QFileInfo::exists(project)) << "written before the quit";
 
     ASSERT_EQ(::kill(running.pid(), c.signal), 0);

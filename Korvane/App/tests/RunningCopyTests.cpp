@@ -6,6 +6,7 @@
 #include <QThread>
 #include <chrono>
 #include <optional>
+#include <thread>
 
 #include "Korvane/App/RunningCopy.hpp"
 
@@ -84,6 +85,10 @@ class FirstCopy {
   FirstCopy& operator=(const FirstCopy&) = delete;
 
   bool claimed() const { return claimed_; }
+  // The program begins to end.
+  void beginEnding() {
+    QMetaObject::invokeMethod(copy_, &RunningCopy::beginEnding, Qt::BlockingQueuedConnection);
+  }
 
  private:
   QThread thread_;
@@ -148,6 +153,25 @@ TEST(RunningCopy, ALaterLaunchOnTheFolderNeverClaimsItWhateverItsRuntimeFolder) 
     RunningCopy next(c.folder);
     EXPECT_EQ(next.claim(), RunningCopy::Outcome::run);
   }
+}
+
+// A copy that is ending (it writes its project, then quits) says so, on a thread of its own while its
+// main thread is busy: a later launch waits for it beyond its patience for an answer, takes the
+// folder once the copy is gone, and runs.
+TEST(RunningCopy, ALaterLaunchWaitsForACopyThatIsEnding) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  const QString folder = QDir(home.path()).filePath(QStringLiteral("Korvane"));
+  std::optional<FirstCopy> first(std::in_place, folder);
+  ASSERT_TRUE(first->claimed());
+  first->beginEnding();
+  std::thread ending([&] {
+    std::this_thread::sleep_for(2s);
+    first.reset();
+  });
+  RunningCopy later(folder);
+  EXPECT_EQ(later.claim(500ms), RunningCopy::Outcome::run);
+  ending.join();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "Korvane/Model/DataFolderLock.hpp"
 #include "Korvane/Model/OutputBuffer.hpp"
 #include "Korvane/Model/ProjectFile.hpp"
 #include "Korvane/Model/SimulatorProject.hpp"
@@ -577,6 +578,88 @@ TEST(ProjectFile, TheSaveThatMakesTheFolderTakesIt) {
       EXPECT_EQ(DataFolderLock(fixture.dataFolder()).take(), DataFolderLock::Claim::heldElsewhere);
       EXPECT_TRUE(QFileInfo(fixture.projectPath()).size() > 0);
     }
+  }
+}
+
+// A copy writes only into the folder it holds, through the folder itself, and never replaces a
+// project file that it neither read nor wrote last: such a file stays, this copy's project goes beside
+// it, every later save of the run too, and the user is told where, once.
+TEST(ProjectFile, ACopyWritesOnlyIntoTheFolderItHoldsAndNeverOverAProjectItDidNotRead) {
+  enum class Lands { inTheMovedFolder, besideTheOtherProject };
+  struct Case {
+    const char* name;
+    // Whether the folder, with a project in it, is there at launch.
+    bool folderAtLaunch;
+    // What happens to the folder while the copy runs; `other` is a project this copy never read.
+    std::function<void(const testing::ModelFixture&, const std::string& other)> meanwhile;
+    Lands lands;
+  };
+  const QString moved = QStringLiteral("data.old");
+  const Case cases[] = {
+      {"the folder moved away and a new one made in its place (a restore)", true,
+       [&](const testing::ModelFixture& fixture, const std::string& other) {
+         ASSERT_TRUE(QDir(fixture.folder.path()).rename(QStringLiteral("data"), moved));
+         writeFile(fixture.projectPath(), other);
+       },
+       Lands::inTheMovedFolder},
+      {"the project file replaced by another one (a sync tool)", true,
+       [](const testing::ModelFixture& fixture, const std::string& other) {
+         writeFile(fixture.projectPath() + QStringLiteral(".new"), other);
+         ASSERT_EQ(::rename(QFile::encodeName(fixture.projectPath() + QStringLiteral(".new")).constData(),
+                            QFile::encodeName(fixture.projectPath()).constData()),
+                   0);
+       },
+       Lands::besideTheOtherProject},
+      {"the folder made only later, with another copy's project (a full disk, a drive mounted late)", false,
+       [](const testing::ModelFixture& fixture, const std::string& other) {
+         writeFile(fixture.projectPath(), other);
+       },
+       Lands::besideTheOtherProject},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ModelFixture fixture;
+    SimulatorProject read = SimulatorProject::example();
+    read.objects.resize(3);
+    if (c.folderAtLaunch) writeFile(fixture.projectPath(), read.jsonText());
+    SimulatorProject other = SimulatorProject::example();
+    other.objects.resize(5);
+    ModelEnvironment environment = fixture.environment();
+    environment.folderLock = std::make_shared<DataFolderLock>(fixture.dataFolder());
+    ASSERT_EQ(environment.folderLock->take(),
+              c.folderAtLaunch ? DataFolderLock::Claim::taken : DataFolderLock::Claim::noFolder);
+    ModelParts parts(environment);
+    SimulatorModel model(parts);
+    EXPECT_EQ(model.objects().size(), c.folderAtLaunch ? 3u : SimulatorProject::example().objects.size());
+
+    c.meanwhile(fixture, other.jsonText());
+    model.setPortText("47810");
+    model.saveNow();
+
+    EXPECT_EQ(readFile(fixture.projectPath()), other.jsonText()) << "the project this copy did not read";
+    const QDir data(fixture.dataFolder());
+    const QStringList beside =
+        data.entryList({QStringLiteral("project.conflicted-copy-*.json")}, QDir::Files);
+    if (c.lands == Lands::inTheMovedFolder) {
+      EXPECT_EQ(beside, QStringList());
+      const QString held = fixture.folder.filePath(moved + QStringLiteral("/project.json"));
+      EXPECT_EQ(SimulatorProject::fromJSONText(readFile(held)).port, 47810) << "written into the held folder";
+      EXPECT_EQ(model.errorMessage(), std::nullopt);
+      continue;
+    }
+    ASSERT_EQ(beside.size(), 1) << beside.join(QLatin1Char(' ')).toStdString();
+    const QString ours = data.filePath(beside[0]);
+    EXPECT_EQ(SimulatorProject::fromJSONText(readFile(ours)).port, 47810);
+    EXPECT_EQ(model.errorMessage(), l10n::Project::keptBeside(QDir::toNativeSeparators(ours).toStdString()));
+
+    // Later saves of the run go to the same file, without a word.
+    model.setErrorMessage(std::nullopt);
+    model.setPortText("47811");
+    model.saveNow();
+    EXPECT_EQ(readFile(fixture.projectPath()), other.jsonText());
+    EXPECT_EQ(data.entryList({QStringLiteral("project.conflicted-copy-*.json")}, QDir::Files), beside);
+    EXPECT_EQ(SimulatorProject::fromJSONText(readFile(ours)).port, 47811);
+    EXPECT_EQ(model.errorMessage(), std::nullopt);
   }
 }
 

@@ -55,6 +55,7 @@ void WindowCoordinator::showHelpWindow() {
 void WindowCoordinator::finish() {
   if (finished_) return;
   finished_ = true;
+  emit finishing();
   if (help_) help_->close();
   model_.stop();
   model_.saveNow();

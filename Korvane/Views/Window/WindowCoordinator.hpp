@@ -37,6 +37,9 @@ class WindowCoordinator : public QObject {
   void finish();
 
  signals:
+  // finish() begins: what follows (stopping the device, writing the project, the end) may take
+  // seconds.
+  void finishing();
   // The program should end now (after finish()).
   void quitRequested();
 
