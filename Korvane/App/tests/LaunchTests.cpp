@@ -1033,5 +1033,45 @@ TEST_F(LaunchTest, ACopyThatStartedWithoutItsFolderKeepsTheProjectItFindsThereAt
   EXPECT_EQ(objectsOnDisk(QDir(dataFolder).filePath(beside[0])), SimulatorProject::example().objects.size());
 }
 
+// A project this copy never read takes the place of its own while the window is open (a sync tool, a
+// restore): the next save keeps it, saves the window's project beside it, and the window says where.
+TEST_F(LaunchTest, TheWindowSaysWhereItsProjectWentWhenItKeptAnotherOne) {
+  userSettings().setValue(QStringLiteral("checkForUpdatesAutomatically"), false);
+  const QString dataFolder = *ModelEnvironment::standard().dataFolder;
+  const QString projectPath = QDir(dataFolder).filePath(QStringLiteral("project.json"));
+  QFile::remove(projectPath);
+  RunningCopy copy(dataFolder);
+  ASSERT_EQ(copy.claim(), RunningCopy::Outcome::run);
+  auto application = launch(copy.lock());
+  auto* main = openWindow<MainWindow>();
+  ASSERT_NE(main, nullptr);
+
+  SimulatorProject other = SimulatorProject::example();
+  other.objects.resize(2);
+  const QByteArray kept = QByteArray::fromStdString(other.jsonText());
+  writeFileBytes(projectPath, kept);
+  QApplication::setActiveWindow(main);
+  QTest::keyClick(main, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+
+  const auto alert = [] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      if (box && box->isVisible()) return box;
+    }
+    return static_cast<QMessageBox*>(nullptr);
+  };
+  ASSERT_TRUE(waitFor([&] { return alert() != nullptr; }, 10s)) << "no alert";
+  const QStringList beside =
+      QDir(dataFolder).entryList({QStringLiteral("project.conflicted-copy-*.json")}, QDir::Files);
+  ASSERT_EQ(beside.size(), 1);
+  const QString ours = QDir(dataFolder).filePath(beside[0]);
+  EXPECT_EQ(alert()->text().toStdString(),
+            l10n::Project::keptBeside(QDir::toNativeSeparators(ours).toStdString()));
+  EXPECT_EQ(objectsOnDisk(ours), SimulatorProject::example().objects.size() + 1);
+  EXPECT_TRUE(fileBytes(projectPath) == kept);
+  alert()->reject();
+  QFile::remove(ours);
+}
+
 }  // namespace
 }  // namespace korvane
