@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -44,6 +45,42 @@ TEST(RunningCopy, EverySpellingOfOneDataFolderGivesOneName) {
     SCOPED_TRACE(spelling);
     EXPECT_EQ(DataFolderLock(root.filePath(QString::fromLatin1(spelling))).take(),
               DataFolderLock::Claim::heldElsewhere);
+  }
+}
+
+// A data folder of the user's own that others may enter (made by an earlier version) is made the
+// user's alone when it is claimed; a folder that the data folder's name only links to is someone's
+// choice to share it, and stays as it is.
+TEST(DataFolderLock, NarrowsTheUsersOwnFolderButNotOneALinkLeadsTo) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  const QDir root(home.path());
+  const auto permissions = [](const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+  };
+  const struct {
+    const char* name;
+    const char* folder;
+    const char* linkedTo;
+    mode_t after;
+  } cases[] = {
+      {"the user's own folder", "own/Korvane", nullptr, 0700},
+      {"a link to a folder elsewhere", "linked/Korvane", "shared", 0755},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString folder = root.filePath(QString::fromLatin1(c.folder));
+    const QString real = c.linkedTo ? root.filePath(QString::fromLatin1(c.linkedTo)) : folder;
+    ASSERT_TRUE(root.mkpath(real));
+    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0755), 0);
+    if (c.linkedTo) {
+      ASSERT_TRUE(root.mkpath(QFileInfo(folder).path()));
+      ASSERT_TRUE(QFile::link(real, folder));
+    }
+    DataFolderLock lock(folder);
+    ASSERT_EQ(lock.take(), DataFolderLock::Claim::taken);
+    EXPECT_EQ(permissions(real), c.after);
   }
 }
 
