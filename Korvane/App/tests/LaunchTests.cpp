@@ -1006,7 +1006,7 @@ TEST_F(LaunchTest, ACopyThatStartedWithoutItsFolderKeepsTheProjectItFindsThereAt
   ASSERT_TRUE(QFile::link(drive, dataHome));
   const auto restore = qScopeGuard([&] {
     QFile::remove(dataHome);
-    QDir().rename(drive, dataHome);
+    QDir(drive).removeRecursively();
   });
   const QString dataFolder = *ModelEnvironment::standard().dataFolder;
   const QString projectPath = QDir(dataFolder).filePath(QStringLiteral("project.json"));
@@ -1039,7 +1039,7 @@ TEST_F(LaunchTest, TheWindowSaysWhereItsProjectWentWhenItKeptAnotherOne) {
   userSettings().setValue(QStringLiteral("checkForUpdatesAutomatically"), false);
   const QString dataFolder = *ModelEnvironment::standard().dataFolder;
   const QString projectPath = QDir(dataFolder).filePath(QStringLiteral("project.json"));
-  QFile::remove(projectPath);
+  QDir(dataFolder).removeRecursively();
   RunningCopy copy(dataFolder);
   ASSERT_EQ(copy.claim(), RunningCopy::Outcome::run);
   auto application = launch(copy.lock());
