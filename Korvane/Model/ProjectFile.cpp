@@ -96,6 +96,19 @@ QString freeName(int folder, const QString& stem) {
   return name;
 }
 
+// The path of `name` in the open folder `folder` that the system resolves through the folder itself,
+// wherever the folder's own path leads by now (a link in it is read from there); the folder's path
+// where the system offers no such name.
+QString throughFolder(int folder, const QString& name) {
+  const QString viaDescriptor = QStringLiteral("/proc/self/fd/%1").arg(folder);
+  struct stat named {};
+  struct stat opened {};
+  if (::stat(QFile::encodeName(viaDescriptor).constData(), &named) != 0 || ::fstat(folder, &opened) != 0 ||
+      named.st_dev != opened.st_dev || named.st_ino != opened.st_ino)
+    return QString();
+  return viaDescriptor + QLatin1Char('/') + name;
+}
+
 // The descriptor of an open folder, closed when it goes unless it is the lock's.
 class OpenFolder {
  public:
@@ -213,8 +226,9 @@ std::optional<QString> ProjectFile::write(const SimulatorProject& project) {
   const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
   // A link, even to a file not there yet, is the user's: the project is saved through it, to wherever
   // the user made it lead.
+  const QString viaFolder = throughFolder(folder.descriptor(), name_);
   const bool written = isLink(folder.descriptor(), name_)
-                           ? writeFileAtomically(path(), bytes, &error)
+                           ? writeFileAtomically(viaFolder.isEmpty() ? path() : viaFolder, bytes, &error)
                            : writeFileAtomicallyIn(folder.descriptor(), name_, bytes,
                                                    QDir::toNativeSeparators(path()), &error);
   if (!written) return error;

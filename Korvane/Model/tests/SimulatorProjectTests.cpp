@@ -586,6 +586,8 @@ TEST(ProjectFile, TheSaveThatMakesTheFolderTakesIt) {
 // it, every later save of the run too, and the user is told where, once.
 TEST(ProjectFile, ACopyWritesOnlyIntoTheFolderItHoldsAndNeverOverAProjectItDidNotRead) {
   enum class Lands { inTheMovedFolder, besideTheOtherProject };
+  // What "project.json" is at launch: the project itself, or a link to it beside it in the folder.
+  enum class Entry { file, linkInTheFolder };
   struct Case {
     const char* name;
     // Whether the folder, with a project in it, is there at launch.
@@ -593,6 +595,7 @@ TEST(ProjectFile, ACopyWritesOnlyIntoTheFolderItHoldsAndNeverOverAProjectItDidNo
     // What happens to the folder while the copy runs; `other` is a project this copy never read.
     std::function<void(const testing::ModelFixture&, const std::string& other)> meanwhile;
     Lands lands;
+    Entry entry = Entry::file;
   };
   const QString moved = QStringLiteral("data.old");
   const Case cases[] = {
@@ -602,6 +605,12 @@ TEST(ProjectFile, ACopyWritesOnlyIntoTheFolderItHoldsAndNeverOverAProjectItDidNo
          writeFile(fixture.projectPath(), other);
        },
        Lands::inTheMovedFolder},
+      {"the folder moved away and a new one made in its place, the project a link in it", true,
+       [&](const testing::ModelFixture& fixture, const std::string& other) {
+         ASSERT_TRUE(QDir(fixture.folder.path()).rename(QStringLiteral("data"), moved));
+         writeFile(fixture.projectPath(), other);
+       },
+       Lands::inTheMovedFolder, Entry::linkInTheFolder},
       {"the project file replaced by another one (a sync tool)", true,
        [](const testing::ModelFixture& fixture, const std::string& other) {
          writeFile(fixture.projectPath() + QStringLiteral(".new"), other);
@@ -621,7 +630,13 @@ TEST(ProjectFile, ACopyWritesOnlyIntoTheFolderItHoldsAndNeverOverAProjectItDidNo
     testing::ModelFixture fixture;
     SimulatorProject read = SimulatorProject::example();
     read.objects.resize(3);
-    if (c.folderAtLaunch) writeFile(fixture.projectPath(), read.jsonText());
+    const QString linked = QStringLiteral("linked.json");
+    if (c.entry == Entry::linkInTheFolder) {
+      writeFile(QDir(fixture.dataFolder()).filePath(linked), read.jsonText());
+      ASSERT_TRUE(QFile::link(linked, fixture.projectPath()));
+    } else if (c.folderAtLaunch) {
+      writeFile(fixture.projectPath(), read.jsonText());
+    }
     SimulatorProject other = SimulatorProject::example();
     other.objects.resize(5);
     ModelEnvironment environment = fixture.environment();
@@ -642,7 +657,9 @@ TEST(ProjectFile, ACopyWritesOnlyIntoTheFolderItHoldsAndNeverOverAProjectItDidNo
         data.entryList({QStringLiteral("project.conflicted-copy-*.json")}, QDir::Files);
     if (c.lands == Lands::inTheMovedFolder) {
       EXPECT_EQ(beside, QStringList());
-      const QString held = fixture.folder.filePath(moved + QStringLiteral("/project.json"));
+      const QString held = fixture.folder.filePath(
+          moved + QLatin1Char('/') +
+          (c.entry == Entry::linkInTheFolder ? linked : QStringLiteral("project.json")));
       EXPECT_EQ(SimulatorProject::fromJSONText(readFile(held)).port, 47810) << "written into the held folder";
       EXPECT_EQ(model.errorMessage(), std::nullopt);
       continue;
