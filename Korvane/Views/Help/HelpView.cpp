@@ -205,11 +205,19 @@ int HelpView::pageLeastWidth() const {
 void HelpView::keepLeastSizes() {
   if (searchField_ == nullptr || topicList_ == nullptr) return;  // still being built
   const int sidebar = sidebarLeastWidth();
+  const int page = pageLeastWidth();
   if (sidebar_->minimumWidth() != sidebar) sidebar_->setMinimumWidth(sidebar);
+  // A page that now needs more room than the divider leaves it (a larger font, another topic)
+  // takes it from the sidebar, down to the sidebar's least.
+  const QList<int> current = sizes();
+  if (current.size() == 2 && current[1] < page && current[0] > sidebar) {
+    const int total = current[0] + current[1];
+    const int width = std::max(sidebar, total - page);
+    setSizes({width, total - width});
+  }
   // The window holds the sidebar and the page at their least; at the usual text sizes that is
   // its own least size, a large font may need more.
-  const QSize least(std::max(kMinimumSize.width(), sidebar + handleWidth() + pageLeastWidth()),
-                    kMinimumSize.height());
+  const QSize least(std::max(kMinimumSize.width(), sidebar + handleWidth() + page), kMinimumSize.height());
   if (minimumSize() == least) return;
   setMinimumSize(least);
   updateGeometry();  // the window's layout takes the new least size

@@ -41,7 +41,6 @@ void expectNoTextCut(QWidget& window, const std::string& where) {
   settle();
   const std::vector<VisibleText> texts = visibleTexts(window);
   ASSERT_FALSE(texts.empty()) << where;
-    for (const VisibleText& t : texts) std::cerr << t << "\n";
   for (const VisibleText& text : texts) {
     if (mayBeElided(text)) continue;
     EXPECT_FALSE(text.isCut()) << where << ": " << text;
@@ -118,6 +117,33 @@ TEST_P(WholeTextsTest, TheHelpWindowAtItsLeastSizeCutsNoTextWhereverTheDividerIs
       help.close();
     }
   }
+}
+
+// The desktop's font grown from 10 to 14 points while both windows are open, on the topic with the
+// widest title: the windows' least sizes and the divider follow, as in windows opened at 14 points.
+TEST_P(WholeTextsTest, TheWindowsCutNoTextWhenTheFontGrowsWhileTheyAreOpen) {
+  openAt(10);
+  windows->showHelpWindow();
+  QWidget& help = *windows->helpWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
+  auto* view = help.findChild<HelpView*>();
+  ASSERT_NE(view, nullptr);
+  QListWidget& list = *view->topicList();
+  int widestTitle = 0;
+  for (int row = 1; row < list.count(); ++row) {
+    if (list.item(row)->text().size() > list.item(widestTitle)->text().size()) widestTitle = row;
+  }
+  list.setCurrentRow(widestTitle);
+  resizeToLeast(help);
+  resizeToLeast(window());
+
+  QApplication::setFont(QFont(QString::fromLatin1(GetParam()), 14));
+  settle();
+  resizeToLeast(help);
+  resizeToLeast(window());
+  expectNoTextCut(window(), at(14) + ", main window after the font grew");
+  expectNoTextCut(help,
+                  at(14) + ", help after the font grew, " + list.item(widestTitle)->text().toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, WholeTextsTest,
