@@ -117,6 +117,7 @@ HelpView::HelpView(std::vector<l10n::HelpTopic> topics, HelpPageSettings setting
   setStretchFactor(0, 0);
   setStretchFactor(1, 1);
 
+  connect(this, &QSplitter::splitterMoved, this, [this] { dividerPlaced_ = true; });
   connect(searchField_, &QLineEdit::textChanged, this, &HelpView::searchChanged);
   connect(topicList_, &QListWidget::itemSelectionChanged, this, &HelpView::rowSelected);
   fillList();
@@ -228,12 +229,22 @@ void HelpView::fitSidebar() {
   const QList<int> current = sizes();
   if (current.size() < 2) return;
   const int total = std::max(current[0] + current[1], minimumWidth() - handleWidth());
-  // Wide enough for the longest title where the page keeps its least width beside it.
+  // Wide enough for the longest title as long as the page keeps the room it has beside a sidebar of
+  // the usual width in the window's least size, and its own least width: in the least window the
+  // titles wrap, in a wider one they stand on one line.
   const int least = sidebar_->minimumWidth();
-  const int width = std::clamp(std::max(kSidebarWidth, sidebarWidthForTitles()), least,
-                               std::max(least, total - pageLeastWidth()));
+  const int page = std::max(pageLeastWidth(), kMinimumSize.width() - kSidebarWidth - handleWidth());
+  const int width =
+      std::clamp(std::max(kSidebarWidth, sidebarWidthForTitles()), least, std::max(least, total - page));
   if (current[0] == width) return;
   setSizes({width, total - width});
+}
+
+void HelpView::resizeEvent(QResizeEvent* event) {
+  QSplitter::resizeEvent(event);
+  // Until the user places the divider, the window's width sets it: the sidebar's titles wrap in a
+  // narrow window and stand on one line in a wide one.
+  if (!dividerPlaced_) fitSidebar();
 }
 
 bool HelpView::event(QEvent* event) {

@@ -34,6 +34,7 @@ class HelpView : public QSplitter {
 
  protected:
   bool event(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -67,6 +68,7 @@ class HelpView : public QSplitter {
   QWidget* detail_ = nullptr;
   HelpTopicView* currentPage_ = nullptr;
   bool listScrolls_ = false;
+  bool dividerPlaced_ = false;  // the user has dragged the divider
 };
 
 }  // namespace korvane
