@@ -990,6 +990,30 @@ TEST_F(LaunchTest, ALaterLaunchWaitsForACopyThatIsEndingAndRuns) {
   EXPECT_EQ(objectsOnDisk(projectPath), objects);
 }
 
+// A copy that starts (it reads a large project and makes its window, which takes seconds) holds the
+// folder before its window can answer: a later launch meanwhile is told to wait, and once the window
+// is there it is brought to the front; the later launch never takes the starting copy for one that
+// hangs (which would say that Korvane is already running, while its window opens anyway).
+TEST_F(LaunchTest, ALaterLaunchWaitsForACopyThatIsStartingAndShowsItsWindow) {
+  const auto program = builtProgram();
+  if (!program) GTEST_SKIP() << "KORVANE_BUILD_DIR names the build folder when CTest runs this";
+  userSettings().setValue(QStringLiteral("checkForUpdatesAutomatically"), false);
+  userSettings().sync();
+  const QString dataFolder = *ModelEnvironment::standard().dataFolder;
+  ASSERT_TRUE(QDir().mkpath(dataFolder));
+  // Reading this many objects takes seconds: many times the later launch's patience.
+  writeFileBytes(QDir(dataFolder).filePath(QStringLiteral("project.json")), projectOf(250'000));
+  const QString socket = RunningCopy::serverNames(dataFolder).constFirst();
+  QFile::remove(socket);
+
+  RunningProgram first(*program);
+  // It holds the folder from here on, and reads its project.
+  ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(socket); }, 20s));
+  RunningCopy later(dataFolder);
+  EXPECT_EQ(later.claim(500ms), RunningCopy::Outcome::shownElsewhere)
+      << "the starting copy was taken for one that hangs";
+}
+
 // A copy started before its data folder could be made (a drive mounted late, a full disk) and quit
 // without an edit never replaces the project it finds there at its end, which it never read: that
 // project stays, and the copy's own goes beside it.
