@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "Korvane/Model/AtomicFile.hpp"
 
@@ -169,7 +170,13 @@ RunningCopy::Outcome RunningCopy::claim(std::chrono::milliseconds patience) {
 }
 
 void RunningCopy::listen() {
-  for (const QString& name : serverNames(*dataFolder_, lock_->folderDescriptor())) {
+  const int folder = lock_->folderDescriptor();
+  QStringList names = serverNames(*dataFolder_, folder);
+  // The socket in the folder is made, and at the end removed, through the held folder itself: a
+  // folder moved away meanwhile keeps this copy's socket, and the one made in its place keeps the
+  // socket of the copy that holds it.
+  names.first() = QDir(throughDescriptor(folder)).filePath(QString::fromLatin1(socketName));
+  for (const QString& name : std::as_const(names)) {
     // A socket left here belongs to a copy that no longer runs (the folder was free).
     QLocalServer::removeServer(name);
     if (phase_ == Phase::starting) {

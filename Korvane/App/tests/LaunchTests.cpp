@@ -40,6 +40,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Korvane/App/KorvaneApplication.hpp"
 #include "Korvane/App/RunningCopy.hpp"
@@ -767,6 +768,40 @@ TEST_F(LaunchTest, ALaterLaunchTakesOverFromACopyThatEndsWhileItWaits) {
       later.reset();
     }
   }
+}
+
+// The data folder moved away while a copy runs (a restore, a sync tool), and a later launch runs on the
+// folder made in its place: the first copy's socket stays with the folder it holds, from its start to
+// its end, and never takes or removes the later copy's, which later launches go on finding.
+TEST_F(LaunchTest, ACopyWhoseFolderWasMovedAwayLeavesTheSocketOfTheCopyInItsPlace) {
+  const QString dataFolder = *ModelEnvironment::standard().dataFolder;
+  const QString moved = dataFolder + QStringLiteral(".old");
+  QDir(moved).removeRecursively();
+  const auto cleanUp = qScopeGuard([&] { QDir(moved).removeRecursively(); });
+  const auto socketIn = [](const QString& folder) {
+    return QDir(folder).filePath(QFileInfo(RunningCopy::serverNames(folder).constFirst()).fileName());
+  };
+  const auto listensIn = [&](const QString& folder) {
+    QLocalSocket socket;
+    socket.connectToServer(socketIn(folder));
+    return socket.waitForConnected(1000);
+  };
+
+  std::optional<RunningCopy> first(std::in_place, dataFolder);
+  ASSERT_EQ(first->claim(), RunningCopy::Outcome::run);
+  runEventsFor(100ms);
+  ASSERT_TRUE(QDir().rename(dataFolder, moved));
+  RunningCopy later(dataFolder);
+  ASSERT_EQ(later.claim(500ms), RunningCopy::Outcome::run);
+  runEventsFor(100ms);
+  ASSERT_TRUE(listensIn(dataFolder));
+
+  first->beginEnding();
+  EXPECT_TRUE(listensIn(dataFolder)) << "the ending copy took the later copy's socket";
+  EXPECT_TRUE(listensIn(moved)) << "the ending copy answers no more where it is held";
+  first.reset();
+  EXPECT_TRUE(listensIn(dataFolder)) << "the ended copy removed the later copy's socket";
+  EXPECT_FALSE(QFileInfo::exists(socketIn(moved)));
 }
 
 // A first launch that could not make its data folder (a full disk) runs without it. When its first
