@@ -176,16 +176,16 @@ void RunningCopy::listen() {
   // folder moved away meanwhile keeps this copy's socket, and the one made in its place keeps the
   // socket of the copy that holds it.
   names.first() = QDir(throughDescriptor(folder)).filePath(QString::fromLatin1(socketName));
+  // Until the event loop runs (the project is read and the window made first, which takes seconds
+  // for a large project), later launches are told to wait from a thread.
+  if (phase_ == Phase::starting) QTimer::singleShot(0, this, &RunningCopy::answerFromEventLoop);
   for (const QString& name : std::as_const(names)) {
     // A socket left here belongs to a copy that no longer runs (the folder was free).
     QLocalServer::removeServer(name);
     if (phase_ == Phase::starting) {
-      // Until the event loop runs (the project is read and the window made first, which takes
-      // seconds for a large project), later launches are told to wait from a thread.
       auto busy = std::make_unique<BusyAnswers>(QFile::encodeName(name), startingReply);
       if (!busy->isListening()) continue;
       busy_ = std::move(busy);
-      QTimer::singleShot(0, this, &RunningCopy::answerFromEventLoop);
       return;
     }
     auto* server = new QLocalServer(this);

@@ -54,8 +54,8 @@ class RunningCopy : public QObject {
   // while another copy holds it, asks that copy to show its window, and tries the folder again
   // between the tries, so a copy that ends meanwhile hands over to this launch. Gives up after
   // `patience` without an answer; a copy that answers that it is starting or ending is waited for as
-  // long as it keeps saying so (up to a minute). A folder that cannot be opened holds no project to guard:
-  // the launch runs. From the moment it holds the folder, this copy answers later launches.
+  // long as it keeps saying so (up to a minute). A folder that cannot be opened holds no project to
+  // guard: the launch runs. From the moment it holds the folder, this copy answers later launches.
   Outcome claim(std::chrono::milliseconds patience = std::chrono::seconds(5));
 
   // Where the running copy listens, in the order it tries them: beside the lock, by the folder's path

@@ -37,6 +37,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -688,18 +689,38 @@ TEST_F(LaunchTest, AnotherUserCannotKeepALaterLaunchFromFindingTheRunningCopy) {
   expectALaterLaunchToHandOver(userProgram, environment, first);
 }
 
-// How many connections wait on a socket in `folder` without being taken by its listener yet: the system
-// lists each under the name the listener was made with (Qt makes it under a temporary name in the
-// folder, then renames it), and with no inode of its own until it is taken.
-int waitingConnections(const QString& folder) {
+// How many connections wait on a socket that the process `pid` listens on, without being taken by it
+// yet: the system lists each under the name the listener was bound with (a temporary name that Qt
+// renames, under the held folder's descriptor), and with no inode of its own until it is taken.
+int waitingConnections(pid_t pid) {
+  std::set<std::string> ownSockets;
+  const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
+  for (const QString& entry : descriptors.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+    char target[64] = {};
+    const QByteArray link = QFile::encodeName(descriptors.filePath(entry));
+    if (::readlink(link.constData(), target, sizeof target - 1) > 0) ownSockets.insert(target);
+  }
+  struct Line {
+    std::string flags, inode, path;
+  };
+  std::vector<Line> lines;
   std::ifstream sockets("/proc/net/unix");
-  const std::string inFolder = QFile::encodeName(QFileInfo(folder).canonicalFilePath()).toStdString() + '/';
+  for (std::string text; std::getline(sockets, text);) {
+    std::istringstream fields(text);
+    std::string slot, references, protocol, type, state;
+    Line line;
+    fields >> slot >> references >> protocol >> line.flags >> type >> state >> line.inode >> line.path;
+    lines.push_back(line);
+  }
+  constexpr char listening[] = "00010000";
+  std::set<std::string> listenedOn;
+  for (const Line& line : lines) {
+    if (line.flags == listening && ownSockets.count("socket:[" + line.inode + "]") != 0)
+      listenedOn.insert(line.path);
+  }
   int waiting = 0;
-  for (std::string line; std::getline(sockets, line);) {
-    std::istringstream fields(line);
-    std::string slot, references, protocol, flags, type, state, inode, path;
-    fields >> slot >> references >> protocol >> flags >> type >> state >> inode >> path;
-    if (inode == "0" && path.rfind(inFolder, 0) == 0) ++waiting;
+  for (const Line& line : lines) {
+    if (line.inode == "0" && listenedOn.count(line.path) != 0) ++waiting;
   }
   return waiting;
 }
@@ -738,9 +759,9 @@ TEST_F(LaunchTest, ALaterLaunchTakesOverFromACopyThatEndsWhileItWaits) {
         ending = std::thread([&] {
           // Once the later launch's question waits on the hung copy's socket.
           const auto giveUp = std::chrono::steady_clock::now() + 20s;
-          while (waitingConnections(dataFolder) < 1 && std::chrono::steady_clock::now() < giveUp)
+          while (waitingConnections(pid) < 1 && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(10ms);
-          askedWhileHung = waitingConnections(dataFolder) >= 1;
+          askedWhileHung = waitingConnections(pid) >= 1;
           ::kill(pid, SIGKILL);
         });
       } else {
