@@ -19,8 +19,11 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <utility>
 
 #include "Korvane/Model/AtomicFile.hpp"
 
@@ -29,9 +32,11 @@ namespace korvane {
 namespace {
 
 // What a later launch says, and what the running copy answers once its window is in front, or while
-// it ends (it writes its project and quits: the later launch waits for the folder, then runs).
+// it starts (it reads its project and makes its window: the later launch waits for the window), or
+// while it ends (it writes its project and quits: the later launch waits for the folder, then runs).
 constexpr char showRequest[] = "show window\n";
 constexpr char shownReply[] = "shown\n";
+constexpr char startingReply[] = "starting\n";
 constexpr char endingReply[] = "ending\n";
 // No line of the exchange is longer; anything longer is not from this program.
 constexpr qint64 maxLine = 64;
@@ -39,10 +44,11 @@ constexpr qint64 maxLine = 64;
 // moment before it listens; or any more: it is ending).
 constexpr unsigned long retryMilliseconds = 50;
 
-// A copy that says it is ending for longer than this is taken for one that hangs: its end (the save
-// of the largest project and the teardown) takes seconds, and a quit signal bounds it at 30 s.
-constexpr std::chrono::seconds endingPatience{60};
-// How long the ending copy waits for a later launch's question before it answers anyway.
+// A copy that says it is starting or ending for longer than this is taken for one that hangs: its
+// start (the read of the largest project) and its end (its save and the teardown) take seconds, and a
+// quit signal bounds the end at 30 s.
+constexpr std::chrono::seconds busyPatience{60};
+// How long the busy copy waits for a later launch's question before it answers anyway.
 constexpr int questionMilliseconds = 1000;
 
 // The socket in the data folder; hidden, as it is no file of the user's.
@@ -105,7 +111,7 @@ RunningCopy::~RunningCopy() {
   // The socket goes first, while the folder is held and named: a launch that finds the folder free
   // finds no socket of this copy.
   delete server_;
-  ending_.reset();
+  busy_.reset();
 }
 
 QStringList RunningCopy::serverNames(const QString& dataFolder, int folderDescriptor) {
@@ -130,7 +136,7 @@ QStringList RunningCopy::serverNames(const QString& dataFolder, int folderDescri
 RunningCopy::Outcome RunningCopy::claim(std::chrono::milliseconds patience) {
   if (!lock_) return Outcome::run;
   QDeadlineTimer deadline(patience);
-  const QDeadlineTimer endingBound(endingPatience);
+  const QDeadlineTimer busyBound(busyPatience);
   // Without a folder (a full disk at a first launch) there is nothing to lock yet: the launch runs, and
   // its first save makes the folder and takes it.
   makeFolder(*dataFolder_);
@@ -150,9 +156,10 @@ RunningCopy::Outcome RunningCopy::claim(std::chrono::milliseconds patience) {
     switch (askToShowWindow(deadline)) {
       case Answer::shown:
         return Outcome::shownElsewhere;
-      case Answer::ending:
-        // It lets go of the folder once its project is written: wait for that, not for a window.
-        if (!endingBound.hasExpired()) deadline = QDeadlineTimer(patience);
+      case Answer::busy:
+        // Starting, it shows its window once its project is read; ending, it lets go of the folder
+        // once its project is written: wait for that.
+        if (!busyBound.hasExpired()) deadline = QDeadlineTimer(patience);
         break;
       case Answer::none:
         break;
@@ -163,9 +170,24 @@ RunningCopy::Outcome RunningCopy::claim(std::chrono::milliseconds patience) {
 }
 
 void RunningCopy::listen() {
-  for (const QString& name : serverNames(*dataFolder_, lock_->folderDescriptor())) {
+  const int folder = lock_->folderDescriptor();
+  QStringList names = serverNames(*dataFolder_, folder);
+  // The socket in the folder is made, and at the end removed, through the held folder itself: a
+  // folder moved away meanwhile keeps this copy's socket, and the one made in its place keeps the
+  // socket of the copy that holds it.
+  names.first() = QDir(throughDescriptor(folder)).filePath(QString::fromLatin1(socketName));
+  // Until the event loop runs (the project is read and the window made first, which takes seconds
+  // for a large project), later launches are told to wait from a thread.
+  if (phase_ == Phase::starting) QTimer::singleShot(0, this, &RunningCopy::answerFromEventLoop);
+  for (const QString& name : std::as_const(names)) {
     // A socket left here belongs to a copy that no longer runs (the folder was free).
     QLocalServer::removeServer(name);
+    if (phase_ == Phase::starting) {
+      auto busy = std::make_unique<BusyAnswers>(QFile::encodeName(name), startingReply);
+      if (!busy->isListening()) continue;
+      busy_ = std::move(busy);
+      return;
+    }
     auto* server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (server->listen(name)) {
@@ -176,6 +198,13 @@ void RunningCopy::listen() {
     delete server;
   }
   // Listening nowhere, this copy still holds the folder: later launches find no answer and say so.
+}
+
+void RunningCopy::answerFromEventLoop() {
+  if (phase_ != Phase::starting) return;
+  phase_ = Phase::running;
+  busy_.reset();
+  listen();
 }
 
 void RunningCopy::answer() {
@@ -220,21 +249,26 @@ RunningCopy::Answer RunningCopy::askToShowWindow(const QDeadlineTimer& deadline)
   }
   const QByteArray reply = socket.readLine(maxLine + 1);
   if (reply == shownReply) return Answer::shown;
-  if (reply == endingReply) return Answer::ending;
+  if (reply == startingReply || reply == endingReply) return Answer::busy;
   return Answer::none;
 }
 
 void RunningCopy::beginEnding() {
-  if (server_ == nullptr || ending_) return;
-  const QByteArray name = QFile::encodeName(server_->fullServerName());
+  if (phase_ == Phase::ending) return;
+  phase_ = Phase::ending;
+  QByteArray name;
+  if (server_ != nullptr) name = QFile::encodeName(server_->fullServerName());
+  if (busy_) name = busy_->name();
   // The event loop answers no more from here on (it writes the project, then the program ends):
   // a socket of its own, answered on a thread of its own, takes the server's place under its name.
   delete server_;
   server_ = nullptr;
-  ending_ = std::make_unique<EndingAnswers>(name);
+  busy_.reset();
+  if (!name.isEmpty()) busy_ = std::make_unique<BusyAnswers>(name, endingReply);
 }
 
-RunningCopy::EndingAnswers::EndingAnswers(const QByteArray& name) : name_(name) {
+RunningCopy::BusyAnswers::BusyAnswers(const QByteArray& name, const char* reply)
+    : name_(name), reply_(reply) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   if (std::size_t(name.size()) >= sizeof address.sun_path) return;
@@ -248,7 +282,7 @@ RunningCopy::EndingAnswers::EndingAnswers(const QByteArray& name) : name_(name) 
   thread_ = std::thread([this] { answerUntilWoken(); });
 }
 
-RunningCopy::EndingAnswers::~EndingAnswers() {
+RunningCopy::BusyAnswers::~BusyAnswers() {
   if (thread_.joinable()) {
     const std::uint64_t one = 1;
     [[maybe_unused]] const auto written = ::write(wake_, &one, sizeof one);
@@ -261,7 +295,7 @@ RunningCopy::EndingAnswers::~EndingAnswers() {
 
 // Plain system calls only: the main thread may be busy for seconds, and every later launch that asks
 // meanwhile is told to wait.
-void RunningCopy::EndingAnswers::answerUntilWoken() {
+void RunningCopy::BusyAnswers::answerUntilWoken() {
   for (;;) {
     pollfd watched[2] = {{listening_, POLLIN, 0}, {wake_, POLLIN, 0}};
     if (::poll(watched, 2, -1) < 0) {
@@ -277,7 +311,7 @@ void RunningCopy::EndingAnswers::answerUntilWoken() {
       char bytes[maxLine];
       [[maybe_unused]] const auto read = ::recv(client, bytes, sizeof bytes, MSG_DONTWAIT);
     }
-    [[maybe_unused]] const auto sent = ::send(client, endingReply, sizeof endingReply - 1, MSG_NOSIGNAL);
+    [[maybe_unused]] const auto sent = ::send(client, reply_, std::strlen(reply_), MSG_NOSIGNAL);
     ::close(client);
   }
 }

@@ -21,8 +21,9 @@ namespace korvane {
 // long as it runs, so every launch on that project finds it, whatever runtime folder its environment
 // names (another one, or none). The copy listens on a local socket in the folder; a later launch finds
 // the folder held, asks the running copy to bring its window to the front and ends, before it reads or
-// writes anything of the project. A copy that is ending (writing its project, then quitting) answers
-// that it is: the later launch then waits for the folder and runs.
+// writes anything of the project. A copy that is starting (reading its project, making its window)
+// answers that it is: the later launch then waits for the window. A copy that is ending (writing its
+// project, then quitting) answers that it is: the later launch then waits for the folder and runs.
 class RunningCopy : public QObject {
   Q_OBJECT
 
@@ -52,9 +53,9 @@ class RunningCopy : public QObject {
   // Whether this launch may run. It takes the folder (made here when missing, the user's alone);
   // while another copy holds it, asks that copy to show its window, and tries the folder again
   // between the tries, so a copy that ends meanwhile hands over to this launch. Gives up after
-  // `patience` without an answer; a copy that answers that it is ending is waited for as long as it
-  // keeps saying so (up to a minute). A folder that cannot be opened holds no project to guard: the
-  // launch runs. From the moment it holds the folder, this copy answers later launches.
+  // `patience` without an answer; a copy that answers that it is starting or ending is waited for as
+  // long as it keeps saying so (up to a minute). A folder that cannot be opened holds no project to
+  // guard: the launch runs. From the moment it holds the folder, this copy answers later launches.
   Outcome claim(std::chrono::milliseconds patience = std::chrono::seconds(5));
 
   // Where the running copy listens, in the order it tries them: beside the lock, by the folder's path
@@ -72,21 +73,28 @@ class RunningCopy : public QObject {
   void showWindowRequested();
 
  private:
-  enum class Answer { none, shown, ending };
+  enum class Answer { none, shown, busy };
+  // Who answers later launches: a thread while the event loop does not run yet (starting) or no more
+  // (ending), the event loop in between.
+  enum class Phase { starting, running, ending };
 
-  // The ending copy's answers: the same socket name, listened on and answered by a thread until the
-  // copy is gone.
-  class EndingAnswers {
+  // The starting or ending copy's answers (`reply` to every question): the socket `name`, listened on
+  // and answered by a thread until this goes.
+  class BusyAnswers {
    public:
-    explicit EndingAnswers(const QByteArray& name);
-    ~EndingAnswers();
-    EndingAnswers(const EndingAnswers&) = delete;
-    EndingAnswers& operator=(const EndingAnswers&) = delete;
+    BusyAnswers(const QByteArray& name, const char* reply);
+    ~BusyAnswers();
+    BusyAnswers(const BusyAnswers&) = delete;
+    BusyAnswers& operator=(const BusyAnswers&) = delete;
+
+    const QByteArray& name() const { return name_; }
+    bool isListening() const { return thread_.joinable(); }
 
    private:
     void answerUntilWoken();
 
     QByteArray name_;
+    const char* reply_;
     int listening_ = -1;
     int wake_ = -1;
     bool bound_ = false;
@@ -95,12 +103,14 @@ class RunningCopy : public QObject {
 
   Answer askToShowWindow(const QDeadlineTimer& deadline);
   void listen();
+  void answerFromEventLoop();
   void answer();
 
   std::optional<QString> dataFolder_;
   std::shared_ptr<DataFolderLock> lock_;
   QLocalServer* server_ = nullptr;
-  std::unique_ptr<EndingAnswers> ending_;
+  Phase phase_ = Phase::starting;
+  std::unique_ptr<BusyAnswers> busy_;
 };
 
 }  // namespace korvane

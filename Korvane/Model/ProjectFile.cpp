@@ -199,9 +199,9 @@ std::optional<QString> ProjectFile::holdFolder() {
 
 std::optional<QString> ProjectFile::write(const SimulatorProject& project) {
   // Why the folder could not be made is the reason to tell; the file's own write would only find
-  // it missing.
+  // it missing. A held folder is there, wherever it went: nothing is made at its old path.
   QString error;
-  if (!makeFolder(folder_, &error)) return error;
+  if (!(lock_ && lock_->isHeld()) && !makeFolder(folder_, &error)) return error;
   if (auto why = holdFolder()) return why;
   const OpenFolder folder =
       lock_ ? OpenFolder(lock_->folderDescriptor(), false)

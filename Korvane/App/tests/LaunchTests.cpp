@@ -37,9 +37,11 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Korvane/App/KorvaneApplication.hpp"
 #include "Korvane/App/RunningCopy.hpp"
@@ -687,18 +689,38 @@ TEST_F(LaunchTest, AnotherUserCannotKeepALaterLaunchFromFindingTheRunningCopy) {
   expectALaterLaunchToHandOver(userProgram, environment, first);
 }
 
-// How many connections wait on a socket in `folder` without being taken by its listener yet: the system
-// lists each under the name the listener was made with (Qt makes it under a temporary name in the
-// folder, then renames it), and with no inode of its own until it is taken.
-int waitingConnections(const QString& folder) {
+// How many connections wait on a socket that the process `pid` listens on, without being taken by it
+// yet: the system lists each under the name the listener was bound with (a temporary name that Qt
+// renames, under the held folder's descriptor), and with no inode of its own until it is taken.
+int waitingConnections(pid_t pid) {
+  std::set<std::string> ownSockets;
+  const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
+  for (const QString& entry : descriptors.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+    char target[64] = {};
+    const QByteArray link = QFile::encodeName(descriptors.filePath(entry));
+    if (::readlink(link.constData(), target, sizeof target - 1) > 0) ownSockets.insert(target);
+  }
+  struct Line {
+    std::string flags, inode, path;
+  };
+  std::vector<Line> lines;
   std::ifstream sockets("/proc/net/unix");
-  const std::string inFolder = QFile::encodeName(QFileInfo(folder).canonicalFilePath()).toStdString() + '/';
+  for (std::string text; std::getline(sockets, text);) {
+    std::istringstream fields(text);
+    std::string slot, references, protocol, type, state;
+    Line line;
+    fields >> slot >> references >> protocol >> line.flags >> type >> state >> line.inode >> line.path;
+    lines.push_back(line);
+  }
+  constexpr char listening[] = "00010000";
+  std::set<std::string> listenedOn;
+  for (const Line& line : lines) {
+    if (line.flags == listening && ownSockets.count("socket:[" + line.inode + "]") != 0)
+      listenedOn.insert(line.path);
+  }
   int waiting = 0;
-  for (std::string line; std::getline(sockets, line);) {
-    std::istringstream fields(line);
-    std::string slot, references, protocol, flags, type, state, inode, path;
-    fields >> slot >> references >> protocol >> flags >> type >> state >> inode >> path;
-    if (inode == "0" && path.rfind(inFolder, 0) == 0) ++waiting;
+  for (const Line& line : lines) {
+    if (line.inode == "0" && listenedOn.count(line.path) != 0) ++waiting;
   }
   return waiting;
 }
@@ -737,9 +759,9 @@ TEST_F(LaunchTest, ALaterLaunchTakesOverFromACopyThatEndsWhileItWaits) {
         ending = std::thread([&] {
           // Once the later launch's question waits on the hung copy's socket.
           const auto giveUp = std::chrono::steady_clock::now() + 20s;
-          while (waitingConnections(dataFolder) < 1 && std::chrono::steady_clock::now() < giveUp)
+          while (waitingConnections(pid) < 1 && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(10ms);
-          askedWhileHung = waitingConnections(dataFolder) >= 1;
+          askedWhileHung = waitingConnections(pid) >= 1;
           ::kill(pid, SIGKILL);
         });
       } else {
@@ -767,6 +789,40 @@ TEST_F(LaunchTest, ALaterLaunchTakesOverFromACopyThatEndsWhileItWaits) {
       later.reset();
     }
   }
+}
+
+// The data folder moved away while a copy runs (a restore, a sync tool), and a later launch runs on the
+// folder made in its place: the first copy's socket stays with the folder it holds, from its start to
+// its end, and never takes or removes the later copy's, which later launches go on finding.
+TEST_F(LaunchTest, ACopyWhoseFolderWasMovedAwayLeavesTheSocketOfTheCopyInItsPlace) {
+  const QString dataFolder = *ModelEnvironment::standard().dataFolder;
+  const QString moved = dataFolder + QStringLiteral(".old");
+  QDir(moved).removeRecursively();
+  const auto cleanUp = qScopeGuard([&] { QDir(moved).removeRecursively(); });
+  const auto socketIn = [](const QString& folder) {
+    return QDir(folder).filePath(QFileInfo(RunningCopy::serverNames(folder).constFirst()).fileName());
+  };
+  const auto listensIn = [&](const QString& folder) {
+    QLocalSocket socket;
+    socket.connectToServer(socketIn(folder));
+    return socket.waitForConnected(1000);
+  };
+
+  std::optional<RunningCopy> first(std::in_place, dataFolder);
+  ASSERT_EQ(first->claim(), RunningCopy::Outcome::run);
+  runEventsFor(100ms);
+  ASSERT_TRUE(QDir().rename(dataFolder, moved));
+  RunningCopy later(dataFolder);
+  ASSERT_EQ(later.claim(500ms), RunningCopy::Outcome::run);
+  runEventsFor(100ms);
+  ASSERT_TRUE(listensIn(dataFolder));
+
+  first->beginEnding();
+  EXPECT_TRUE(listensIn(dataFolder)) << "the ending copy took the later copy's socket";
+  EXPECT_TRUE(listensIn(moved)) << "the ending copy answers no more where it is held";
+  first.reset();
+  EXPECT_TRUE(listensIn(dataFolder)) << "the ended copy removed the later copy's socket";
+  EXPECT_FALSE(QFileInfo::exists(socketIn(moved)));
 }
 
 // A first launch that could not make its data folder (a full disk) runs without it. When its first
@@ -988,6 +1044,30 @@ TEST_F(LaunchTest, ALaterLaunchWaitsForACopyThatIsEndingAndRuns) {
   ASSERT_TRUE(endsWithin(first.process(), 20s));
   EXPECT_EQ(first.process().exitCode(), 0);
   EXPECT_EQ(objectsOnDisk(projectPath), objects);
+}
+
+// A copy that starts (it reads a large project and makes its window, which takes seconds) holds the
+// folder before its window can answer: a later launch meanwhile is told to wait, and once the window
+// is there it is brought to the front; the later launch never takes the starting copy for one that
+// hangs (which would say that Korvane is already running, while its window opens anyway).
+TEST_F(LaunchTest, ALaterLaunchWaitsForACopyThatIsStartingAndShowsItsWindow) {
+  const auto program = builtProgram();
+  if (!program) GTEST_SKIP() << "KORVANE_BUILD_DIR names the build folder when CTest runs this";
+  userSettings().setValue(QStringLiteral("checkForUpdatesAutomatically"), false);
+  userSettings().sync();
+  const QString dataFolder = *ModelEnvironment::standard().dataFolder;
+  ASSERT_TRUE(QDir().mkpath(dataFolder));
+  // Reading this many objects takes seconds: many times the later launch's patience.
+  writeFileBytes(QDir(dataFolder).filePath(QStringLiteral("project.json")), projectOf(250'000));
+  const QString socket = RunningCopy::serverNames(dataFolder).constFirst();
+  QFile::remove(socket);
+
+  RunningProgram first(*program);
+  // It holds the folder from here on, and reads its project.
+  ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(socket); }, 20s));
+  RunningCopy later(dataFolder);
+  EXPECT_EQ(later.claim(500ms), RunningCopy::Outcome::shownElsewhere)
+      << "the starting copy was taken for one that hangs";
 }
 
 // A copy started before its data folder could be made (a drive mounted late, a full disk) and quit

@@ -680,6 +680,30 @@ TEST(ProjectFile, ACopyWritesOnlyIntoTheFolderItHoldsAndNeverOverAProjectItDidNo
   }
 }
 
+// A folder moved away while the copy runs (to be moved back later, or restored) is not made again at
+// its old path by the copy's saves: they go into the folder it holds, and the old path stays free, so
+// that moving the folder back puts it in its place rather than into an empty folder of that name.
+TEST(ProjectFile, AFolderMovedAwayIsNotMadeAgainWhereItWas) {
+  testing::ModelFixture fixture;
+  writeFile(fixture.projectPath(), SimulatorProject::example().jsonText());
+  ModelEnvironment environment = fixture.environment();
+  environment.folderLock = std::make_shared<DataFolderLock>(fixture.dataFolder());
+  ASSERT_EQ(environment.folderLock->take(), DataFolderLock::Claim::taken);
+  ModelParts parts(environment);
+  SimulatorModel model(parts);
+
+  const QString moved = fixture.folder.filePath(QStringLiteral("data.old"));
+  ASSERT_TRUE(QDir().rename(fixture.dataFolder(), moved));
+  model.setPortText("47810");
+  model.saveNow();
+
+  EXPECT_FALSE(QFileInfo::exists(fixture.dataFolder())) << "made again where it was";
+  EXPECT_EQ(
+      SimulatorProject::fromJSONText(readFile(QDir(moved).filePath(QStringLiteral("project.json")))).port,
+      47810);
+  EXPECT_EQ(model.errorMessage(), std::nullopt);
+}
+
 TEST(ProjectFile, WithoutADataFolderNothingIsWritten) {
   testing::ModelFixture fixture;
   ModelEnvironment environment;
