@@ -67,17 +67,22 @@ double contrastRatio(const QColor& a, const QColor& b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QColor selectedTextColor(const QPalette& palette) {
-  const QColor selection = palette.color(QPalette::Active, QPalette::Highlight);
-  const QColor text = palette.color(QPalette::Active, QPalette::HighlightedText);
-  if (contrastRatio(text, selection) >= readableContrast) return text;
+QColor textColourOn(const QColor& ground, const QColor& preferred) {
+  if (readsOn(preferred, ground)) return preferred;
   const QColor black(Qt::black);
   const QColor white(Qt::white);
-  return contrastRatio(black, selection) >= contrastRatio(white, selection) ? black : white;
+  return contrastRatio(black, ground) >= contrastRatio(white, ground) ? black : white;
+}
+
+QColor selectedTextColor(const QPalette& palette) {
+  return textColourOn(palette.color(QPalette::Active, QPalette::Highlight),
+                      palette.color(QPalette::Active, QPalette::HighlightedText));
 }
 
 bool readsOn(const QColor& text, const QColor& ground) {
-  return contrastRatio(text, ground) >= readableContrast;
+  QColor stroke = text.toRgb();
+  stroke.setAlphaF(text.alphaF() * drawnStrokeCoverage);
+  return contrastRatio(shownOver(stroke, ground), ground) >= readableContrast;
 }
 
 QColor captionTextColor(const QPalette& palette, CaptionGround ground) {

@@ -55,8 +55,20 @@ LogColours readableLogColours(const QPalette& palette);
 // The contrast ratio of the web's accessibility guidelines, from 1 (none) to 21 (black on white).
 double contrastRatio(const QColor& a, const QColor& b);
 
-// Whether a text in `text` reads on `ground` (at least 4.5:1).
+// The least share of a pixel that a text's strokes cover where they cover it most. A thin stem of
+// a desktop's sans-serif or monospaced family at 10 to 14 pt often falls across two pixel columns,
+// so no pixel of a word shows its colour whole, only this much of it over the ground (measured on
+// DejaVu, Noto and Liberation, their sans-serif and monospaced faces).
+inline constexpr double drawnStrokeCoverage = 0.975;
+
+// Whether a text in `text` reads on `ground` as it is drawn: at least 4.5:1 where its strokes
+// cover a pixel only `drawnStrokeCoverage`, not only in the colour as designed. Every text colour
+// the program works out is judged by this, so it keeps the margin that drawing needs.
 bool readsOn(const QColor& text, const QColor& ground);
+
+// The colour of a text on a ground it does not choose (a selection, a tinted button): `preferred`
+// where it reads there, else black or white, whichever reads better.
+QColor textColourOn(const QColor& ground, const QColor& preferred);
 
 // What a secondary text lies on: the window's ground (WindowText on Window: a form's footer, the
 // footer's counters, a popup's hint), a list's or a field's ground (Text on Base), or the backdrop
@@ -95,8 +107,8 @@ inline QColor tertiaryTextColor(const QPalette& palette, QPalette::ColorRole rol
   return color;
 }
 
-// The colour of every text and symbol on a selection: the palette's selected text colour when it
-// reads well on the selection (at least 4.5:1), else black or white, whichever reads better.
+// The colour of every text and symbol on a selection: `textColourOn` the selection, preferring the
+// palette's selected text colour.
 QColor selectedTextColor(const QPalette& palette);
 
 // The track of a switch that is off: the palette's Mid colour where it stands out from the ground
