@@ -7,6 +7,10 @@ FUZZ_BUILD ?= build-fuzz
 RELEASE_BUILD ?= build-release
 RELEASE_OPTIONS ?=
 FUZZ_SECONDS ?= 30
+# The desktop font family the suite runs under: dejavu, noto or liberation (a fontconfig file in
+# tests/fonts/ names the sans-serif and the monospace), so results do not depend on the machine's.
+FONTS ?= dejavu
+TEST_FONTS = FONTCONFIG_FILE=$(CURDIR)/tests/fonts/$(FONTS).conf
 
 .PHONY: all deps configure build test run screenshots help-screenshots test-sanitize test-release fuzz bench clean
 
@@ -24,7 +28,8 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@test -f tests/fonts/$(FONTS).conf || { echo "make test: no font family '$(FONTS)' in tests/fonts/"; exit 1; }
+	cd $(BUILD) && $(TEST_FONTS) ctest --output-on-failure -j $(JOBS)
 
 # Without a display there is nothing to show the window on: one line says so.
 run: build
@@ -47,7 +52,7 @@ test-sanitize: deps
 	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DKORVANE_CORE_ONLY=ON -DKORVANE_SANITIZE=ON -DKORVANE_BENCH=OFF -DKORVANE_WERROR=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(SANITIZE_BUILD) && $(TEST_FONTS) ctest --output-on-failure -j $(JOBS)
 
 # Each fuzz target runs briefly on its seed corpus under ASan + UBSan.
 fuzz: deps
@@ -62,7 +67,7 @@ fuzz: deps
 test-release: deps
 	cmake -S . -B $(RELEASE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVANE_WERROR=ON $(RELEASE_OPTIONS)
 	cmake --build $(RELEASE_BUILD) -j $(JOBS)
-	cd $(RELEASE_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(RELEASE_BUILD) && $(TEST_FONTS) ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	bash scripts/run-bench $(BUILD)
