@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QFontInfo>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <algorithm>
 #include <map>
 
@@ -41,7 +42,7 @@ std::vector<QColor> groundsIn(const QImage& image, const QRect& area) {
 
 }  // namespace
 
-TextReading readDrawnText(const QImage& image, const QRect& area) {
+TextReading readDrawnText(const QImage& image, const QRect& area, const QRect& leftOut) {
   TextReading reading;
   reading.area = area & image.rect();
   if (reading.area.isEmpty()) return reading;
@@ -50,6 +51,7 @@ TextReading readDrawnText(const QImage& image, const QRect& area) {
   reading.stroke = grounds.front();
   for (int y = reading.area.top(); y <= reading.area.bottom(); ++y) {
     for (int x = reading.area.left(); x <= reading.area.right(); ++x) {
+      if (leftOut.contains(x, y)) continue;
       const QColor pixel = image.pixelColor(x, y);
       // Against the ground it stands out from least.
       const QColor* ground = &grounds.front();
@@ -91,7 +93,13 @@ std::vector<TextReading> readTexts(QWidget& window) {
     }
     // A text its ancestors cut off (a page scrolled part of the way) may show too little to read.
     if (shown.isEmpty() || (shown & text.visible) != shown) continue;
-    TextReading reading = readDrawnText(image, shown.translated(text.widget->mapTo(&window, QPoint(0, 0))));
+    const QPoint origin = text.widget->mapTo(&window, QPoint(0, 0));
+    QRect cursor;
+    if (auto* edit = qobject_cast<QLineEdit*>(text.widget.data()); edit != nullptr && edit->hasFocus()) {
+      cursor =
+          edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().adjusted(-1, -1, 1, 1).translated(origin);
+    }
+    TextReading reading = readDrawnText(image, shown.translated(origin), cursor);
     reading.text = std::move(text);
     readings.push_back(std::move(reading));
   }

@@ -29,9 +29,10 @@ struct TextReading {
 
 std::ostream& operator<<(std::ostream& out, const TextReading& reading);
 
-// How the strokes in `area` of `image` read on the ground around them: the colours that make up
-// its edge, the text's strokes left out.
-TextReading readDrawnText(const QImage& image, const QRect& area);
+// How the strokes in `area` of `image` read on their ground: the colour of most of the area, and
+// those close to it that make up a fair share of it (the faint logo). Pixels in `leftOut` (a
+// field's text cursor, drawn in the text colour whatever its placeholder's) are not the text's.
+TextReading readDrawnText(const QImage& image, const QRect& area, const QRect& leftOut = {});
 
 // Every visible text of `window` (a window: the main window, the help window, a popover's frame)
 // measured on the pixels the window draws now. Left out: the texts of disabled controls, which
