@@ -15,7 +15,6 @@
 #include "Korvane/Views/Commands/CommandActions.hpp"
 #include "Korvane/Views/Controls/AnchoredPopup.hpp"
 #include "Korvane/Views/Header/DeviceSettingsView.hpp"
-#include "Korvane/Views/Header/HeaderCaption.hpp"
 #include "Korvane/Views/Header/HeaderPalette.hpp"
 #include "Korvane/Views/Header/PortField.hpp"
 #include "Korvane/Views/Header/StartStopButton.hpp"
@@ -128,9 +127,10 @@ QWidget* HeaderBar::makeClientAddress() {
   auto* row = new QHBoxLayout(group);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(6);
-  caption_ = new HeaderCaption(toQString(l10n::Header::clientsAsk()), group);
+  // Whole in every language: the window's least width grows with it rather than cut it.
+  caption_ = secondaryLabel(toQString(l10n::Header::clientsAsk()), group);
   caption_->setObjectName(QStringLiteral("clientsAskCaption"));
-  keepTextColour(*caption_, captionTextColor(headerPalette()));
+  caption_->setTextFormat(Qt::PlainText);
   row->addWidget(caption_);
   endpoint_ = new QLabel(group);
   endpoint_->setObjectName(QStringLiteral("endpointLabel"));
@@ -150,6 +150,10 @@ QWidget* HeaderBar::makeClientAddress() {
   });
   row->addWidget(copy_);
   return group;
+}
+
+QSize HeaderBar::minimumSizeHint() const {
+  return {sizeHint().width(), QWidget::minimumSizeHint().height()};
 }
 
 void HeaderBar::showModel() {

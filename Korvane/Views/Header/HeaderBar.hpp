@@ -10,7 +10,6 @@ class QToolButton;
 namespace korvane {
 
 class AnchoredPopup;
-class HeaderCaption;
 class PortField;
 class StatusDot;
 class CommandActions;
@@ -30,11 +29,15 @@ class HeaderBar : public QWidget {
   PortField& portField() { return *portField_; }
   QToolButton& deviceButton() { return *deviceButton_; }
   AnchoredPopup& settingsPopover() { return *settingsPopover_; }
-  HeaderCaption& clientsAskCaption() { return *caption_; }
+  QLabel& clientsAskCaption() { return *caption_; }
   QLabel& endpointLabel() { return *endpoint_; }
   QToolButton& copyButton() { return *copy_; }
   StatusDot& statusDot() { return *statusDot_; }
   QToolButton& startStopButton() { return *startStop_; }
+
+  // Every control and text at the width it asks for: none of them gives way, the window does not
+  // get narrower than that.
+  QSize minimumSizeHint() const override;
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -53,7 +56,7 @@ class HeaderBar : public QWidget {
   PortField* portField_ = nullptr;
   QToolButton* deviceButton_ = nullptr;
   AnchoredPopup* settingsPopover_ = nullptr;
-  HeaderCaption* caption_ = nullptr;
+  QLabel* caption_ = nullptr;
   QLabel* endpoint_ = nullptr;
   QToolButton* copy_ = nullptr;
   StatusDot* statusDot_ = nullptr;

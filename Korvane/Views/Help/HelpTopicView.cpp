@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 #include <QStringList>
+#include <QStyle>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <QtMath>
@@ -350,6 +352,13 @@ HelpTopicView::HelpTopicView(l10n::HelpTopic topic, HelpPageSettings settings, Q
   rebuild();
 }
 
+QSize HelpTopicView::minimumSizeHint() const {
+  const QSize scrolling = QScrollArea::minimumSizeHint();
+  if (widget() == nullptr) return scrolling;
+  const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+  return {widget()->minimumSizeHint().width() + scrollBar + 2 * frameWidth(), scrolling.height()};
+}
+
 void HelpTopicView::changeEvent(QEvent* event) {
   QScrollArea::changeEvent(event);
   if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) rebuild();
@@ -379,6 +388,7 @@ void HelpTopicView::rebuild() {
   builder.title(topic_);
   for (const auto& block : topic_.blocks) builder.block(block);
   builder.finish();
+  updateGeometry();  // the page's least width comes with its texts and their font
 }
 
 }  // namespace korvane

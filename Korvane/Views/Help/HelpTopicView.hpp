@@ -27,6 +27,10 @@ class HelpTopicView : public QScrollArea {
 
   const l10n::HelpTopic& topic() const { return topic_; }
 
+  // As wide as the page's widest piece that cannot wrap (a word of the title or of a text, a key of
+  // the shortcut table) with the page's insets and the scroll bar: narrower, the page would be cut.
+  QSize minimumSizeHint() const override;
+
  protected:
   void changeEvent(QEvent* event) override;
 

@@ -1,15 +1,20 @@
 #include "Korvane/Views/Help/HelpView.hpp"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <QtMath>
 #include <algorithm>
 
 #include "Korvane/Views/Style/BrandColors.hpp"
@@ -28,12 +33,34 @@ constexpr QSize kMinimumSize(720, 460);
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kSymbolRole = Qt::UserRole + 1;
 constexpr int kRowHeight = 26;
+constexpr int kRowPadding = 3;  // above and below a title of two lines or more
 
 // The selected topic's title and symbol read on the selection like a selected row of the object
 // table: the accent's teal or a scheme's light selected text on a light blue selection would not.
+// A title wider than the sidebar wraps between its words, and its row grows with its lines.
 class TopicDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const auto* list = qobject_cast<const QAbstractItemView*>(option.widget);
+    if (list == nullptr) return QStyledItemDelegate::sizeHint(option, index);
+    QStyleOptionViewItem row = option;
+    initStyleOption(&row, index);
+    row.rect = QRect(0, 0, list->viewport()->width(), kRowHeight);
+    row.features |= QStyleOptionViewItem::WrapText;
+    // The title's lines at the width the style leaves it beside the symbol, inside its margins.
+    const QStyle* style = list->style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    const int width = style->subElementRect(QStyle::SE_ItemViewItemText, &row, list).width() - 2 * margin;
+    QTextDocument lines;
+    lines.setDocumentMargin(0);
+    lines.setDefaultFont(row.font);
+    lines.setPlainText(row.text);
+    lines.setTextWidth(std::max(1, width));
+    const int height = qCeil(lines.size().height());
+    return {row.rect.width(), std::max(kRowHeight, height + 2 * kRowPadding)};
+  }
 
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
@@ -68,8 +95,9 @@ HelpView::HelpView(std::vector<l10n::HelpTopic> topics, HelpPageSettings setting
   topicList_->setSelectionMode(QAbstractItemView::SingleSelection);
   topicList_->setFrameShape(QFrame::NoFrame);
   topicList_->setIconSize(QSize(16, 16));
-  topicList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // long titles are cut with an ellipsis
-  topicList_->setTextElideMode(Qt::ElideRight);
+  topicList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  topicList_->setWordWrap(true);  // a title wider than the sidebar takes more lines
+  topicList_->setResizeMode(QListView::Adjust);
   topicList_->setItemDelegate(new TopicDelegate(topicList_));
   column->addWidget(topicList_, 1);
 
@@ -90,6 +118,7 @@ HelpView::HelpView(std::vector<l10n::HelpTopic> topics, HelpPageSettings setting
   setStretchFactor(0, 0);
   setStretchFactor(1, 1);
 
+  connect(this, &QSplitter::splitterMoved, this, [this] { dividerPlaced_ = true; });
   connect(searchField_, &QLineEdit::textChanged, this, &HelpView::searchChanged);
   connect(topicList_, &QListWidget::itemSelectionChanged, this, &HelpView::rowSelected);
   fillList();
@@ -114,9 +143,9 @@ bool HelpView::eventFilter(QObject* watched, QEvent* event) {
   return QSplitter::eventFilter(watched, event);
 }
 
-int HelpView::sidebarWidthForTitles() const {
-  // Each row as the list's style lays it out to draw it: the symbol and the whole title, each with
-  // the style's margins, in the font the list draws with now.
+int HelpView::rowWidth(const QString& title) const {
+  // The row as the list's style lays it out to draw it: the symbol and the title, each with the
+  // style's margins, in the font the list draws with now.
   QStyleOptionViewItem row;
   row.initFrom(topicList_);
   row.widget = topicList_;
@@ -126,27 +155,104 @@ int HelpView::sidebarWidthForTitles() const {
   row.decorationSize = topicList_->iconSize();
   row.decorationPosition = QStyleOptionViewItem::Left;
   row.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-  int widest = 0;
-  for (const auto& topic : state_.topics()) {
-    row.text = QString::fromStdString(topic.title);
-    widest = std::max(
-        widest,
-        topicList_->style()->sizeFromContents(QStyle::CT_ItemViewItem, &row, QSize(), topicList_).width());
-  }
+  row.text = title;
+  return topicList_->style()->sizeFromContents(QStyle::CT_ItemViewItem, &row, QSize(), topicList_).width();
+}
+
+int HelpView::sidebarAround(int rows) const {
   // Around the rows: the list's frame, its scroll bar while it scrolls, the sidebar's margins.
   const QScrollBar* scrollBar = topicList_->verticalScrollBar();
   const int scrollBarWidth = scrollBar->maximum() > scrollBar->minimum() ? scrollBar->sizeHint().width() : 0;
   const QMargins margins = sidebar_->layout()->contentsMargins();
-  return widest + 2 * topicList_->frameWidth() + scrollBarWidth + margins.left() + margins.right();
+  return rows + 2 * topicList_->frameWidth() + scrollBarWidth + margins.left() + margins.right();
+}
+
+int HelpView::sidebarWidthForTitles() const {
+  int widest = 0;
+  for (const auto& topic : state_.topics())
+    widest = std::max(widest, rowWidth(QString::fromStdString(topic.title)));
+  return sidebarAround(widest);
+}
+
+int HelpView::sidebarLeastWidth() const {
+  // The rows wrap between words: the widest word of a title stands whole.
+  int widestWord = 0;
+  for (const auto& topic : state_.topics()) {
+    const QStringList words = QString::fromStdString(topic.title).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& word : words) widestWord = std::max(widestWord, rowWidth(word));
+  }
+  // The search field's prompt stands whole: the field draws it inside its frame, two pixels in
+  // from either side, with room for the cursor.
+  QStyleOptionFrame field;
+  field.initFrom(searchField_);
+  field.lineWidth = searchField_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &field, searchField_);
+  const QMargins textMargins = searchField_->textMargins();
+  const int prompt =
+      qCeil(QFontMetricsF(searchField_->font()).horizontalAdvance(searchField_->placeholderText())) + 2 * 2 +
+      2 + textMargins.left() + textMargins.right();
+  const int fieldWidth =
+      searchField_->style()
+          ->sizeFromContents(QStyle::CT_LineEdit, &field, QSize(prompt, searchField_->fontMetrics().height()),
+                             searchField_)
+          .width();
+  const QMargins margins = sidebar_->layout()->contentsMargins();
+  return std::max(
+      {kSidebarMinimumWidth, sidebarAround(widestWord), fieldWidth + margins.left() + margins.right()});
+}
+
+int HelpView::pageLeastWidth() const {
+  return currentPage_ != nullptr ? currentPage_->minimumSizeHint().width() : 0;
+}
+
+void HelpView::keepLeastSizes() {
+  if (searchField_ == nullptr || topicList_ == nullptr) return;  // still being built
+  const int sidebar = sidebarLeastWidth();
+  const int page = pageLeastWidth();
+  if (sidebar_->minimumWidth() != sidebar) sidebar_->setMinimumWidth(sidebar);
+  // A page that now needs more room than the divider leaves it (a larger font, another topic)
+  // takes it from the sidebar, down to the sidebar's least.
+  const QList<int> current = sizes();
+  if (current.size() == 2 && current[1] < page && current[0] > sidebar) {
+    const int total = current[0] + current[1];
+    const int width = std::max(sidebar, total - page);
+    setSizes({width, total - width});
+  }
+  // The window holds the sidebar and the page at their least; at the usual text sizes that is
+  // its own least size, a large font may need more.
+  const QSize least(std::max(kMinimumSize.width(), sidebar + handleWidth() + page), kMinimumSize.height());
+  if (minimumSize() == least) return;
+  setMinimumSize(least);
+  updateGeometry();  // the window's layout takes the new least size
 }
 
 void HelpView::fitSidebar() {
+  keepLeastSizes();
   const QList<int> current = sizes();
   if (current.size() < 2) return;
-  const int width = std::max(kSidebarWidth, sidebarWidthForTitles());
+  const int total = std::max(current[0] + current[1], minimumWidth() - handleWidth());
+  // Wide enough for the longest title as long as the page keeps the room it has beside a sidebar of
+  // the usual width in the window's least size, and its own least width: in the least window the
+  // titles wrap, in a wider one they stand on one line.
+  const int least = sidebar_->minimumWidth();
+  const int page = std::max(pageLeastWidth(), kMinimumSize.width() - kSidebarWidth - handleWidth());
+  const int width =
+      std::clamp(std::max(kSidebarWidth, sidebarWidthForTitles()), least, std::max(least, total - page));
   if (current[0] == width) return;
-  const int total = std::max(current[0] + current[1], kMinimumSize.width());
   setSizes({width, total - width});
+}
+
+void HelpView::resizeEvent(QResizeEvent* event) {
+  QSplitter::resizeEvent(event);
+  // Until the user places the divider, the window's width sets it: the sidebar's titles wrap in a
+  // narrow window and stand on one line in a wide one.
+  if (!dividerPlaced_) fitSidebar();
+}
+
+bool HelpView::event(QEvent* event) {
+  const bool handled = QSplitter::event(event);
+  // A page's least width changes with its topic and its font.
+  if (event->type() == QEvent::LayoutRequest) keepLeastSizes();
+  return handled;
 }
 
 void HelpView::changeEvent(QEvent* event) {
@@ -176,8 +282,7 @@ void HelpView::fillList() {
   for (const auto* topic : listed) {
     auto* item = new QListWidgetItem(QString::fromStdString(topic->title), topicList_);
     item->setData(kIdRole, QString::fromStdString(topic->id));
-    item->setToolTip(item->text());  // the whole title where a narrow sidebar cuts it
-    item->setSizeHint(QSize(0, kRowHeight));
+    item->setToolTip(item->text());
     const QString symbol = QString::fromStdString(topic->symbol);
     item->setData(kSymbolRole, symbol);
     item->setIcon(QIcon(SymbolIcon::pixmap(symbol, QSize(16, 16), tint, devicePixelRatioF())));
@@ -194,6 +299,7 @@ void HelpView::showSelectedTopic() {
   if (!topic) return;
   currentPage_ = new HelpTopicView(*topic, settings_, detail_);
   detail_->layout()->addWidget(currentPage_);
+  keepLeastSizes();
 }
 
 }  // namespace korvane

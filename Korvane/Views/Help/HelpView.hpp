@@ -33,6 +33,8 @@ class HelpView : public QSplitter {
   HelpTopicView* currentPage() const { return currentPage_; }
 
  protected:
+  bool event(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -41,9 +43,20 @@ class HelpView : public QSplitter {
   void rowSelected();
   void fillList();
   void showSelectedTopic();
-  // The sidebar's width at which every title of the list shows whole.
+  // The width of a row of the list that shows `title` on one line.
+  int rowWidth(const QString& title) const;
+  // The sidebar's width around rows of that width.
+  int sidebarAround(int rows) const;
+  // The sidebar's width at which every title of the list shows whole on one line.
   int sidebarWidthForTitles() const;
-  // Gives the sidebar that width, or the usual width where that is more; the page takes the rest.
+  // The narrowest the sidebar gets: the search field's prompt and every word of a title stand whole.
+  int sidebarLeastWidth() const;
+  // The narrowest the page gets without cutting its content; none while no page is on show.
+  int pageLeastWidth() const;
+  // Holds the sidebar and the page at least at those widths, and the window wide enough for both.
+  void keepLeastSizes();
+  // Gives the sidebar the width of its titles, or the usual width where that is more, as long as
+  // the page keeps its least width beside it; the page takes the rest.
   void fitSidebar();
 
   HelpViewState state_;
@@ -55,6 +68,7 @@ class HelpView : public QSplitter {
   QWidget* detail_ = nullptr;
   HelpTopicView* currentPage_ = nullptr;
   bool listScrolls_ = false;
+  bool dividerPlaced_ = false;  // the user has dragged the divider
 };
 
 }  // namespace korvane

@@ -14,7 +14,6 @@
 #include "Korvane/Model/QtText.hpp"
 #include "Korvane/Views/Controls/HeadElidedLabel.hpp"
 #include "Korvane/Views/Header/HeaderBar.hpp"
-#include "Korvane/Views/Header/HeaderCaption.hpp"
 #include "Korvane/Views/Header/PortField.hpp"
 #include "Korvane/Views/Header/StatusDot.hpp"
 #include "Korvane/Views/Log/Footer.hpp"
@@ -71,13 +70,15 @@ class HeaderWidthTest : public WindowFixture, public ::testing::WithParamInterfa
             {"Start/Stop", &header().startStopButton()}};
   }
 
+  // A control's new size hint reaches the window's layout through more than one turn of the event
+  // loop.
   void resizeTo(int width) {
     window().resize(width, MainWindow::minimumContentSize.height() + 100);
-    QApplication::processEvents();
+    for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
   }
 
-  // At the window's current width: every text and control at least at its size hint, the caption
-  // at least at its least, and each one clear of the next.
+  // At the window's current width: every text and control at least at its size hint, and each one
+  // clear of the next.
   void expectNothingCut() {
     const int width = window().width();
     SCOPED_TRACE(::testing::Message() << "window width " << width);
@@ -86,11 +87,7 @@ class HeaderWidthTest : public WindowFixture, public ::testing::WithParamInterfa
                                    header().portField().box()};
     for (const auto& [name, widget] : controls()) {
       ASSERT_NE(widget, nullptr) << name;
-      if (widget == &header().clientsAskCaption()) {
-        EXPECT_GE(widget->width(), widget->minimumSizeHint().width()) << name;
-      } else {
-        parts.push_back(widget);
-      }
+      parts.push_back(widget);
     }
     for (QWidget* part : parts) {
       if (!part->isVisible()) continue;
@@ -111,9 +108,8 @@ class HeaderWidthTest : public WindowFixture, public ::testing::WithParamInterfa
   QFont before_;
 };
 
-// At the window's least width and every width above it: no segment, button label, port or
-// endpoint is cut. The "Clients ask" caption gives way first; the window is wider than its
-// least size only where the header needs it even with the caption cut short.
+// At the window's least width and every width above it: no segment, button label, port, caption
+// or endpoint is cut; the window is wider than its least size where the header needs it.
 TEST_P(HeaderWidthTest, NothingInTheHeaderIsCutAtAnyWidthOfTheWindow) {
   SCOPED_TRACE(::testing::Message() << "language " << l10n::currentLanguage() << ", font "
                                     << QApplication::font().pointSizeF() << " pt");
@@ -131,24 +127,10 @@ TEST_P(HeaderWidthTest, NothingInTheHeaderIsCutAtAnyWidthOfTheWindow) {
     EXPECT_TRUE(showsWholeText(*header().portField().lineEdit())) << port;
   }
   model->setPortText("BAC1");
-  resizeTo(1);
-  HeaderCaption& caption = header().clientsAskCaption();
-  if (least > MainWindow::minimumContentSize.width()) {
-    EXPECT_TRUE(caption.isCut()) << "the caption gave way before the window grew";
-    EXPECT_EQ(caption.toolTip(), caption.caption());
-  }
-
-  bool wholeCaption = false;
   for (int width = least; width <= least + 320; width += 8) {
     resizeTo(width);
     expectNothingCut();
-    if (wholeCaption) {
-      EXPECT_FALSE(caption.isCut()) << "a wider window never cuts the caption again";
-    }
-    wholeCaption = !caption.isCut();
   }
-  EXPECT_TRUE(wholeCaption);
-  EXPECT_TRUE(caption.toolTip().isEmpty());
 
   // Running, the button says Stop in the same width; the header does not move.
   resizeTo(least);

@@ -5,15 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QTableView>
 #include <QTest>
 #include <QToolTip>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
+#include <tuple>
+#include <utility>
 
+#include "Korvane/Model/ObjectColumns.hpp"
 #include "Korvane/Views/Style/BrandColors.hpp"
+#include "Korvane/Views/Style/ThemedPickerBox.hpp"
 #include "Korvane/Views/Window/MainWindow.hpp"
 #include "TableFixture.hpp"
 #include "WidgetEvents.hpp"
@@ -89,8 +97,17 @@ TEST_F(TableFont, PickersKeepWholeLettersAsTheRowsGrowWithTheFont) {
   QApplication::setFont(font);
   auto view = makeView();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  // The usual font keeps the compact rows: 26 pixels, or a little more where the font's own line
+  // is tall, as in a picker of that font (Noto's takes 23 pixels where DejaVu's takes 17) or in the
+  // monospaced font of the values.
   const int compactRow = view->table()->verticalHeader()->defaultSectionSize();
-  EXPECT_EQ(compactRow, 26) << "the usual font keeps the compact rows";
+  QComboBox picker;
+  picker.setFont(view->table()->font());
+  ThemedPickerBox::apply(&picker);
+  picker.addItem(QStringLiteral("Spring"));
+  const int tallestContent = std::max(
+      picker.sizeHint().height(), QFontMetrics(QFontDatabase::systemFont(QFontDatabase::FixedFont)).height());
+  EXPECT_LE(compactRow, std::max(26, tallestContent + 8)) << "the usual font keeps the compact rows";
   check(*view, 9);
   for (const int pointSize : {12, 13, 14}) {
     font.setPointSize(pointSize);
@@ -167,12 +184,34 @@ class ColumnTitles : public testing::WindowFixture {
   }
 };
 
+// At the narrowest window and a wider one, and with the column whose title needs the most beyond
+// its least width dragged down to that width, so that some title is cut whatever the font.
 TEST_F(ColumnTitles, ATitleThatDoesNotFitEndsInAnEllipsisAndShowsItsFullTextAsTooltip) {
-  for (const int width : {MainWindow::minimumContentSize.width(), 1180}) {
-    SCOPED_TRACE(width);
+  enum class Columns { fitted, oneAtItsLeast };
+  const struct {
+    int width;
+    Columns columns;
+  } cases[] = {{MainWindow::minimumContentSize.width(), Columns::fitted},
+               {1180, Columns::fitted},
+               {MainWindow::minimumContentSize.width(), Columns::oneAtItsLeast}};
+  for (const auto& [width, columns] : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << width << (columns == Columns::fitted ? "" : ", one column at its least"));
     window().resize(width, 700);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     QCoreApplication::processEvents();
+    if (columns == Columns::oneAtItsLeast) {
+      int dragged = 0;
+      int beyond = std::numeric_limits<int>::min();
+      for (int section = 0; section < header().count(); ++section) {
+        const QString title = header().model()->headerData(section, Qt::Horizontal).toString();
+        const int need = header().fontMetrics().horizontalAdvance(title) -
+                         columnLayout(static_cast<ObjectColumn>(section)).minimum;
+        if (need > beyond) std::tie(dragged, beyond) = std::pair(section, need);
+      }
+      header().resizeSection(dragged, columnLayout(static_cast<ObjectColumn>(dragged)).minimum);
+      QCoreApplication::processEvents();
+    }
     const QImage image = header().viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QFontMetrics metrics(header().font());
     const int margin = header().style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header());
@@ -204,8 +243,8 @@ TEST_F(ColumnTitles, ATitleThatDoesNotFitEndsInAnEllipsisAndShowsItsFullTextAsTo
       EXPECT_LE(inkRows(image, ellipsis, ground).height(), metrics.ascent() / 3)
           << title.toStdString() << " is cut without an ellipsis";
     }
-    if (width == MainWindow::minimumContentSize.width()) {
-      EXPECT_GT(shortened, 0) << "the narrowest window shortens some title";
+    if (columns == Columns::oneAtItsLeast) {
+      EXPECT_GT(shortened, 0) << "the dragged column shortens its title";
     }
   }
 }

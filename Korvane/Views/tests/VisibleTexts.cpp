@@ -308,15 +308,17 @@ class Walk {
         option.rect = cell;
         option.font = entry.font;
         option.fontMetrics = QFontMetrics(entry.font);
-        option.text = entry.text;
+        // The style's text rect is the text's own box within the cell: asked for a line wider than
+        // any cell, it is the room the cell gives.
+        option.text = QString(1000, QLatin1Char('W'));
         option.features = QStyleOptionViewItem::HasDisplay;
         if (!index.data(Qt::DecorationRole).isNull()) {
           option.features |= QStyleOptionViewItem::HasDecoration;
           option.decorationSize = view.iconSize().isValid() ? view.iconSize() : QSize(16, 16);
         }
-        if (wordWrap) option.features |= QStyleOptionViewItem::WrapText;
-        entry.rect = style->subElementRect(QStyle::SE_ItemViewItemText, &option, &view)
-                         .adjusted(margin, 0, -margin, 0);
+        // Across, the room the style leaves the text; down, the whole cell.
+        const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &option, &view);
+        entry.rect = QRect(text.left() + margin, cell.top(), text.width() - 2 * margin, cell.height());
         if (wordWrap) {
           entry.layout = TextLayout::wordWrapped;
         } else if (view.textElideMode() != Qt::ElideNone) {
