@@ -7,6 +7,7 @@
 #include <QStyleOptionFrame>
 
 #include "Korvane/Views/Style/SymbolIcon.hpp"
+#include "Korvane/Views/Style/TextColour.hpp"
 
 namespace korvane {
 namespace {
@@ -27,6 +28,7 @@ QStringView trimmedOfSpaces(QStringView text) {
 LiveNumberField::LiveNumberField(NumberKind kind, const QString& placeholder, QWidget* parent)
     : QLineEdit(parent), format_(kind) {
   setPlaceholderText(placeholder);
+  keepPlaceholderColour(*this);
   setText(format_.text(value_));
   // textEdited comes only from the user; setText from the program never commits.
   connect(this, &QLineEdit::textEdited, this, &LiveNumberField::userEdited);

@@ -15,6 +15,7 @@
 #include "Korvane/Views/Controls/FormSection.hpp"
 #include "Korvane/Views/Controls/LiveNumberField.hpp"
 #include "Korvane/Views/Controls/SwitchToggle.hpp"
+#include "Korvane/Views/Style/TextColour.hpp"
 #include "Korvane/Views/Style/TextSizes.hpp"
 #include "Localization/L10n.hpp"
 #include "SimulatorCore/DeviceConfiguration.hpp"
@@ -71,6 +72,7 @@ DeviceSettingsView::DeviceSettingsView(SimulatorModel& model, QWidget* parent)
   // without showing anything of it.
   password_->setPlaceholderText(model_.device().hasPassword() ? QStringLiteral("••••••••")
                                                               : toQString(l10n::Device::none()));
+  keepPlaceholderColour(*password_);
   management->rows().addRow(toQString(l10n::Device::password()), password_);
 
   auto* behaviour =

@@ -61,7 +61,9 @@ HeaderBar::HeaderBar(SimulatorModel& model, CommandActions& actions, QWidget* pa
   deviceButton_->setObjectName(QStringLiteral("deviceButton"));
   deviceButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   deviceButton_->setToolTip(toQString(l10n::Header::deviceButtonHelp()));
-  deviceButton_->setIcon(headerSymbol(QStringLiteral("slider.horizontal.3")));
+  deviceButton_->setIcon(
+      headerSymbol(QStringLiteral("slider.horizontal.3"),
+                   headerControlPalette(headerTintGround(buttonTint)).color(QPalette::ButtonText)));
   deviceButton_->setStyleSheet(headerButtonStyleSheet());
   row->addWidget(deviceButton_);
   settingsPopover_ = new AnchoredPopup(
@@ -172,10 +174,11 @@ void HeaderBar::showState() {
 }
 
 void HeaderBar::styleStartStop() {
+  const StartStopTint tint = model_.isRunning() ? StartStopTint::running : StartStopTint::stopped;
+  const QColor text = headerControlPalette(startStopGround(tint)).color(QPalette::ButtonText);
   startStop_->setIcon(
-      headerSymbol(model_.isRunning() ? QStringLiteral("stop.fill") : QStringLiteral("play.fill")));
-  startStop_->setStyleSheet(
-      startStopStyleSheet(model_.isRunning() ? StartStopTint::running : StartStopTint::stopped));
+      headerSymbol(model_.isRunning() ? QStringLiteral("stop.fill") : QStringLiteral("play.fill"), text));
+  startStop_->setStyleSheet(startStopStyleSheet(tint));
 }
 
 // The header keeps its own colours whatever the window's scheme. A change of the desktop's

@@ -2,8 +2,28 @@
 
 #include "Korvane/Views/Style/BrandColors.hpp"
 #include "Korvane/Views/Style/SymbolIcon.hpp"
+#include "Korvane/Views/Style/TextColour.hpp"
 
 namespace korvane {
+
+namespace {
+
+// How strongly a disabled control's text shows its colour (of 255).
+constexpr int disabledTextAlpha = 110;
+
+QColor white(int alpha) {
+  return {255, 255, 255, alpha};
+}
+
+// The text rules of a control on `ground`: its colour, and fainter while disabled.
+QString textRules(const QString& selector, const QColor& ground) {
+  const QPalette palette = headerControlPalette(ground);
+  return QStringLiteral("%1 { color: %2; } %1:disabled { color: %3; }")
+      .arg(selector, styleSheetColour(palette.color(QPalette::Active, QPalette::ButtonText)),
+           styleSheetColour(palette.color(QPalette::Disabled, QPalette::ButtonText)));
+}
+
+}  // namespace
 
 QPalette headerPalette() {
   QPalette palette;
@@ -27,42 +47,68 @@ QPalette headerPalette() {
   palette.setColor(QPalette::ToolTipBase, QColor(40, 40, 40));
   palette.setColor(QPalette::ToolTipText, text);
   for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-    palette.setColor(QPalette::Disabled, role, QColor(255, 255, 255, 110));
+    palette.setColor(QPalette::Disabled, role, white(disabledTextAlpha));
   }
   return palette;
 }
 
-QIcon headerSymbol(const QString& name) {
-  return SymbolIcon::icon(name, Qt::white);
+QColor headerTintGround(int tint) {
+  const QColor teal = headerBackgroundColor();
+  const auto over = [tint](int channel) { return channel + ((255 - channel) * tint + 127) / 255; };
+  return {over(teal.red()), over(teal.green()), over(teal.blue())};
+}
+
+QPalette headerControlPalette(const QColor& ground) {
+  QPalette palette = headerPalette();
+  const QColor text = textColourOn(ground, Qt::white);
+  QColor disabled = text;
+  disabled.setAlpha(disabledTextAlpha);
+  for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button}) palette.setColor(role, ground);
+  for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    palette.setColor(role, text);
+    palette.setColor(QPalette::Disabled, role, disabled);
+  }
+  palette.setColor(QPalette::PlaceholderText, captionTextColor(palette));
+  return palette;
+}
+
+QIcon headerSymbol(const QString& name, const QColor& colour) {
+  return SymbolIcon::icon(name, colour);
 }
 
 QString segmentedStyleSheet() {
+  const QString segment = QStringLiteral("QPushButton#segment");
   return QStringLiteral(
-      "QPushButton#segment { color: white; background: rgba(255,255,255,30); border: 1px solid "
-      "rgba(255,255,255,64); padding: 3px 10px; }"
-      "QPushButton#segment[segment='leading'] { border-top-left-radius: 6px; border-bottom-left-radius: 6px; "
-      "}"
-      "QPushButton#segment[segment='trailing'] { border-top-right-radius: 6px; border-bottom-right-radius: "
-      "6px; }"
-      "QPushButton#segment:checked { background: rgba(255,255,255,90); }"
-      "QPushButton#segment:disabled { color: rgba(255,255,255,110); }");
+             "%1 { background: %2; border: 1px solid rgba(255,255,255,64); padding: 3px 10px; }"
+             "%1[segment='leading'] { border-top-left-radius: 6px; border-bottom-left-radius: 6px; }"
+             "%1[segment='trailing'] { border-top-right-radius: 6px; border-bottom-right-radius: 6px; }"
+             "%1:checked { background: %3; }")
+             .arg(segment, styleSheetColour(white(segmentTint)),
+                  styleSheetColour(white(selectedSegmentTint))) +
+         textRules(segment, headerTintGround(segmentTint)) +
+         textRules(segment + QStringLiteral(":checked"), headerTintGround(selectedSegmentTint));
 }
 
 QString headerButtonStyleSheet() {
+  const QString button = QStringLiteral("QToolButton");
   return QStringLiteral(
-      "QToolButton { color: white; background: rgba(255,255,255,46); border: none; border-radius: 6px; "
-      "padding: 3px 8px; }"
-      "QToolButton:pressed { background: rgba(255,255,255,80); }");
+             "%1 { background: %2; border: none; border-radius: 6px; padding: 3px 8px; }"
+             "%1:pressed { background: %3; }")
+             .arg(button, styleSheetColour(white(buttonTint)), styleSheetColour(white(pressedButtonTint))) +
+         textRules(button, headerTintGround(buttonTint)) +
+         textRules(button + QStringLiteral(":pressed"), headerTintGround(pressedButtonTint));
+}
+
+QColor startStopGround(StartStopTint tint) {
+  return tint == StartStopTint::running ? warningColor() : headerTintGround(startTint);
 }
 
 QString startStopStyleSheet(StartStopTint tint) {
-  const QString background = tint == StartStopTint::running ? warningColor().name(QColor::HexRgb)
-                                                            : QStringLiteral("rgba(255,255,255,64)");
-  return QStringLiteral(
-             "QToolButton { color: white; background: %1; border: none; border-radius: 6px; padding: 4px "
-             "10px; }"
-             "QToolButton:disabled { color: rgba(255,255,255,110); }")
-      .arg(background);
+  const QString button = QStringLiteral("QToolButton");
+  const QColor background = tint == StartStopTint::running ? warningColor() : white(startTint);
+  return QStringLiteral("%1 { background: %2; border: none; border-radius: 6px; padding: 4px 10px; }")
+             .arg(button, styleSheetColour(background)) +
+         textRules(button, startStopGround(tint));
 }
 
 }  // namespace korvane

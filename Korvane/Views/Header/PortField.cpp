@@ -34,8 +34,6 @@ constexpr int editInnerMargins = 2 * 2 + 2;
 constexpr int boxSpacing = 4;
 constexpr int readoutSpacing = 10;  // the header row's spacing
 constexpr QMargins boxMargins(7, 3, 4, 3);
-constexpr double lockedFill = 0.08;
-constexpr double openFill = 0.18;
 constexpr double usableBorder = 0.25;
 const QColor invalidBorder(255, 59, 48, 204);
 
@@ -65,7 +63,7 @@ class PortBox : public QWidget {
     QPainter painter(this);
     const QColor white(Qt::white);
     paintThemedBox(painter, rect(),
-                   {.fill = withOpacity(white, locked_ ? lockedFill : openFill),
+                   {.fill = QColor(255, 255, 255, locked_ ? lockedPortBoxTint : portBoxTint),
                     .border = locked_ || usable_ ? withOpacity(white, usableBorder) : invalidBorder});
   }
 
@@ -186,12 +184,12 @@ void PortField::refresh() {
   edit_->setEnabled(!locked_);
   menuButton_->setEnabled(!locked_);
 
-  // The header's own colours, kept through a live change of the desktop's appearance, rather than
-  // those of the palette around the box: the primary text colour, or the secondary one (the same,
-  // fainter) while locked. The box shows through the field.
-  const QColor primary = headerPalette().color(QPalette::WindowText);
-  const QColor secondary = withOpacity(primary, secondaryOpacity);
-  const QColor content = locked_ ? secondary : primary;
+  // The header's own colours for the box's ground, kept through a live change of the desktop's
+  // appearance, rather than those of the palette around the box: the primary text colour, or the
+  // secondary one while locked. The box shows through the field.
+  const QPalette onBox = headerControlPalette(headerTintGround(locked_ ? lockedPortBoxTint : portBoxTint));
+  const QColor secondary = onBox.color(QPalette::PlaceholderText);
+  const QColor content = locked_ ? secondary : onBox.color(QPalette::Text);
   keepTextColour(*edit_, content, QStringLiteral("background: transparent;"));
   keepPaletteColour(*edit_, QPalette::PlaceholderText, secondary);
   menuButton_->setIcon(SymbolIcon::icon(QStringLiteral("chevron.up.chevron.down"), content));

@@ -213,7 +213,7 @@ class PageBuilder {
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->setSpacing(10);
     const QFont font = fontFor(TextStyle::largeTitle, font_, QFont::DemiBold);
-    const QColor accent = accentColor(palette_);
+    const QColor accent = readableAccentColor(palette_, CaptionGround::window);
     const int symbolSize = QFontMetrics(font).ascent();
     rowLayout->addWidget(symbolLabel(topic.symbol, accent, symbolSize, row), 0, Qt::AlignVCenter);
     auto* text = new QLabel(QString::fromStdString(topic.title), row);
@@ -255,7 +255,7 @@ class PageBuilder {
       auto* row = new QHBoxLayout;
       row->setSpacing(8);
       auto* bullet = new QLabel(QStringLiteral("•"), list);
-      setTextColor(bullet, accentColor(palette_));
+      setTextColor(bullet, readableAccentColor(palette_, CaptionGround::window));
       row->addWidget(bullet, 0, Qt::AlignTop);
       row->addWidget(markdownLabel(item, "helpBulletItem", list), 1);
       listLayout->addLayout(row);

@@ -88,6 +88,7 @@ HelpView::HelpView(std::vector<l10n::HelpTopic> topics, HelpPageSettings setting
   searchField_ = new QLineEdit(sidebar);
   searchField_->setPlaceholderText(QString::fromStdString(l10n::Help::searchPrompt(settings_.language)));
   searchField_->setClearButtonEnabled(true);
+  keepPlaceholderColour(*searchField_);
   column->addWidget(searchField_);
 
   topicList_ = new QListWidget(sidebar);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 
 namespace korvane {
 
@@ -36,27 +37,32 @@ QColor shownOver(const QColor& colour, const QColor& ground) {
   return mixed(ground, opaque, colour.alphaF());
 }
 
-// The first of `from` moved towards `to` in hundredths that `fits`: no further than it must; `to`
+// The first of `from` moved towards `to` in hundredths that `fits`: no further than it must; none
 // when none does.
 template <typename Fits>
-QColor movedUntil(const QColor& from, const QColor& to, Fits fits) {
+std::optional<QColor> movedUntil(const QColor& from, const QColor& to, Fits fits) {
   constexpr int steps = 100;
   for (int step = 0; step <= steps; ++step) {
     const QColor colour = mixed(from, to, static_cast<double>(step) / steps);
     if (fits(colour)) return colour;
   }
-  return to;
+  return std::nullopt;
 }
 
 // `colour` as it shows over the palette's `ground`, moved towards the palette's `text` colour until
-// it reads on every one of `grounds`.
+// it reads on every one of `grounds`: in thin strokes, or where no colour does, in a word's stems.
 QColor readableOver(const QColor& colour, const QPalette& palette, QPalette::ColorRole text,
                     QPalette::ColorRole ground, std::initializer_list<QColor> grounds) {
-  return movedUntil(shownOver(colour, palette.color(QPalette::Active, ground)),
-                    palette.color(QPalette::Active, text), [&](const QColor& candidate) {
-                      return std::all_of(grounds.begin(), grounds.end(),
-                                         [&](const QColor& under) { return readsOn(candidate, under); });
-                    });
+  const QColor from = shownOver(colour, palette.color(QPalette::Active, ground));
+  const QColor to = palette.color(QPalette::Active, text);
+  for (const StrokeCover cover : {StrokeCover::thin, StrokeCover::word}) {
+    const auto readable = movedUntil(from, to, [&](const QColor& candidate) {
+      return std::all_of(grounds.begin(), grounds.end(),
+                         [&](const QColor& under) { return readsOn(candidate, under, cover); });
+    });
+    if (readable) return *readable;
+  }
+  return to;
 }
 
 }  // namespace
@@ -67,34 +73,50 @@ double contrastRatio(const QColor& a, const QColor& b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QColor selectedTextColor(const QPalette& palette) {
-  const QColor selection = palette.color(QPalette::Active, QPalette::Highlight);
-  const QColor text = palette.color(QPalette::Active, QPalette::HighlightedText);
-  if (contrastRatio(text, selection) >= readableContrast) return text;
+QColor textColourOn(const QColor& ground, const QColor& preferred) {
+  if (readsOn(preferred, ground)) return preferred;
   const QColor black(Qt::black);
   const QColor white(Qt::white);
-  return contrastRatio(black, selection) >= contrastRatio(white, selection) ? black : white;
+  return contrastRatio(black, ground) >= contrastRatio(white, ground) ? black : white;
 }
 
-bool readsOn(const QColor& text, const QColor& ground) {
-  return contrastRatio(text, ground) >= readableContrast;
+QColor selectedTextColor(const QPalette& palette) {
+  return textColourOn(palette.color(QPalette::Active, QPalette::Highlight),
+                      palette.color(QPalette::Active, QPalette::HighlightedText));
 }
+
+double strokeCoverage(StrokeCover cover) {
+  return cover == StrokeCover::thin ? 0.85 : 0.975;
+}
+
+bool readsOn(const QColor& text, const QColor& ground, StrokeCover cover) {
+  QColor stroke = text.toRgb();
+  stroke.setAlphaF(text.alphaF() * strokeCoverage(cover));
+  return contrastRatio(shownOver(stroke, ground), ground) >= readableContrast;
+}
+
+namespace {
+
+// `colour` as it reads on `ground`: kept where it does, else moved towards the ground's text colour.
+QColor readableOnGround(const QColor& colour, const QPalette& palette, CaptionGround ground) {
+  switch (ground) {
+    case CaptionGround::window:
+      return readableOver(colour, palette, QPalette::WindowText, QPalette::Window,
+                          {palette.color(QPalette::Active, QPalette::Window)});
+    case CaptionGround::base:
+      return readableOver(colour, palette, QPalette::Text, QPalette::Base,
+                          {palette.color(QPalette::Active, QPalette::Base)});
+    case CaptionGround::backdrop:
+      return readableOnBackdrop(colour, palette);
+  }
+  return colour;
+}
+
+}  // namespace
 
 QColor captionTextColor(const QPalette& palette, CaptionGround ground) {
-  switch (ground) {
-    case CaptionGround::window: {
-      const QColor window = palette.color(QPalette::Active, QPalette::Window);
-      return readableOver(secondaryTextColor(palette, QPalette::WindowText), palette, QPalette::WindowText,
-                          QPalette::Window, {window});
-    }
-    case CaptionGround::base: {
-      const QColor base = palette.color(QPalette::Active, QPalette::Base);
-      return readableOver(secondaryTextColor(palette), palette, QPalette::Text, QPalette::Base, {base});
-    }
-    case CaptionGround::backdrop:
-      return readableOnBackdrop(secondaryTextColor(palette), palette);
-  }
-  return palette.color(QPalette::Active, QPalette::Text);
+  const QPalette::ColorRole text = ground == CaptionGround::window ? QPalette::WindowText : QPalette::Text;
+  return readableOnGround(secondaryTextColor(palette, text), palette, ground);
 }
 
 QColor backdropLogoGround(const QPalette& palette) {
@@ -107,8 +129,8 @@ QColor readableOnBackdrop(const QColor& colour, const QPalette& palette) {
                       {palette.color(QPalette::Active, QPalette::Base), backdropLogoGround(palette)});
 }
 
-QColor readableAccentColor(const QPalette& palette) {
-  return readableOnBackdrop(accentColor(palette), palette);
+QColor readableAccentColor(const QPalette& palette, CaptionGround ground) {
+  return readableOnGround(accentColor(palette), palette, ground);
 }
 
 QColor readableWarningColor(const QPalette& palette) {
@@ -131,7 +153,7 @@ QColor switchOffTrackColor(const QPalette& palette) {
     return contrastRatio(track, base) >= controlEdgeContrast &&
            contrastRatio(track, window) >= controlEdgeContrast;
   };
-  return movedUntil(mid, text, standsOut);
+  return movedUntil(mid, text, standsOut).value_or(text);
 }
 
 }  // namespace korvane

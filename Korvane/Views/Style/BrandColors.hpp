@@ -41,12 +41,22 @@ QColor backdropLogoGround(const QPalette& palette);
 // A colour for texts on the backdrop (the table's rows, the log), made opaque over Base: kept
 // where it reads at 4.5:1 on Base and on the logo, else moved towards the text colour just far
 // enough that it does.
+//
+// Every colour worked out so keeps the margin that drawing needs: it reads as drawn in thin
+// strokes; where no colour up to the text colour does (white itself reads only 4.69:1 on the brand
+// teal), as drawn in a word's stems; where none does even so, it is the text colour.
 QColor readableOnBackdrop(const QColor& colour, const QPalette& palette);
 
-// The accent colour for texts on the backdrop (a table's rows, a locked value): where a scheme's
-// Base is too close to the teal for text (a grey Base in a light scheme), the teal moved towards
+// What a text lies on: the window's ground (WindowText on Window: a form's footer, the footer's
+// counters, a popup's hint, the help's page), a list's or a field's ground (Text on Base), or the
+// backdrop behind the table and the log (Text on Base, crossed by the faint logo: the empty table's
+// help, a faint cell, a locked value).
+enum class CaptionGround { window, base, backdrop };
+
+// The accent colour for texts on `ground` (a locked value, the help's titles): where a scheme's
+// ground is too close to the teal for text (a grey ground in a light scheme), the teal moved towards
 // the text colour until it reads at 4.5:1, over the logo too.
-QColor readableAccentColor(const QPalette& palette);
+QColor readableAccentColor(const QPalette& palette, CaptionGround ground = CaptionGround::backdrop);
 
 // The colour of every kind of log line as the log shows it on the palette's backdrop: the kind's
 // own colour, moved as `readableOnBackdrop` moves it.
@@ -55,14 +65,21 @@ LogColours readableLogColours(const QPalette& palette);
 // The contrast ratio of the web's accessibility guidelines, from 1 (none) to 21 (black on white).
 double contrastRatio(const QColor& a, const QColor& b);
 
-// Whether a text in `text` reads on `ground` (at least 4.5:1).
-bool readsOn(const QColor& text, const QColor& ground);
+// How much of a pixel a text's strokes cover where they cover it most. A thin stem of a desktop's
+// sans-serif or monospaced family often falls across two pixel columns or rows, so no pixel of the
+// text shows its colour whole, only this share of it over the ground (measured on DejaVu, Noto and
+// Liberation, their sans-serif and monospaced faces, at 9 to 14 pt): a lone thin stroke (a dash)
+// as little as 85 %, a word at 10 pt or more 97.5 %.
+enum class StrokeCover { thin, word };
+double strokeCoverage(StrokeCover cover);
 
-// What a secondary text lies on: the window's ground (WindowText on Window: a form's footer, the
-// footer's counters, a popup's hint), a list's or a field's ground (Text on Base), or the backdrop
-// behind the table and the log (Text on Base, crossed by the faint logo: the empty table's help, a
-// faint cell).
-enum class CaptionGround { window, base, backdrop };
+// Whether a text in `text` reads on `ground` as it is drawn: at least 4.5:1 where its strokes
+// cover a pixel only so far, not only in the colour as designed.
+bool readsOn(const QColor& text, const QColor& ground, StrokeCover cover = StrokeCover::thin);
+
+// The colour of a text on a ground it does not choose (a selection, a tinted button): `preferred`
+// where it reads there, else black or white, whichever reads better.
+QColor textColourOn(const QColor& ground, const QColor& preferred);
 
 // A secondary text's colour on its ground: the text colour at the secondary opacity over the
 // ground, made opaque, or moved towards the text colour just far enough that it reads at 4.5:1
@@ -95,8 +112,8 @@ inline QColor tertiaryTextColor(const QPalette& palette, QPalette::ColorRole rol
   return color;
 }
 
-// The colour of every text and symbol on a selection: the palette's selected text colour when it
-// reads well on the selection (at least 4.5:1), else black or white, whichever reads better.
+// The colour of every text and symbol on a selection: `textColourOn` the selection, preferring the
+// palette's selected text colour.
 QColor selectedTextColor(const QPalette& palette);
 
 // The track of a switch that is off: the palette's Mid colour where it stands out from the ground

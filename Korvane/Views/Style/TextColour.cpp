@@ -92,6 +92,11 @@ void keepCaptionColour(QWidget& widget, CaptionGround ground) {
                       [ground](const QPalette& palette) { return captionTextColor(palette, ground); });
 }
 
+void keepPlaceholderColour(QWidget& field, CaptionGround ground) {
+  keepColourOfPalette(field, QPalette::PlaceholderText,
+                      [ground](const QPalette& palette) { return captionTextColor(palette, ground); });
+}
+
 void passFontToStyledWidgets(QWidget& window) {
   // Parents come before their children, so each takes the font its parent has just taken.
   for (QWidget* widget : window.findChildren<QWidget*>()) {

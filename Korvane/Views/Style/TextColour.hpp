@@ -31,6 +31,11 @@ void keepPaletteColour(QWidget& widget, QPalette::ColorRole role, const QColor& 
 // desktop theme's own faint colours (a placeholder at half strength) would not read.
 void keepCaptionColour(QWidget& widget, CaptionGround ground = CaptionGround::window);
 
+// A field's placeholder ("None", "Search help", a number's example): it tells what the field
+// wants, so it reads as every secondary caption does, at `captionTextColor` of the field's ground,
+// kept whenever the palette changes. A desktop theme's own placeholder colour is often too faint.
+void keepPlaceholderColour(QWidget& field, CaptionGround ground = CaptionGround::base);
+
 // Qt passes a new font on to no widget that has a style sheet of its own (those whose colours are
 // kept by `keepTextColour`, a header button) unless the style polishes it again, which a desktop
 // that only sets the application's font does not. A window calls this when its font changes, and

@@ -1,5 +1,6 @@
 #include "Korvane/Views/Table/EmptyTableView.hpp"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -17,18 +18,16 @@ namespace korvane {
 
 EmptyTableView::EmptyTableView(CommandActions& actions, QWidget* parent)
     : QWidget(parent),
+      symbol_(new QLabel(this)),
       objectButton_(new QPushButton(QString::fromStdString(l10n::Table::object()), this)),
       loadExampleButton_(new QPushButton(QString::fromStdString(l10n::Table::loadExample()), this)) {
   auto* layout = new QVBoxLayout(this);
   layout->setSpacing(10);
   layout->setAlignment(Qt::AlignCenter);
 
-  auto* symbol = new QLabel(this);
-  const QColor secondary = secondaryTextColor(palette());
-  const QIcon icon = SymbolIcon::icon(QStringLiteral("tablecells"), secondary);
-  if (!icon.isNull()) symbol->setPixmap(icon.pixmap(28, 28));
-  symbol->setAlignment(Qt::AlignCenter);
-  layout->addWidget(symbol);
+  drawSymbol();
+  symbol_->setAlignment(Qt::AlignCenter);
+  layout->addWidget(symbol_);
 
   auto* title = new QLabel(QString::fromStdString(l10n::Table::empty()), this);
   QFont headline = title->font();
@@ -57,6 +56,20 @@ EmptyTableView::EmptyTableView(CommandActions& actions, QWidget* parent)
 
   connect(objectButton_, &QPushButton::clicked, &actions.addObject, &QAction::trigger);
   connect(loadExampleButton_, &QPushButton::clicked, &actions.loadExample, &QAction::trigger);
+}
+
+// A change of the desktop's scheme while the table is empty draws the symbol again in the new
+// scheme's colour, as the help under it is.
+void EmptyTableView::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) drawSymbol();
+}
+
+void EmptyTableView::drawSymbol() {
+  // It lies on the backdrop like the help under it.
+  const QIcon icon =
+      SymbolIcon::icon(QStringLiteral("tablecells"), captionTextColor(palette(), CaptionGround::backdrop));
+  if (!icon.isNull()) symbol_->setPixmap(icon.pixmap(28, 28));
 }
 
 }  // namespace korvane

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QPushButton;
 
 namespace korvane {
@@ -18,7 +19,14 @@ class EmptyTableView : public QWidget {
   QPushButton* objectButton() const { return objectButton_; }
   QPushButton* loadExampleButton() const { return loadExampleButton_; }
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
+  // The table's symbol in the secondary colour of the scheme shown now.
+  void drawSymbol();
+
+  QLabel* symbol_;
   QPushButton* objectButton_;
   QPushButton* loadExampleButton_;
 };

@@ -18,6 +18,7 @@
 #include "Korvane/Views/Style/BrandColors.hpp"
 #include "Korvane/Views/Style/SelectedItem.hpp"
 #include "Korvane/Views/Style/SwitchPainter.hpp"
+#include "Korvane/Views/Style/TextColour.hpp"
 #include "Korvane/Views/Style/ThemedPickerBox.hpp"
 #include "Korvane/Views/Table/ObjectTableModel.hpp"
 #include "Korvane/Views/Table/SimulationEditor.hpp"
@@ -237,6 +238,7 @@ QWidget* ObjectTableDelegate::createEditor(QWidget* parent, const QStyleOptionVi
       auto* field = new TextCellEditor(parent);
       field->setFrame(false);
       field->setPlaceholderText(index.data(placeholderRole).toString());
+      keepPlaceholderColour(*field);
       connect(field, &QLineEdit::textEdited, field, [cell](const QString& typed) { write(cell, typed); });
       return field;
     }

@@ -80,9 +80,13 @@ void ValueField::setInvalid(bool invalid) {
 
 void ValueField::updateLook() {
   QPalette look = palette();
+  // The scheme's own text colour, not the one this field gave itself last.
+  look.setColor(QPalette::Text, QApplication::palette().color(QPalette::Text));
   const QColor color = invalid_         ? QColor(Qt::red)
                        : lock_.locked() ? readableAccentColor(look)
-                                        : QApplication::palette().color(QPalette::Text);
+                                        : look.color(QPalette::Text);
+  // The placeholder reads as every secondary caption does.
+  look.setColor(QPalette::PlaceholderText, captionTextColor(look, CaptionGround::base));
   look.setColor(QPalette::Text, color);
   updatingLook_ = true;
   setPalette(look);

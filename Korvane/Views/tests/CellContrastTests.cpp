@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "Korvane/Views/Style/BrandColors.hpp"
+#include "Korvane/Views/tests/TextContrast.hpp"
 #include "TableFixture.hpp"
 #include "tests/support/BACnetPeer.hpp"
 
@@ -17,6 +18,8 @@ namespace korvane {
 namespace {
 
 using simulator::ObjectKind;
+using testing::readDrawnText;
+using testing::TextReading;
 
 struct Scheme {
   const char* name;
@@ -97,17 +100,6 @@ class CellContrast : public testing::TableFixture, public ::testing::WithParamIn
     ObjectColumn column;
   };
 
-  // The strongest contrast of any pixel in `rect` against `background`.
-  static double strongestContrast(const QImage& image, const QRect& rect, QColor background) {
-    double strongest = 1;
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-      for (int x = rect.left(); x <= rect.right(); ++x) {
-        strongest = std::max(strongest, contrastRatio(image.pixelColor(x, y), background));
-      }
-    }
-    return strongest;
-  }
-
   QPalette before;
 };
 
@@ -127,8 +119,10 @@ TEST_P(CellContrast, EveryTextReadsOnTheSelection) {
     const QRect rect = view->table()->visualRect(cell(*view, c.row, c.column)).adjusted(2, 2, -2, -2);
     const QColor background = image.pixelColor(rect.right(), rect.center().y());
     ASSERT_EQ(background.rgb(), GetParam().selection.rgb()) << "row " << c.row << " is drawn selected";
-    EXPECT_GE(strongestContrast(image, rect, background), 4.5)
-        << "row " << c.row << ", column " << int(c.column);
+    // On its ground: the selection, or a picker's box on it.
+    const TextReading reading = readDrawnText(image, rect);
+    EXPECT_TRUE(reading.reads()) << "row " << c.row << ", column " << int(c.column) << ": "
+                                 << reading.contrast;
   }
 }
 
@@ -154,8 +148,10 @@ TEST_P(CellContrast, EveryValueReadsOffTheSelection) {
     // A picker's chevron is left out; a field's number runs to the cell's trailing edge, where a
     // value with few digits has all of its strokes.
     const QRect text = cellRect.adjusted(2, 2, picker ? -24 : -2, -2);
-    EXPECT_GE(strongestContrast(image, text, background), 4.5)
-        << "row " << c.row << ", column " << int(c.column);
+    const TextReading reading = readDrawnText(image, text);
+    EXPECT_EQ(reading.ground.rgb(), background.rgb()) << "row " << c.row << ", column " << int(c.column);
+    EXPECT_TRUE(reading.reads()) << "row " << c.row << ", column " << int(c.column) << ": "
+                                 << reading.contrast;
   }
 }
 
@@ -175,7 +171,8 @@ TEST_P(CellContrast, FaintTextsReadOnTheRow) {
   };
   const QColor shown(mix(faint.red(), base.red()), mix(faint.green(), base.green()),
                      mix(faint.blue(), base.blue()));
-  EXPECT_GE(contrastRatio(shown, base), 4.5) << shown.name().toStdString() << " on " << base.name().toStdString();
+  EXPECT_GE(contrastRatio(shown, base), 4.5)
+      << shown.name().toStdString() << " on " << base.name().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, CellContrast, ::testing::ValuesIn(schemes),

@@ -110,8 +110,9 @@ QPalette schemePalette(Appearance appearance) {
 // A red (unreadable number) or a locked (accent) field keeps its colour, in the accent of the new
 // appearance as it reads on the backdrop, through live changes of the desktop's appearance; a plain
 // one takes the scheme's text. The accent as it reads: on the dark rows (#3d3d3d, the logo over
-// them #4b4b4b) the light teal #4cc6c9 made lighter to #5acbcd, which reads at 4.5:1 on both; on
-// the white rows (the logo over them #ededed) the teal #008184 made darker to #00787b.
+// them #4b4b4b) the light teal #4cc6c9 made lighter to #90dcde, which reads at 4.5:1 on both even
+// where a thin stroke shows it at 85 %; on the white rows (the logo over them #ededed) the teal
+// #008184 made darker to #006163.
 TEST(ValueFieldLook, KeepsItsColourThroughAChangeOfAppearance) {
   const QPalette before = QApplication::palette();
   ValueField invalid([](double) {});
@@ -127,7 +128,7 @@ TEST(ValueFieldLook, KeepsItsColourThroughAChangeOfAppearance) {
     QApplication::setPalette(scheme);
     for (ValueField* field : {&invalid, &locked, &plain}) field->setPalette(scheme);
     EXPECT_EQ(invalid.palette().color(QPalette::Text).name(), QColor(Qt::red).name());
-    const char* accent = appearance == Appearance::dark ? "#5acbcd" : "#00787b";
+    const char* accent = appearance == Appearance::dark ? "#90dcde" : "#006163";
     EXPECT_EQ(locked.palette().color(QPalette::Text).name().toStdString(), accent);
     EXPECT_EQ(plain.palette().color(QPalette::Text).name(), scheme.color(QPalette::Text).name());
   }

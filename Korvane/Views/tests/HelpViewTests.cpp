@@ -26,6 +26,7 @@
 #include "Korvane/Views/Help/HelpView.hpp"
 #include "Korvane/Views/Style/BrandColors.hpp"
 #include "Korvane/Views/tests/DesktopSchemes.hpp"
+#include "Korvane/Views/tests/TextContrast.hpp"
 #include "Localization/L10n.hpp"
 #include "tests/support/CommandKeyNames.hpp"
 
@@ -215,21 +216,11 @@ TEST_F(HelpSidebar, EveryTopicTitleShowsWholeAtTheDesktopsFont) {
   }
 }
 
-// The strongest contrast of an area's pixels with a ground.
-double strongestContrast(const QImage& pixels, const QColor& ground) {
-  double strongest = 1.0;
-  for (int y = 0; y < pixels.height(); ++y) {
-    for (int x = 0; x < pixels.width(); ++x) {
-      strongest = std::max(strongest, korvane::contrastRatio(pixels.pixelColor(x, y), ground));
-    }
-  }
-  return strongest;
-}
-
-// The selected topic's title and symbol read on the selection's colour (at least 4.5:1) in every
-// scheme the desktop changes to while the window is open, in both directions: on a light blue
-// selection a scheme's own light selected text, and the accent's teal, all but vanish.
-TEST_F(HelpSidebar, TheSelectedTopicsTitleAndSymbolReadOnTheSelection) {
+// The selected topic's symbol reads on the selection's colour (at least 4.5:1), as its title does
+// (the contrast walk reads the title with every other text of the window), in every scheme the
+// desktop changes to while the window is open, in both directions: on a light blue selection a
+// scheme's own light selected text, and the accent's teal, all but vanish.
+TEST_F(HelpSidebar, TheSelectedTopicsSymbolReadsOnTheSelection) {
   const QPalette before = QApplication::palette();
   HelpView view(HelpTopic::all(Language::en), {Language::en, QStringLiteral("/nonexistent")});
   view.resize(900, 640);
@@ -251,11 +242,9 @@ TEST_F(HelpSidebar, TheSelectedTopicsTitleAndSymbolReadOnTheSelection) {
     ASSERT_EQ(pixels.pixelColor(pixels.width() - 2, 1).rgb(), ground.rgb()) << "the row is drawn selected";
     // The symbol stands at the row's leading edge, the title after it.
     const int symbolEnd = list.iconSize().width() + 6;
-    EXPECT_GE(strongestContrast(pixels.copy(0, 0, symbolEnd, pixels.height()), ground), 4.5) << "symbol";
-    EXPECT_GE(
-        strongestContrast(pixels.copy(symbolEnd, 0, pixels.width() - symbolEnd, pixels.height()), ground),
-        4.5)
-        << "title";
+    const auto symbol = korvane::testing::readDrawnText(pixels, QRect(0, 0, symbolEnd, pixels.height()));
+    EXPECT_EQ(symbol.ground.rgb(), ground.rgb());
+    EXPECT_TRUE(symbol.reads()) << symbol.contrast << ":1, " << symbol.stroke.name().toStdString();
   }
   korvane::testing::switchSchemeLive(before);
 }

@@ -17,6 +17,7 @@
 #include "Korvane/Views/Style/BrandColors.hpp"
 #include "Korvane/Views/Table/ObjectTableDelegate.hpp"
 #include "Korvane/Views/Table/ValueField.hpp"
+#include "Korvane/Views/tests/TextContrast.hpp"
 #include "Localization/L10n.hpp"
 #include "TableFixture.hpp"
 #include "tests/support/BACnetPeer.hpp"
@@ -39,25 +40,10 @@ bool spinUntil(const std::function<bool()>& condition, int milliseconds = 5000) 
   return true;
 }
 
-// A cell's text as the table draws it: the cell's ground and the stroke that stands out most from it.
-struct DrawnText {
-  QColor ground;
-  QColor strongest;
-};
-
-DrawnText drawnText(QTableView& table, const QModelIndex& index) {
-  const QRect area = table.visualRect(index).adjusted(2, 2, -2, -2);
-  const QImage image = table.viewport()->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
-  DrawnText drawn{image.pixelColor(0, 0), image.pixelColor(0, 0)};
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      const QColor pixel = image.pixelColor(x, y);
-      if (contrastRatio(pixel, drawn.ground) > contrastRatio(drawn.strongest, drawn.ground)) {
-        drawn.strongest = pixel;
-      }
-    }
-  }
-  return drawn;
+// A cell's text as the table draws it.
+testing::TextReading drawnText(QTableView& table, const QModelIndex& index) {
+  const QImage image = table.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  return testing::readDrawnText(image, table.visualRect(index).adjusted(2, 2, -2, -2));
 }
 
 class LiveTable : public testing::TableFixture {
@@ -100,10 +86,10 @@ TEST_F(LiveTable, AClientsCommandLocksTheValueAndOneClickReleasesEveryPriority) 
   EXPECT_FALSE(valueEditable(0)) << "a commanded value is locked";
   EXPECT_EQ(shown(0, ObjectColumn::value).toStdString(), ObjectCellRules::valueText(42.25))
       << "the live value";
-  const DrawnText value = drawnText(*view->table(), cell(*view, 0, ObjectColumn::value));
-  EXPECT_GE(contrastRatio(value.strongest, value.ground), 4.5) << "the live value reads on its row";
-  EXPECT_GT(std::min(value.strongest.green(), value.strongest.blue()), value.strongest.red() + 40)
-      << "in the accent's teal: " << value.strongest.name().toStdString();
+  const testing::TextReading value = drawnText(*view->table(), cell(*view, 0, ObjectColumn::value));
+  EXPECT_TRUE(value.reads()) << "the live value reads on its row: " << value.contrast;
+  EXPECT_GT(std::min(value.stroke.green(), value.stroke.blue()), value.stroke.red() + 40)
+      << "in the accent's teal: " << value.stroke.name().toStdString();
   EXPECT_TRUE(cell(*view, 0, ObjectColumn::value).data(accentRole).toBool());
   EXPECT_TRUE(cell(*view, 0, ObjectColumn::value).data(lockedRole).toBool());
   EXPECT_EQ(shown(0, ObjectColumn::priority, Qt::ToolTipRole).toStdString(), l10n::Table::priorityHelp(5));

@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "Korvane/Model/OutputBuffer.hpp"
@@ -36,6 +37,7 @@
 #include "Korvane/Views/Table/ObjectTableView.hpp"
 #include "Korvane/Views/Window/ErrorAlert.hpp"
 #include "Korvane/Views/tests/DesktopSchemes.hpp"
+#include "Korvane/Views/tests/TextContrast.hpp"
 #include "Korvane/Views/tests/WidgetEvents.hpp"
 #include "Korvane/Views/tests/WindowFixture.hpp"
 #include "Localization/L10n.hpp"
@@ -242,18 +244,6 @@ QPalette schemePalette(Appearance appearance) {
   return dark;
 }
 
-// The brightest pixel of an area, by luminance.
-QColor brightestPixel(const QImage& image, const QRect& area) {
-  QColor brightest = Qt::black;
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    for (int x = area.left(); x <= area.right(); ++x) {
-      const QColor pixel = image.pixelColor(x, y);
-      if (pixel.lightnessF() > brightest.lightnessF()) brightest = pixel;
-    }
-  }
-  return brightest;
-}
-
 // A change of the desktop's appearance while the program runs, with the theme's own style sheet.
 void changeAppearance(Appearance appearance) {
   switchSchemeLive(schemePalette(appearance), appearance == Appearance::dark
@@ -261,8 +251,10 @@ void changeAppearance(Appearance appearance) {
                                                   : QStringLiteral("QToolTip { color: black; }"));
 }
 
-// The header keeps its own colours whatever the window's scheme, like the log: its teal, its white
-// texts and the orange of the conflict label, through live changes in both directions.
+// The header keeps its own colours whatever the window's scheme, like the log: its teal, its
+// texts and the orange of the conflict label, through live changes in both directions. Every text
+// of it reads (the header's controls take the text that reads on their tints); the port's
+// readout and its placeholder are secondary texts, fainter than the texts beside them.
 TEST_F(MainWindowTest, TheHeaderAndTheConflictLabelKeepTheirColoursThroughAChangeOfAppearance) {
   const QPalette before = QApplication::palette();
   auto objects = SimulatorProject::example().objects;
@@ -275,67 +267,44 @@ TEST_F(MainWindowTest, TheHeaderAndTheConflictLabelKeepTheirColoursThroughAChang
   }
   ASSERT_NE(conflictText, nullptr);
   HeaderBar& header = window().header();
+  QWidget* portEdit = header.portField().lineEdit();
+  const QLabel* readout = header.portField().findChild<QLabel*>();
+  ASSERT_NE(readout, nullptr);
+  ASSERT_FALSE(readout->text().isEmpty());
+  // How strongly a text of the header stands out from its ground, as drawn.
+  const auto contrastOf = [&](const QImage& image, const QWidget& text) {
+    return readDrawnText(image, QRect(text.mapTo(&header, QPoint(0, 0)), text.size())).contrast;
+  };
 
+  std::optional<QImage> first;
   for (const Appearance appearance : {Appearance::dark, Appearance::light, Appearance::dark}) {
     SCOPED_TRACE(appearance == Appearance::dark ? "dark" : "light");
     changeAppearance(appearance);
     const QImage image = header.grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(image.pixelColor(3, 3).rgb(), headerBackgroundColor().rgb()) << "the teal background";
-    const std::pair<const char*, QWidget*> texts[] = {
-        {"This computer only", &header.listenButton(static_cast<int>(ListenAddress::localhost))},
-        {"All networks", &header.listenButton(static_cast<int>(ListenAddress::anyInterface))},
-        {"Device", header.findChild<QWidget*>(QStringLiteral("deviceButton"))},
-        {"port", header.findChild<QWidget*>(QStringLiteral("portField"))},
-        {"endpoint", header.findChild<QWidget*>(QStringLiteral("endpointLabel"))},
-    };
-    for (const auto& [name, widget] : texts) {
-      ASSERT_NE(widget, nullptr) << name;
-      const QRect area(widget->mapTo(&header, QPoint(0, 0)), widget->size());
-      const QColor text = brightestPixel(image, area);
-      EXPECT_GT(text.red(), 230) << name << " is white: " << text.name().toStdString();
-      EXPECT_GT(text.green(), 230) << name;
-      EXPECT_GT(text.blue(), 230) << name;
-    }
+    if (!first) first = image;
+    EXPECT_TRUE(image == *first) << "the header is drawn as in the first appearance";
+    for (const TextReading& reading : readTexts(header)) EXPECT_TRUE(reading.reads()) << reading;
 
-    QWidget* portEdit = header.portField().lineEdit();
     const QPoint fieldEnd = portEdit->mapTo(&header, QPoint(portEdit->width() - 2, portEdit->height() / 2));
     EXPECT_GE(image.pixelColor(fieldEnd).lightness(), headerBackgroundColor().lightness())
         << "the port box shows through its field";
-    // The port's own text, without the menu's symbol beside it: white, and its other notation a
-    // secondary caption, fainter but still reading on the teal.
-    const QColor portText =
-        brightestPixel(image, QRect(portEdit->mapTo(&header, QPoint(0, 0)), portEdit->size()));
-    EXPECT_GT(portText.lightness(), 230) << "the port text is white: " << portText.name().toStdString();
+    EXPECT_LT(contrastOf(image, *readout), contrastRatio(Qt::white, headerBackgroundColor()))
+        << "the readout is fainter than the header's white";
+    const double portText = contrastOf(image, *portEdit);
     header.portField().setText(QString());
     const QImage emptyField = header.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QColor placeholder =
-        brightestPixel(emptyField, QRect(portEdit->mapTo(&header, QPoint(0, 0)), portEdit->size()));
-    EXPECT_NEAR(placeholder.red(), 153, 25)
-        << "the placeholder is the secondary white: " << placeholder.name().toStdString();
+    EXPECT_LT(contrastOf(emptyField, *portEdit), portText) << "the placeholder is fainter than the port";
     header.portField().setText(toQString(model->portText()));
-    const QLabel* readout = header.portField().findChild<QLabel*>();
-    ASSERT_NE(readout, nullptr);
-    ASSERT_FALSE(readout->text().isEmpty());
-    const QColor readoutText =
-        brightestPixel(image, QRect(readout->mapTo(&header, QPoint(0, 0)), readout->size()));
-    const double readoutContrast = contrastRatio(readoutText, headerBackgroundColor());
-    EXPECT_GE(readoutContrast, 4.5) << "the readout reads on the teal: " << readoutText.name().toStdString();
-    EXPECT_LT(readoutContrast, contrastRatio(portText, headerBackgroundColor())) << "fainter than the port";
 
     // The conflict label's text is the warning's orange: as it is (#ff9500) on the dark window,
     // where it reads; on the light one made darker until it reads at 4.5:1, and orange still.
     const QImage label = conflictText->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QColor ground = label.pixelColor(0, 0);
-    ASSERT_EQ(ground.rgb(), schemePalette(appearance).color(QPalette::Window).rgb())
+    const TextReading reading = readDrawnText(label, label.rect());
+    ASSERT_EQ(reading.ground.rgb(), schemePalette(appearance).color(QPalette::Window).rgb())
         << "the toolbar's ground";
-    QColor warning = ground;
-    for (int y = 0; y < label.height(); ++y) {
-      for (int x = 0; x < label.width(); ++x) {
-        const QColor pixel = label.pixelColor(x, y);
-        if (contrastRatio(pixel, ground) > contrastRatio(warning, ground)) warning = pixel;
-      }
-    }
-    EXPECT_GE(contrastRatio(warning, ground), 4.5) << warning.name().toStdString();
+    EXPECT_TRUE(reading.reads()) << reading;
+    const QColor warning = reading.stroke;
     EXPECT_GT(warning.red(), warning.green() + 30) << "orange: " << warning.name().toStdString();
     EXPECT_GT(warning.green(), warning.blue() + 30) << "orange: " << warning.name().toStdString();
     if (appearance == Appearance::dark) {
@@ -349,8 +318,8 @@ TEST_F(MainWindowTest, TheHeaderAndTheConflictLabelKeepTheirColoursThroughAChang
 }
 
 // The help window keeps its page through live changes of appearance: the page is built anew in the
-// new colours (its title in the accent colour of the appearance), and the old page stays alive
-// until the theme has gone through every widget.
+// new colours (its title in the accent colour of the appearance, as it reads on the page), and the
+// old page stays alive until the theme has gone through every widget.
 TEST_F(MainWindowTest, TheHelpPageFollowsAChangeOfAppearanceWithoutLosingAWidgetOnTheWay) {
   const QPalette before = QApplication::palette();
   windows->showHelpWindow();
@@ -367,7 +336,7 @@ TEST_F(MainWindowTest, TheHelpPageFollowsAChangeOfAppearanceWithoutLosingAWidget
     }
     ASSERT_NE(title, nullptr);
     const QImage image = title->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QColor accent = accentColor(appearance);
+    const QColor accent = readableAccentColor(schemePalette(appearance), CaptionGround::window);
     bool accentShown = false;
     for (int y = 0; y < image.height() && !accentShown; ++y) {
       for (int x = 0; x < image.width() && !accentShown; ++x) {

@@ -31,6 +31,7 @@
 #include "Korvane/Views/Window/LogoBackdrop.hpp"
 #include "Korvane/Views/tests/DesktopSchemes.hpp"
 #include "Korvane/Views/tests/TableFixture.hpp"
+#include "Korvane/Views/tests/TextContrast.hpp"
 #include "Korvane/Views/tests/WindowFixture.hpp"
 #include "Localization/L10n.hpp"
 #include "tests/support/BACnetPeer.hpp"
@@ -282,18 +283,13 @@ TEST_P(SecondaryCaption, ReadsOnItsGroundThroughLiveChangesOfScheme) {
   for (const DesktopScheme& scheme : everySchemeThereAndBack()) {
     SCOPED_TRACE(scheme.name);
     switchSchemeLive(scheme.palette());
-    const QImage image = rgbImage(*caption.shownOn);
-    const QRect area(caption.text->mapTo(caption.shownOn, QPoint(0, 0)), caption.text->size());
-    const QColor ground = image.pixelColor(area.left(), area.top());
-    ASSERT_EQ(ground.rgb(), GetParam().ground(scheme).rgb()) << "the caption's ground";
-    double strongest = 1;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-      for (int x = area.left(); x <= area.right(); ++x) {
-        strongest = std::max(strongest, contrastRatio(image.pixelColor(x, y), ground));
-      }
-    }
-    EXPECT_GE(strongest, readable);
-    EXPECT_LT(strongest, contrastRatio(GetParam().text(scheme), ground)) << "fainter than the text";
+    const TextReading reading =
+        readDrawnText(rgbImage(*caption.shownOn),
+                      QRect(caption.text->mapTo(caption.shownOn, QPoint(0, 0)), caption.text->size()));
+    ASSERT_EQ(reading.ground.rgb(), GetParam().ground(scheme).rgb()) << "the caption's ground";
+    EXPECT_TRUE(reading.reads()) << reading.contrast;
+    EXPECT_LT(reading.contrast, contrastRatio(GetParam().text(scheme), reading.ground))
+        << "fainter than the text";
   }
 }
 
@@ -437,23 +433,21 @@ TEST_P(LockedValueOverTheLogo, ReadsOnWhatTheBackdropDrawsBehindIt) {
     ASSERT_TRUE(cell.data(lockedRole).toBool());
     const QRect rect = table.visualRect(cell).translated(table.viewport()->mapTo(&window(), QPoint(0, 0)));
     if (!rect.intersects(QRect(backdropOrigin, backdrop().size()))) continue;
-    double strongest = 1;
-    int strokes = 0;
-    for (int y = rect.top() + 2; y <= rect.bottom() - 2; ++y) {
-      for (int x = rect.left() + 2; x <= rect.right() - 2; ++x) {
+    const QRect text = rect.adjusted(2, 2, -2, -2);
+    // Where the logo lies behind a good part of the value, the value reads on it too.
+    int onTheLogo = 0;
+    for (int y = text.top(); y <= text.bottom(); ++y) {
+      for (int x = text.left(); x <= text.right(); ++x) {
         const QPoint inBackdrop = QPoint(x, y) - backdropOrigin;
-        if (!behind.rect().contains(inBackdrop)) continue;
-        const QColor ground = behind.pixelColor(inBackdrop);
-        if (ground == plain) continue;
-        const double contrast = contrastRatio(shown.pixelColor(x, y), ground);
-        if (contrast < 1.5) continue;  // the logo alone, no stroke of the value
-        ++strokes;
-        strongest = std::max(strongest, contrast);
+        if (behind.rect().contains(inBackdrop) && behind.pixelColor(inBackdrop) != plain) ++onTheLogo;
       }
     }
-    if (strokes < 12) continue;
+    if (onTheLogo < text.width() * text.height() / 4) continue;
     ++measured;
-    EXPECT_GE(strongest, readable) << "row " << row;
+    const TextReading reading = readDrawnText(shown, text);
+    EXPECT_TRUE(reading.reads()) << "row " << row << ": " << reading.contrast << ":1, "
+                                 << reading.stroke.name().toStdString() << " on "
+                                 << reading.ground.name().toStdString();
   }
   EXPECT_GT(measured, 0) << "the logo lies behind some of the values";
 }
@@ -483,17 +477,10 @@ TEST_P(DuplicateWarning, ReadsOnTheToolbarAfterALiveChangeOfScheme) {
   }
   ASSERT_NE(warning, nullptr);
   ASSERT_TRUE(warning->isVisible());
-  const QImage image = rgbImage(*view);
-  const QRect area(warning->mapTo(view.get(), QPoint(0, 0)), warning->size());
-  const QColor toolbar = image.pixelColor(area.topLeft() - QPoint(0, 2));
-  ASSERT_EQ(toolbar.rgb(), GetParam().window.rgb()) << "the toolbar's ground";
-  double strongest = 1;
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    for (int x = area.left(); x <= area.right(); ++x) {
-      strongest = std::max(strongest, contrastRatio(image.pixelColor(x, y), toolbar));
-    }
-  }
-  EXPECT_GE(strongest, readable);
+  const TextReading reading =
+      readDrawnText(rgbImage(*view), QRect(warning->mapTo(view.get(), QPoint(0, 0)), warning->size()));
+  ASSERT_EQ(reading.ground.rgb(), GetParam().window.rgb()) << "the toolbar's ground";
+  EXPECT_TRUE(reading.reads()) << reading.contrast;
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, DuplicateWarning, ::testing::ValuesIn(desktopSchemes),
