@@ -82,7 +82,8 @@ void ValueField::updateLook() {
   QPalette look = palette();
   // The scheme's own text colour, not the one this field gave itself last.
   look.setColor(QPalette::Text, QApplication::palette().color(QPalette::Text));
-  const QColor color = invalid_         ? QColor(Qt::red)
+  // The red of a number that did not read, moved just far enough that it reads on the row.
+  const QColor color = invalid_         ? readableOnBackdrop(QColor(Qt::red), look)
                        : lock_.locked() ? readableAccentColor(look)
                                         : look.color(QPalette::Text);
   // The placeholder reads as every secondary caption does.

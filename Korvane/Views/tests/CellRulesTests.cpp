@@ -16,6 +16,7 @@
 #include "Korvane/Views/Table/SimulationEditor.hpp"
 #include "Korvane/Views/Table/StatesEditor.hpp"
 #include "Korvane/Views/Table/ValueField.hpp"
+#include "Korvane/Views/tests/TextContrast.hpp"
 #include "Localization/L10n.hpp"
 #include "TableFixture.hpp"
 
@@ -127,7 +128,12 @@ TEST(ValueFieldLook, KeepsItsColourThroughAChangeOfAppearance) {
     const QPalette scheme = schemePalette(appearance);
     QApplication::setPalette(scheme);
     for (ValueField* field : {&invalid, &locked, &plain}) field->setPalette(scheme);
-    EXPECT_EQ(invalid.palette().color(QPalette::Text).name(), QColor(Qt::red).name());
+    const QColor red = invalid.palette().color(QPalette::Text);
+    EXPECT_TRUE(red.hslHue() <= 10 || red.hslHue() >= 350) << red.name().toStdString();
+    EXPECT_GE(red.hslSaturation(), 200) << red.name().toStdString();
+    invalid.resize(120, 24);
+    invalid.show();
+    EXPECT_TRUE(testing::textsThatDoNotRead(invalid).empty()) << "the red of a number that did not read";
     const char* accent = appearance == Appearance::dark ? "#90dcde" : "#006163";
     EXPECT_EQ(locked.palette().color(QPalette::Text).name().toStdString(), accent);
     EXPECT_EQ(plain.palette().color(QPalette::Text).name(), scheme.color(QPalette::Text).name());
