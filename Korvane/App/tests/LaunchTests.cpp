@@ -119,6 +119,13 @@ QSettings userSettings() {
                    QStringLiteral("Korvane"));
 }
 
+// A launched program asks for no update (nothing on this machine would answer).
+void turnOffTheUpdateCheck() {
+  QSettings settings = userSettings();
+  settings.setValue(QStringLiteral("checkForUpdatesAutomatically"), false);
+  settings.sync();
+}
+
 template <typename Widget>
 Widget* openWindow(const QString& objectName = {}) {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -212,7 +219,7 @@ QString titleBarText(const QWindow& window) {
 }
 
 TEST_F(LaunchTest, EachWindowTitleNamesTheProgramOnce) {
-  userSettings().setValue(QStringLiteral("checkForUpdatesAutomatically"), false);
+  turnOffTheUpdateCheck();
   const QString stopped = toQString(l10n::State::stopped());
   struct Case {
     std::string deviceName;
@@ -297,7 +304,7 @@ TEST_F(LaunchTest, ALaterLaunchShowsTheRunningCopysWindowAndEndsWithoutTouchingT
   const auto program = builtProgram();
   if (!program) GTEST_SKIP() << "KORVANE_BUILD_DIR names the build folder when CTest runs this";
   ASSERT_TRUE(QFileInfo(*program).isExecutable()) << program->toStdString();
-  userSettings().setValue(QStringLiteral("checkForUpdatesAutomatically"), false);
+  turnOffTheUpdateCheck();
   const std::optional<QString> dataFolder = ModelEnvironment::standard().dataFolder;
   ASSERT_TRUE(dataFolder);
   const QString projectPath = QDir(*dataFolder).filePath(QStringLiteral("project.json"));
@@ -432,7 +439,7 @@ std::optional<int> endAnsweringAnyBox(RunningCopy& copy, QString& told) {
 TEST_F(LaunchTest, ALaterLaunchBesideAHungCopySaysSoAndEndsWithoutTouchingTheProject) {
   const auto program = builtProgram();
   if (!program) GTEST_SKIP() << "KORVANE_BUILD_DIR names the build folder when CTest runs this";
-  userSettings().setValue(QStringLiteral("checkForUpdatesAutomatically"), false);
+  turnOffTheUpdateCheck();
   const QString dataFolder = *ModelEnvironment::standard().dataFolder;
   const QString projectPath = QDir(dataFolder).filePath(QStringLiteral("project.json"));
   ASSERT_TRUE(QDir().mkpath(dataFolder));
@@ -470,7 +477,7 @@ std::string temporaryProjectFiles(const QString& dataFolder) {
 TEST_F(LaunchTest, UnderAFileSizeLimitTheProgramKeepsTheProjectAndEndsAsAlways) {
   const auto program = builtProgram();
   if (!program) GTEST_SKIP() << "KORVANE_BUILD_DIR names the build folder when CTest runs this";
-  userSettings().setValue(QStringLiteral("checkForUpdatesAutomatically"), false);
+  turnOffTheUpdateCheck();
   const QString dataFolder = *ModelEnvironment::standard().dataFolder;
   const QString projectPath = QDir(dataFolder).filePath(QStringLiteral("project.json"));
   ASSERT_TRUE(QDir().mkpath(dataFolder));
@@ -732,8 +739,7 @@ int waitingConnections(pid_t pid) {
 TEST_F(LaunchTest, ALaterLaunchTakesOverFromACopyThatEndsWhileItWaits) {
   const auto program = builtProgram();
   if (!program) GTEST_SKIP() << "KORVANE_BUILD_DIR names the build folder when CTest runs this";
-  userSettings().setValue(QStringLiteral("checkForUpdatesAutomatically"), false);
-  userSettings().sync();
+  turnOffTheUpdateCheck();
   const QString dataFolder = *ModelEnvironment::standard().dataFolder;
   const QString projectPath = QDir(dataFolder).filePath(QStringLiteral("project.json"));
   enum class End { killedWhileHung, quitting };
@@ -831,8 +837,7 @@ TEST_F(LaunchTest, ACopyWhoseFolderWasMovedAwayLeavesTheSocketOfTheCopyInItsPlac
 TEST_F(LaunchTest, AFirstCopyWithoutItsFolderTakesItWhenASaveMakesIt) {
   const auto program = builtProgram();
   if (!program) GTEST_SKIP() << "KORVANE_BUILD_DIR names the build folder when CTest runs this";
-  userSettings().setValue(QStringLiteral("checkForUpdatesAutomatically"), false);
-  userSettings().sync();
+  turnOffTheUpdateCheck();
   // The folder above the data folder leads nowhere yet, so the data folder cannot be made.
   const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
   const QString space = dataHome + QStringLiteral("-space");
@@ -1022,8 +1027,7 @@ QByteArray projectOf(std::size_t count) {
 TEST_F(LaunchTest, ALaterLaunchWaitsForACopyThatIsEndingAndRuns) {
   const auto program = builtProgram();
   if (!program) GTEST_SKIP() << "KORVANE_BUILD_DIR names the build folder when CTest runs this";
-  userSettings().setValue(QStringLiteral("checkForUpdatesAutomatically"), false);
-  userSettings().sync();
+  turnOffTheUpdateCheck();
   const QString dataFolder = *ModelEnvironment::standard().dataFolder;
   const QString projectPath = QDir(dataFolder).filePath(QStringLiteral("project.json"));
   ASSERT_TRUE(QDir().mkpath(dataFolder));
@@ -1053,8 +1057,7 @@ TEST_F(LaunchTest, ALaterLaunchWaitsForACopyThatIsEndingAndRuns) {
 TEST_F(LaunchTest, ALaterLaunchWaitsForACopyThatIsStartingAndShowsItsWindow) {
   const auto program = builtProgram();
   if (!program) GTEST_SKIP() << "KORVANE_BUILD_DIR names the build folder when CTest runs this";
-  userSettings().setValue(QStringLiteral("checkForUpdatesAutomatically"), false);
-  userSettings().sync();
+  turnOffTheUpdateCheck();
   const QString dataFolder = *ModelEnvironment::standard().dataFolder;
   ASSERT_TRUE(QDir().mkpath(dataFolder));
   // Reading this many objects takes seconds: many times the later launch's patience.
@@ -1076,8 +1079,7 @@ TEST_F(LaunchTest, ALaterLaunchWaitsForACopyThatIsStartingAndShowsItsWindow) {
 TEST_F(LaunchTest, ACopyThatStartedWithoutItsFolderKeepsTheProjectItFindsThereAtItsEnd) {
   const auto program = builtProgram();
   if (!program) GTEST_SKIP() << "KORVANE_BUILD_DIR names the build folder when CTest runs this";
-  userSettings().setValue(QStringLiteral("checkForUpdatesAutomatically"), false);
-  userSettings().sync();
+  turnOffTheUpdateCheck();
   // The data home is a link to a drive that is not mounted yet.
   const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
   const QString drive = dataHome + QStringLiteral("-drive");
@@ -1116,7 +1118,7 @@ TEST_F(LaunchTest, ACopyThatStartedWithoutItsFolderKeepsTheProjectItFindsThereAt
 // A project this copy never read takes the place of its own while the window is open (a sync tool, a
 // restore): the next save keeps it, saves the window's project beside it, and the window says where.
 TEST_F(LaunchTest, TheWindowSaysWhereItsProjectWentWhenItKeptAnotherOne) {
-  userSettings().setValue(QStringLiteral("checkForUpdatesAutomatically"), false);
+  turnOffTheUpdateCheck();
   const QString dataFolder = *ModelEnvironment::standard().dataFolder;
   const QString projectPath = QDir(dataFolder).filePath(QStringLiteral("project.json"));
   QDir(dataFolder).removeRecursively();

@@ -152,17 +152,8 @@ INSTANTIATE_TEST_SUITE_P(TextSizes, HeaderWidthTest, ::testing::Values(0.0, 14.0
 
 // A change of the desktop's font while the window is open. Not one of the header's width tests,
 // which run once in each language.
-class LiveFontChange : public WindowFixture {
+class LiveFontChange : public FontChangingWindowFixture {
  protected:
-  void SetUp() override {
-    before_ = QApplication::font();
-    WindowFixture::SetUp();
-  }
-  void TearDown() override {
-    WindowFixture::TearDown();
-    QApplication::setFont(before_);
-  }
-
   static void setDesktopFont(qreal pointSize) {
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), static_cast<int>(pointSize)));
     QApplication::processEvents();
@@ -174,8 +165,6 @@ class LiveFontChange : public WindowFixture {
     QApplication::processEvents();
     return window().width();
   }
-
-  QFont before_;
 };
 
 // The header's monospaced texts (the port, its other notation, the endpoint) and the footer's

@@ -53,17 +53,8 @@ void resizeToLeast(QWidget& window) {
   settle();
 }
 
-class WholeTextsTest : public WindowFixture, public ::testing::WithParamInterface<const char*> {
+class WholeTextsTest : public FontChangingWindowFixture, public ::testing::WithParamInterface<const char*> {
  protected:
-  void SetUp() override {
-    before_ = QApplication::font();
-    WindowFixture::SetUp();
-  }
-  void TearDown() override {
-    WindowFixture::TearDown();
-    QApplication::setFont(before_);
-  }
-
   // The windows opened afresh at the desktop's font of `pointSize` in the family of the run.
   void openAt(int pointSize) {
     QApplication::setFont(QFont(QString::fromLatin1(GetParam()), pointSize));
@@ -75,8 +66,6 @@ class WholeTextsTest : public WindowFixture, public ::testing::WithParamInterfac
     return std::string(GetParam()) + " " + std::to_string(pointSize) + " pt, " +
            std::string(l10n::twoLetterCode(l10n::currentLanguage()));
   }
-
-  QFont before_;
 };
 
 TEST_P(WholeTextsTest, TheMainWindowAtItsLeastSizeCutsNoText) {

@@ -52,4 +52,19 @@ class WindowFixture : public ::testing::Test {
   std::unique_ptr<WindowCoordinator> windows;
 };
 
+// The windows of a test that sets the desktop's font: the font the suite had is put back after it.
+class FontChangingWindowFixture : public WindowFixture {
+ protected:
+  void SetUp() override {
+    before_ = QApplication::font();
+    WindowFixture::SetUp();
+  }
+  void TearDown() override {
+    WindowFixture::TearDown();
+    QApplication::setFont(before_);
+  }
+
+  QFont before_;
+};
+
 }  // namespace korvane::testing
