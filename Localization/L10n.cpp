@@ -310,6 +310,12 @@ std::string Project::cannotLockMessage(std::string_view folder, std::string_view
 std::string Project::keptBeside(std::string_view file, Language language) {
   return substitute(row("Project.keptBeside").text(language), {{"file", file}});
 }
+std::string Project::keptButNotBeside(std::string_view reason, Language language) {
+  return substitute(row("Project.keptButNotBeside").text(language), {{"reason", reason}});
+}
+std::string Project::changesNotSaved(std::string_view reason, Language language) {
+  return substitute(row("Project.changesNotSaved").text(language), {{"reason", reason}});
+}
 
 // Notice
 

@@ -125,6 +125,12 @@ std::string cannotLockMessage(std::string_view folder, std::string_view reason,
 // Said when a save found a project it had not read in the data folder: `file` is where the current
 // project went instead.
 std::string keptBeside(std::string_view file, Language language = currentLanguage());
+// Said when a save found such a project and could not write the current one beside it: `reason` is
+// why, with the file's name.
+std::string keptButNotBeside(std::string_view reason, Language language = currentLanguage());
+// Said when the project file cannot be written (another copy holds the data folder, a full disk):
+// `reason` is why, with the name of the file or folder.
+std::string changesNotSaved(std::string_view reason, Language language = currentLanguage());
 }  // namespace Project
 
 namespace Notice {

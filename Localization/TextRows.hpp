@@ -190,6 +190,18 @@ inline constexpr TextRow textRows[] = {
    "Korvane hat in seinem Datenordner ein Projekt gefunden, das es nicht geöffnet hatte, und es behalten. Das aktuelle Projekt wird daneben gespeichert:\n{file}",
    "Korvane a trouvé dans son dossier de données un projet qu'il n'avait pas ouvert et l'a conservé. Le projet actuel est enregistré à côté :\n{file}",
    "Korvane encontró en su carpeta de datos un proyecto que no había abierto y lo conservó. El proyecto actual se guarda a su lado:\n{file}"},
+  {"Project.keptButNotBeside",
+   "Korvane found a project it had not opened in its data folder and kept it. The current project could not be saved beside it:\n{reason}",
+   "Korvane vond in zijn gegevensmap een project dat het niet had geopend en heeft het bewaard. Het huidige project kon er niet naast worden opgeslagen:\n{reason}",
+   "Korvane hat in seinem Datenordner ein Projekt gefunden, das es nicht geöffnet hatte, und es behalten. Das aktuelle Projekt konnte nicht daneben gespeichert werden:\n{reason}",
+   "Korvane a trouvé dans son dossier de données un projet qu'il n'avait pas ouvert et l'a conservé. Le projet actuel n'a pas pu être enregistré à côté :\n{reason}",
+   "Korvane encontró en su carpeta de datos un proyecto que no había abierto y lo conservó. El proyecto actual no se pudo guardar a su lado:\n{reason}"},
+  {"Project.changesNotSaved",
+   "Your changes to this project are not being saved:\n{reason}",
+   "Je wijzigingen in dit project worden niet opgeslagen:\n{reason}",
+   "Ihre Änderungen an diesem Projekt werden nicht gespeichert:\n{reason}",
+   "Vos modifications de ce projet ne sont pas enregistrées :\n{reason}",
+   "Los cambios de este proyecto no se están guardando:\n{reason}"},
 
   // Notices above the table
   {"Notice.dismiss", "Dismiss", "Sluiten", "Ausblenden", "Ignorer", "Descartar"},

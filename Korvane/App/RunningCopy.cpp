@@ -76,11 +76,6 @@ QString runtimeFolder() {
   return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 }
 
-// An open folder named by a path of a few bytes, whatever the length of its own path.
-QString throughDescriptor(int folderDescriptor) {
-  return QStringLiteral("/proc/self/fd/%1").arg(folderDescriptor);
-}
-
 // A socket's address holds its path with a closing zero, and the local sockets take one byte less
 // than that: a longer path (under a long home folder) can be neither listened on nor reached.
 bool fitsSocketAddress(const QString& path) {
@@ -117,14 +112,13 @@ RunningCopy::~RunningCopy() {
 QStringList RunningCopy::serverNames(const QString& dataFolder, int folderDescriptor) {
   QStringList names;
   const QString folder = resolvedPath(dataFolder);
-  const QString beside = QDir(folder).filePath(QString::fromLatin1(socketName));
-  if (fitsSocketAddress(beside)) {
-    names.append(beside);
-  } else if (folderDescriptor >= 0) {
-    // The same socket, named through the open folder: under a long home folder too, every launch on
-    // the project meets there, in a folder only the user can write in.
-    names.append(QDir(throughDescriptor(folderDescriptor)).filePath(QString::fromLatin1(socketName)));
-  }
+  // Named through the open folder where there is one: under a long home folder too, every launch on
+  // the project meets there, in a folder only the user can write in; and a copy whose folder was moved
+  // away makes and removes its socket in the folder it holds, not in the one made in its place.
+  const QString beside = folderDescriptor >= 0
+                             ? pathThroughFolder(folderDescriptor, folder, QString::fromLatin1(socketName))
+                             : QDir(folder).filePath(QString::fromLatin1(socketName));
+  if (fitsSocketAddress(beside)) names.append(beside);
   const QString runtime = runtimeFolder();
   if (runtime.isEmpty()) return names;
   const QByteArray hash =
@@ -171,11 +165,8 @@ RunningCopy::Outcome RunningCopy::claim(std::chrono::milliseconds patience) {
 
 void RunningCopy::listen() {
   const int folder = lock_->folderDescriptor();
-  QStringList names = serverNames(*dataFolder_, folder);
-  // The socket in the folder is made, and at the end removed, through the held folder itself: a
-  // folder moved away meanwhile keeps this copy's socket, and the one made in its place keeps the
-  // socket of the copy that holds it.
-  names.first() = QDir(throughDescriptor(folder)).filePath(QString::fromLatin1(socketName));
+  // The socket in the folder is made, and at the end removed, through the held folder itself.
+  const QStringList names = serverNames(*dataFolder_, folder);
   // Until the event loop runs (the project is read and the window made first, which takes seconds
   // for a large project), later launches are told to wait from a thread.
   if (phase_ == Phase::starting) QTimer::singleShot(0, this, &RunningCopy::answerFromEventLoop);

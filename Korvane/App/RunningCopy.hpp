@@ -58,9 +58,9 @@ class RunningCopy : public QObject {
   // guard: the launch runs. From the moment it holds the folder, this copy answers later launches.
   Outcome claim(std::chrono::milliseconds patience = std::chrono::seconds(5));
 
-  // Where the running copy listens, in the order it tries them: beside the lock, by the folder's path
-  // when that fits a socket's address, else through `folderDescriptor`; where it cannot listen there,
-  // in the user's own runtime folder.
+  // Where the running copy listens, in the order it tries them: beside the lock, named through
+  // `folderDescriptor` when given (by the folder's path where the system offers no such name), when
+  // that fits a socket's address; where it cannot listen there, in the user's own runtime folder.
   static QStringList serverNames(const QString& dataFolder, int folderDescriptor = -1);
 
  public slots:

@@ -9,8 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 namespace korvane {
@@ -36,13 +38,6 @@ bool isTemporaryName(const QString& name, const QString& targetName) {
     return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
            (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
   });
-}
-
-// The file a write to `path` replaces: the end of a link, or of a chain of links.
-QString finalTarget(const QString& path) {
-  QFileInfo info(path);
-  for (int hops = 0; hops < maxLinkHops && info.isSymLink(); ++hops) info.setFile(info.symLinkTarget());
-  return info.filePath();
 }
 
 // Said with the file's own name: when a link leads there, the reason is not the link's.
@@ -103,49 +98,197 @@ bool fillTemporaryFile(int descriptor, int folder, const QByteArray& name, const
 
 }  // namespace
 
-bool writeFileAtomicallyIn(int folder, const QString& name, const QByteArray& data, const QString& shownAs,
-                           QString* error) {
-  const auto fail = [&](int code) {
-    if (error != nullptr) *error = failure(shownAs, code);
-    return false;
+FileIdentity FileIdentity::of(const struct stat& info) {
+  return {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+bool FileIdentity::operator==(const FileIdentity& other) const {
+  const auto same = [](const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
   };
+  return device == other.device && inode == other.inode && size == other.size &&
+         same(modified, other.modified) && same(changed, other.changed);
+}
+
+namespace {
+
+// Where a write to an entry of a folder lands: the entry itself, or the end of the link (or chain of
+// links) that stands there. Each link is read where it stands and its target opened from that folder,
+// as the system follows it: a ".." in a link goes up from the folder the link is in, never from a
+// path that only names it.
+class LinkEnd {
+ public:
+  LinkEnd() = default;
+  ~LinkEnd() {
+    if (owned_ >= 0) ::close(owned_);
+  }
+  LinkEnd(const LinkEnd&) = delete;
+  LinkEnd& operator=(const LinkEnd&) = delete;
+
+  // False when a link leads nowhere a file can be written (its folder is missing, a loop), with the
+  // reason in errno.
+  bool follow(int folder, const QString& name, const QString& shownAs) {
+    folder_ = folder;
+    name_ = QFile::encodeName(name);
+    shownAs_ = shownAs;
+    for (int hops = 0;; ++hops) {
+      struct stat info {};
+      if (::fstatat(folder_, name_.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(info.st_mode))
+        return true;
+      if (hops == maxLinkHops) {
+        errno = ELOOP;
+        return false;
+      }
+      if (!step()) return false;
+    }
+  }
+
+  int folder() const { return folder_; }
+  const QByteArray& name() const { return name_; }
+  const QString& shownAs() const { return shownAs_; }
+
+ private:
+  bool step() {
+    QByteArray target(PATH_MAX, '\0');
+    const ssize_t length =
+        ::readlinkat(folder_, name_.constData(), target.data(), std::size_t(target.size()));
+    if (length < 0) return false;
+    if (length >= target.size()) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    target.truncate(length);
+    const QString targetText = QFile::decodeName(target);
+    shownAs_ =
+        target.startsWith('/') ? targetText : QFileInfo(shownAs_).path() + QLatin1Char('/') + targetText;
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray leaf = target.mid(slash + 1);
+    // A link to a folder: no file can take its place.
+    if (leaf.isEmpty() || leaf == "." || leaf == "..") {
+      errno = EISDIR;
+      return false;
+    }
+    if (slash >= 0) {
+      // An absolute target is opened as it is; a relative one from the folder the link is in.
+      const QByteArray folderPart = slash == 0 ? QByteArray("/") : target.left(slash);
+      const int next = ::openat(folder_, folderPart.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (next < 0) {
+        // A folder that is not there (a drive not mounted) is the file's failure: it cannot be made.
+        if (errno == ENOTDIR) errno = ENOENT;
+        return false;
+      }
+      if (owned_ >= 0) ::close(owned_);
+      owned_ = folder_ = next;
+    }
+    name_ = leaf;
+    return true;
+  }
+
+  int folder_ = -1;
+  int owned_ = -1;
+  QByteArray name_;
+  QString shownAs_;
+};
+
+std::optional<FileIdentity> standingAt(int folder, const QByteArray& name) {
+  struct stat info {};
+  if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  return FileIdentity::of(info);
+}
+
+}  // namespace
+
+AtomicWrite writeFileAtomicallyIn(int folder, const QString& name, const QByteArray& data,
+                                  const QString& shownAs, const MayReplace& mayReplace) {
+  AtomicWrite result;
+  LinkEnd end;
+  const auto fail = [&](int code) {
+    result.outcome = AtomicWrite::Outcome::failed;
+    result.error = failure(end.shownAs(), code);
+    return result;
+  };
+  if (!end.follow(folder, name, shownAs)) return fail(errno);
   QByteArray temporary;
-  const int descriptor = createTemporaryFile(folder, name, temporary);
+  const int descriptor = createTemporaryFile(end.folder(), QFile::decodeName(end.name()), temporary);
   if (descriptor < 0) return fail(errno);
-  const QByteArray target = QFile::encodeName(name);
-  const bool filled = fillTemporaryFile(descriptor, folder, target, data);
+  const auto removeTemporary = [&] { ::unlinkat(end.folder(), temporary.constData(), 0); };
+  const bool filled = fillTemporaryFile(descriptor, end.folder(), end.name(), data);
   const int fillError = errno;
+  // Kept open past the rename, so what the new file is afterwards is read from the file itself,
+  // whatever its name leads to by then.
+  const int kept = filled ? ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0) : -1;
+  const int keepError = errno;
   // On Linux the descriptor is gone even when close reports EINTR, so only other errors count.
   const bool closed = ::close(descriptor) == 0 || errno == EINTR;
   const int closeError = errno;
-  if (!filled || !closed) {
-    ::unlinkat(folder, temporary.constData(), 0);
-    return fail(filled ? closeError : fillError);
+  if (!filled || kept < 0 || !closed) {
+    if (kept >= 0) ::close(kept);
+    removeTemporary();
+    return fail(!filled ? fillError : kept < 0 ? keepError : closeError);
   }
-  if (::renameat(folder, temporary.constData(), folder, target.constData()) != 0) {
+  const auto closeKept = qScopeGuard([kept] { ::close(kept); });
+
+  // Asked only now, with the file complete: a project encoded and written for seconds must not
+  // replace a file put in its place meanwhile.
+  const std::optional<FileIdentity> standing = standingAt(end.folder(), end.name());
+  if (mayReplace && !mayReplace(standing)) {
+    removeTemporary();
+    result.outcome = AtomicWrite::Outcome::keptWhatStood;
+    return result;
+  }
+  const char* from = temporary.constData();
+  const char* to = end.name().constData();
+  int renamed;
+  if (mayReplace && !standing) {
+    // Nothing stood there: nothing that comes meanwhile is replaced either.
+    renamed = ::renameat2(end.folder(), from, end.folder(), to, RENAME_NOREPLACE);
+    if (renamed != 0 && errno == EINVAL) renamed = ::renameat(end.folder(), from, end.folder(), to);
+  } else {
+    renamed = ::renameat(end.folder(), from, end.folder(), to);
+  }
+  if (renamed != 0) {
     const int renameError = errno;
-    ::unlinkat(folder, temporary.constData(), 0);
+    removeTemporary();
+    if (renameError == EEXIST && mayReplace && !standing) {
+      result.outcome = AtomicWrite::Outcome::keptWhatStood;
+      return result;
+    }
     return fail(renameError);
   }
   // Flushes the folder's entry for the renamed file, so the new name survives a power cut. The file
   // is in place then: a failure here cannot be undone and is not one of the write.
-  [[maybe_unused]] const int flushed = ::fsync(folder);
-  return true;
+  [[maybe_unused]] const int flushed = ::fsync(end.folder());
+  result.outcome = AtomicWrite::Outcome::written;
+  struct stat written {};
+  if (::fstat(kept, &written) == 0) result.identity = FileIdentity::of(written);
+  return result;
 }
 
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error) {
-  const QString target = finalTarget(path);
-  const QFileInfo info(target);
+  const QFileInfo info(path);
   const int folder =
       ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder < 0) {
     // A folder that is not there (a drive not mounted) is the file's failure: it cannot be made.
-    if (error != nullptr) *error = failure(target, errno == ENOTDIR ? ENOENT : errno);
+    if (error != nullptr) *error = failure(path, errno == ENOTDIR ? ENOENT : errno);
     return false;
   }
-  const bool written = writeFileAtomicallyIn(folder, info.fileName(), data, target, error);
+  const AtomicWrite written = writeFileAtomicallyIn(folder, info.fileName(), data, path);
   ::close(folder);
-  return written;
+  if (written.outcome == AtomicWrite::Outcome::written) return true;
+  if (error != nullptr) *error = written.error;
+  return false;
+}
+
+QString pathThroughFolder(int folder, const QString& folderPath, const QString& name) {
+  const QString viaDescriptor = QStringLiteral("/proc/self/fd/%1").arg(folder);
+  struct stat named {};
+  struct stat opened {};
+  // Only where the system's name leads to the folder itself (a /proc of this process is mounted).
+  if (folder >= 0 && ::stat(QFile::encodeName(viaDescriptor).constData(), &named) == 0 &&
+      ::fstat(folder, &opened) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+    return viaDescriptor + QLatin1Char('/') + name;
+  return QDir(folderPath).filePath(name);
 }
 
 void removeLeftTemporaryFiles(int folder, const QString& fileName) {

@@ -23,15 +23,23 @@ Autosave::Autosave(ProjectFile* file, CurrentProject currentProject, Tell tell, 
 }
 
 void Autosave::schedule() {
+  unsaved_ = true;
   timer_.start();
 }
 
-void Autosave::saveNow() {
+void Autosave::saveNow(SaveOccasion occasion) {
   timer_.stop();
   if (file_ == nullptr) return;
-  const auto failure = file_->write(currentProject_());
-  if (failure && !failing_) tell_(l10n::Errors::saveFailed(failure->toStdString()));
+  const auto failure = file_->write(currentProject_(), unsaved_ ? occasion : SaveOccasion::change);
+  if (failure && !failing_) {
+    const std::string why = failure->toStdString();
+    tell_(l10n::Errors::saveFailed(why));
+    // The log is not where the user looks: the window says that the changes are not kept, and why.
+    alert_(file_->keepsAnotherProjectUnsaved() ? l10n::Project::keptButNotBeside(why)
+                                               : l10n::Project::changesNotSaved(why));
+  }
   failing_ = failure.has_value();
+  if (!failure) unsaved_ = false;
   if (const auto beside = file_->takeKeptBeside()) {
     const std::string message = l10n::Project::keptBeside(beside->toStdString());
     tell_(message);

@@ -5,15 +5,17 @@
 #include <optional>
 #include <string>
 
+#include "Korvane/Model/ModelTypes.hpp"
 #include "Korvane/Model/ProjectFile.hpp"
 #include "Korvane/Model/SimulatorProject.hpp"
 
 namespace korvane {
 
 // Keeps the application's own project file up to date: written once, a second after the last of a
-// burst of changes, or at once when asked. A failed write is told once, with its reason, until a
-// write succeeds again; the next change tries again. Where a write kept another project and put this
-// one beside it, the user is told where, in the log and in an alert. Main thread only.
+// burst of changes, or at once when asked. A failed write is told once, with its reason, in the log
+// and in an alert (the user's changes are not being kept), until a write succeeds again; the next
+// change tries again. Where a write kept another project and put this one beside it, the user is told
+// where, in the log and in an alert. Main thread only.
 class Autosave {
  public:
   using CurrentProject = std::function<SimulatorProject()>;
@@ -24,7 +26,7 @@ class Autosave {
 
   // A newer change replaces the pending write.
   void schedule();
-  void saveNow();
+  void saveNow(SaveOccasion occasion = SaveOccasion::change);
 
  private:
   ProjectFile* file_;
@@ -33,6 +35,9 @@ class Autosave {
   Tell alert_;
   QTimer timer_;
   bool failing_ = false;
+  // Whether a change of this run is not written yet: at a quit, only such a change is worth a file of
+  // its own beside another copy's project.
+  bool unsaved_ = false;
 };
 
 }  // namespace korvane

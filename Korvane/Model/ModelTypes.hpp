@@ -22,6 +22,10 @@ std::optional<ListenAddress> listenAddressFromStoredName(std::string_view name);
 
 enum class SimulatorState { stopped, running };
 
+// Why the project file is written: after a change, or at the program's end, this copy's last chance
+// to keep its project.
+enum class SaveOccasion { change, quit };
+
 // The frame counters of the footer.
 struct SimulatorStatistics {
   std::int64_t requests = 0;

@@ -212,9 +212,9 @@ void ProjectDocument::scheduleAutosave() {
   autosave_->schedule();
 }
 
-void ProjectDocument::saveNow() {
+void ProjectDocument::saveNow(SaveOccasion occasion) {
   requireMainThread(*this);
-  autosave_->saveNow();
+  autosave_->saveNow(occasion);
 }
 
 }  // namespace korvane

@@ -75,7 +75,7 @@ class ProjectDocument : public QObject, public RunLink {
   bool isUnchangedExample() const;
   // Replaces the whole project; the device stops first and the revision moves past both.
   void load(const SimulatorProject& project);
-  void saveNow();
+  void saveNow(SaveOccasion occasion = SaveOccasion::change);
 
  signals:
   void listenAddressChanged();

@@ -40,11 +40,18 @@ ProjectBytes ProjectBytes::readIn(int folder, const QString& name) {
       ::openat(folder, QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) {
     result.status = errno == ENOENT || errno == ENOTDIR ? Status::missing : Status::unreadable;
+    // A file this copy may not read is still one it can tell from another.
+    struct stat found {};
+    if (result.status == Status::unreadable &&
+        ::fstatat(folder, QFile::encodeName(name).constData(), &found, 0) == 0)
+      result.identity = FileIdentity::of(found);
     return result;
   }
   result.status = Status::unreadable;
   struct stat info {};
-  if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maxBytes) {
+  const bool opened = ::fstat(descriptor, &info) == 0;
+  if (opened) result.identity = FileIdentity::of(info);
+  if (opened && S_ISREG(info.st_mode) && info.st_size <= maxBytes) {
     QByteArray bytes;
     bytes.reserve(static_cast<qsizetype>(info.st_size));
     char buffer[65536];
@@ -68,20 +75,6 @@ namespace {
 
 constexpr char fileName[] = "project.json";
 
-// What stands at `name` in `folder` (at the end of a link), so that it can be told from any other file
-// put there later; none when nothing is there.
-std::optional<ProjectFile::Identity> identityIn(int folder, const QString& name) {
-  struct stat info {};
-  if (::fstatat(folder, QFile::encodeName(name).constData(), &info, 0) != 0) return std::nullopt;
-  return ProjectFile::Identity{info.st_dev, info.st_ino};
-}
-
-bool isLink(int folder, const QString& name) {
-  struct stat info {};
-  return ::fstatat(folder, QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-         S_ISLNK(info.st_mode);
-}
-
 bool exists(int folder, const QString& name) {
   struct stat info {};
   return ::fstatat(folder, QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
@@ -94,19 +87,6 @@ QString freeName(int folder, const QString& stem) {
   QString name = QStringLiteral("%1-%2.json").arg(stem, stamp);
   for (int n = 2; exists(folder, name); ++n) name = QStringLiteral("%1-%2-%3.json").arg(stem, stamp).arg(n);
   return name;
-}
-
-// The path of `name` in the open folder `folder` that the system resolves through the folder itself,
-// wherever the folder's own path leads by now (a link in it is read from there); the folder's path
-// where the system offers no such name.
-QString throughFolder(int folder, const QString& name) {
-  const QString viaDescriptor = QStringLiteral("/proc/self/fd/%1").arg(folder);
-  struct stat named {};
-  struct stat opened {};
-  if (::stat(QFile::encodeName(viaDescriptor).constData(), &named) != 0 || ::fstat(folder, &opened) != 0 ||
-      named.st_dev != opened.st_dev || named.st_ino != opened.st_ino)
-    return QString();
-  return viaDescriptor + QLatin1Char('/') + name;
 }
 
 // The descriptor of an open folder, closed when it goes unless it is the lock's.
@@ -147,7 +127,7 @@ std::optional<SimulatorProject> ProjectFile::read() {
   const ProjectBytes file = folder.descriptor() >= 0 ? ProjectBytes::readIn(folder.descriptor(), name_)
                                                      : ProjectBytes::read(path());
   if (file.status == ProjectBytes::Status::missing) return std::nullopt;
-  known_ = identityIn(folder.descriptor(), name_);
+  known_ = file.identity;
   if (file.status == ProjectBytes::Status::read) {
     try {
       return SimulatorProject::fromJSONText(
@@ -197,12 +177,25 @@ std::optional<QString> ProjectFile::holdFolder() {
   return std::nullopt;
 }
 
-std::optional<QString> ProjectFile::write(const SimulatorProject& project) {
+std::optional<QString> ProjectFile::write(const SimulatorProject& project, SaveOccasion occasion) {
   // Why the folder could not be made is the reason to tell; the file's own write would only find
   // it missing. A held folder is there, wherever it went: nothing is made at its old path.
   QString error;
   if (!(lock_ && lock_->isHeld()) && !makeFolder(folder_, &error)) return error;
-  if (auto why = holdFolder()) return why;
+  const auto bytesOf = [&project] {
+    const std::string text = project.jsonText();
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+  };
+  if (auto why = holdFolder()) {
+    if (occasion != SaveOccasion::quit) return why;
+    // The folder is another copy's (or cannot be held): its project is never replaced, but a file of
+    // a new name beside it harms nothing, and this copy's work is not lost at its end.
+    const OpenFolder folder(
+        ::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), true);
+    if (folder.descriptor() < 0) return why;
+    if (beside_ == Beside::none) goBeside(folder.descriptor());
+    return writeIn(folder.descriptor(), bytesOf());
+  }
   const OpenFolder folder =
       lock_ ? OpenFolder(lock_->folderDescriptor(), false)
             : OpenFolder(::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC),
@@ -210,30 +203,63 @@ std::optional<QString> ProjectFile::write(const SimulatorProject& project) {
   if (folder.descriptor() < 0)
     return QDir::toNativeSeparators(folder_) + QStringLiteral(": ") + systemError();
 
-  const std::optional<Identity> found = identityIn(folder.descriptor(), name_);
-  if (found && found != known_) {
-    // A project this copy neither read nor wrote: another copy's (one that ran while this one held
-    // no folder), or one put back by the user or a restore. It stays; this copy's goes beside it.
-    name_ = freeName(folder.descriptor(), QStringLiteral("project.conflicted-copy"));
+  if (holdsUnreadableFile_) {
+    // Moved aside only while it is the very file that did not read; one put in its place meanwhile
+    // is another project, kept as any other.
+    struct stat standing {};
+    if (::fstatat(folder.descriptor(), QFile::encodeName(name_).constData(), &standing, 0) == 0 && known_ &&
+        FileIdentity::of(standing) == *known_) {
+      if (auto why = keepUnreadableFile(folder.descriptor())) return why;
+      known_.reset();
+    }
     holdsUnreadableFile_ = false;
-    keptBeside_ = QDir::toNativeSeparators(path());
-  } else if (holdsUnreadableFile_ && found) {
-    if (auto why = keepUnreadableFile(folder.descriptor())) return why;
   }
-  holdsUnreadableFile_ = false;
+  return writeIn(folder.descriptor(), bytesOf());
+}
 
-  const std::string text = project.jsonText();
-  const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
-  // A link, even to a file not there yet, is the user's: the project is saved through it, to wherever
-  // the user made it lead.
-  const QString viaFolder = throughFolder(folder.descriptor(), name_);
-  const bool written = isLink(folder.descriptor(), name_)
-                           ? writeFileAtomically(viaFolder.isEmpty() ? path() : viaFolder, bytes, &error)
-                           : writeFileAtomicallyIn(folder.descriptor(), name_, bytes,
-                                                   QDir::toNativeSeparators(path()), &error);
-  if (!written) return error;
-  known_ = identityIn(folder.descriptor(), name_);
-  return std::nullopt;
+void ProjectFile::goBeside(int folder) {
+  name_ = freeName(folder, QStringLiteral("project.conflicted-copy"));
+  known_.reset();
+  beside_ = Beside::chosen;
+}
+
+std::optional<QString> ProjectFile::writeIn(int folder, const QByteArray& bytes) {
+  // Looked at before the write too (and again just before its rename), so that a write that fails
+  // names the file it could not write.
+  struct stat standing {};
+  if (::fstatat(folder, QFile::encodeName(name_).constData(), &standing, 0) == 0 &&
+      !(known_ && FileIdentity::of(standing) == *known_))
+    goBeside(folder);
+  // A name seen free may be taken before the rename (a link, a folder, a file of someone else's):
+  // the next free one is tried, a few times.
+  constexpr int maxNames = 8;
+  for (int attempt = 0; attempt < maxNames; ++attempt) {
+    const std::optional<FileIdentity> known = known_;
+    // Only the file this copy read or wrote last, or an empty place, is replaced.
+    const AtomicWrite written = writeFileAtomicallyIn(folder, name_, bytes, QDir::toNativeSeparators(path()),
+                                                      [known](const std::optional<FileIdentity>& standing) {
+                                                        return !standing || (known && *standing == *known);
+                                                      });
+    switch (written.outcome) {
+      case AtomicWrite::Outcome::written:
+        known_ = written.identity;
+        if (beside_ == Beside::chosen) {
+          beside_ = Beside::written;
+          keptBeside_ = QDir::toNativeSeparators(path());
+        }
+        return std::nullopt;
+      case AtomicWrite::Outcome::failed:
+        return written.error;
+      case AtomicWrite::Outcome::keptWhatStood:
+        // A project this copy neither read nor wrote: another copy's (one that ran while this one
+        // held no folder), or one put back by the user or a restore. It stays; this copy's goes
+        // beside it.
+        goBeside(folder);
+        break;
+    }
+  }
+  return QDir::toNativeSeparators(path()) + QStringLiteral(": ") +
+         QString::fromLocal8Bit(std::strerror(EEXIST));
 }
 
 std::optional<QString> ProjectFile::takeKeptBeside() {

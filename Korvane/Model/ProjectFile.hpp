@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "Korvane/Model/AtomicFile.hpp"
+#include "Korvane/Model/ModelTypes.hpp"
 #include "Korvane/Model/SimulatorProject.hpp"
 
 namespace korvane {
@@ -23,6 +25,8 @@ struct ProjectBytes {
   enum class Status { read, missing, unreadable };
   Status status = Status::missing;
   QByteArray bytes;
+  // What was found, read or not; none when nothing was.
+  std::optional<FileIdentity> identity;
 
   static ProjectBytes read(const QString& path);
   // The file `name` in the open folder `folder`.
@@ -42,18 +46,13 @@ struct ProjectBytes {
 // cleaned up.
 //
 // A write never replaces a project file that this copy neither read nor wrote last (one of a copy
-// that ran while this one held no folder, or one put back by a restore): that file stays, and this
-// copy's project goes beside it as "project.conflicted-copy-<date and time>.json", where every later
-// write of this run goes too.
+// that ran while this one held no folder, or one put back by a restore, renamed or copied over it):
+// that file stays, and this copy's project goes beside it as
+// "project.conflicted-copy-<date and time>.json", where every later write of this run goes too. The
+// file is known by what a rename or a rewrite in place changes, looked at just before the new file
+// takes its place.
 class ProjectFile {
  public:
-  // Tells one file from another in a folder, whatever name it goes by.
-  struct Identity {
-    dev_t device;
-    ino_t inode;
-    bool operator==(const Identity&) const = default;
-  };
-
   explicit ProjectFile(QString folder, std::shared_ptr<DataFolderLock> lock = nullptr);
 
   // The file this copy writes: "project.json", or the file beside it after a write found another
@@ -70,22 +69,32 @@ class ProjectFile {
   void removeLeftovers();
   // Creates the folder when missing (and takes it), and replaces the file atomically; a link in its place is
   // kept and saved through, when the folder it leads into exists. Why it could not, or none when it was
-  // written.
-  std::optional<QString> write(const SimulatorProject& project);
+  // written. A copy that cannot hold its folder (another copy took it) writes nothing there, but at
+  // its quit, where the folder opens, it keeps its project beside the other copy's.
+  std::optional<QString> write(const SimulatorProject& project, SaveOccasion occasion = SaveOccasion::change);
   // Where the last write put this copy's project when it found another project in its place (the
-  // user is told once); none otherwise.
+  // user is told once, when it is written); none otherwise.
   std::optional<QString> takeKeptBeside();
+  // Whether a write found another project in the file's place and this copy's is not written beside
+  // it yet.
+  bool keepsAnotherProjectUnsaved() const { return beside_ == Beside::chosen; }
 
  private:
+  // Where this copy's project goes when another project stands in the file's place.
+  enum class Beside { none, chosen, written };
+
   std::optional<QString> keepUnreadableFile(int folder);
   std::optional<QString> holdFolder();
+  std::optional<QString> writeIn(int folder, const QByteArray& bytes);
+  void goBeside(int folder);
 
   QString folder_;
   std::shared_ptr<DataFolderLock> lock_;
   QString name_;
   // The file this copy last read or wrote; none before it read or wrote any.
-  std::optional<Identity> known_;
+  std::optional<FileIdentity> known_;
   bool holdsUnreadableFile_ = false;
+  Beside beside_ = Beside::none;
   std::optional<QString> keptBeside_;
 };
 

@@ -95,7 +95,7 @@ class SimulatorModel : public QObject {
   }
 
   // The project.
-  void saveNow() { document_.saveNow(); }
+  void saveNow(SaveOccasion occasion = SaveOccasion::change) { document_.saveNow(occasion); }
   void openProject();
   bool saveProjectAs();
   void newProject();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <utility>
+#include <vector>
 
 #include "Korvane/Model/DataFolderLock.hpp"
 #include "Korvane/Model/OutputBuffer.hpp"
@@ -619,6 +621,19 @@ TEST(ProjectFile, ACopyWritesOnlyIntoTheFolderItHoldsAndNeverOverAProjectItDidNo
                    0);
        },
        Lands::besideTheOtherProject},
+      {"another project copied over the file in place (the same inode, a restore by copying)", true,
+       [](const testing::ModelFixture& fixture, const std::string& other) {
+         const ino_t before = entry(fixture.projectPath()).second;
+         writeFile(fixture.projectPath(), other);
+         ASSERT_EQ(entry(fixture.projectPath()).second, before);
+       },
+       Lands::besideTheOtherProject},
+      {"the file removed and another project copied in its place (the inode may come back)", true,
+       [](const testing::ModelFixture& fixture, const std::string& other) {
+         ASSERT_TRUE(QFile::remove(fixture.projectPath()));
+         writeFile(fixture.projectPath(), other);
+       },
+       Lands::besideTheOtherProject},
       {"the folder made only later, with another copy's project (a full disk, a drive mounted late)", false,
        [](const testing::ModelFixture& fixture, const std::string& other) {
          writeFile(fixture.projectPath(), other);
@@ -702,6 +717,119 @@ TEST(ProjectFile, AFolderMovedAwayIsNotMadeAgainWhereItWas) {
       SimulatorProject::fromJSONText(readFile(QDir(moved).filePath(QStringLiteral("project.json")))).port,
       47810);
   EXPECT_EQ(model.errorMessage(), std::nullopt);
+}
+
+// A project file that is a link is saved through, wherever the link leads: a relative link is
+// followed from the folder it stands in (up out of it too), as is each link of a chain, while the copy
+// holds its folder.
+TEST(ProjectFile, ALinkIsFollowedFromTheFolderItStandsIn) {
+  struct Link {
+    // In the fixture's folder: where the link is, and what it says.
+    const char* at;
+    const char* to;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Link> links;  // the first is "data/project.json"
+  };
+  const Case cases[] = {
+      {"relative, up out of the folder", {{"data/project.json", "../sync/deep/project.json"}}},
+      {"relative, up and down again", {{"data/project.json", "../data/../sync/deep/project.json"}}},
+      {"absolute", {{"data/project.json", "@/sync/deep/project.json"}}},
+      {"a chain, each relative to its own folder",
+       {{"data/project.json", "hop.json"},
+        {"data/hop.json", "../sync/hop.json"},
+        {"sync/hop.json", "deep/project.json"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ModelFixture fixture;
+    const QString target = fixture.folder.filePath(QStringLiteral("sync/deep/project.json"));
+    SimulatorProject read = SimulatorProject::example();
+    read.objects.resize(2);
+    writeFile(target, read.jsonText());
+    ASSERT_TRUE(QDir().mkpath(fixture.dataFolder()));
+    for (const Link& link : c.links) {
+      QString to = QString::fromLatin1(link.to);
+      if (to.startsWith(QLatin1Char('@'))) to = fixture.folder.path() + to.mid(1);
+      ASSERT_EQ(
+          ::symlink(QFile::encodeName(to).constData(),
+                    QFile::encodeName(fixture.folder.filePath(QString::fromLatin1(link.at))).constData()),
+          0);
+    }
+    ModelEnvironment environment = fixture.environment();
+    environment.folderLock = std::make_shared<DataFolderLock>(fixture.dataFolder());
+    ASSERT_EQ(environment.folderLock->take(), DataFolderLock::Claim::taken);
+    ModelParts parts(environment);
+    SimulatorModel model(parts);
+    EXPECT_EQ(model.objects().size(), 2u);
+
+    const ino_t before = entry(target).second;
+    model.setPortText("47810");
+    model.saveNow(SaveOccasion::quit);
+    EXPECT_EQ(SimulatorProject::fromJSONText(readFile(target)).port, 47810);
+    EXPECT_NE(entry(target).second, before) << "replaced by a new file";
+    EXPECT_EQ(entry(fixture.projectPath()).first, S_IFLNK) << "the link is kept";
+    EXPECT_EQ(
+        QDir(fixture.dataFolder()).entryList({QStringLiteral("project.conflicted-copy-*")}, QDir::AllEntries),
+        QStringList());
+    EXPECT_TRUE(model.outputIsEmpty()) << model.output().plainText().toStdString();
+
+    // A later save replaces what this copy wrote through the link, and only that.
+    model.setPortText("47811");
+    model.saveNow();
+    EXPECT_EQ(SimulatorProject::fromJSONText(readFile(target)).port, 47811);
+    EXPECT_EQ(model.errorMessage(), std::nullopt);
+  }
+}
+
+// A copy that cannot hold its folder (another copy took it first) saves nothing there while it runs
+// and says so in the window, once; at its quit its changes are kept beside the other copy's project,
+// never over it, and only when there are changes to keep.
+TEST(ProjectFile, ACopyThatCannotHoldItsFolderSaysSoAndKeepsItsChangesBesideAtQuit) {
+  for (const bool changed : {true, false}) {
+    SCOPED_TRACE(changed ? "with changes" : "without changes");
+    testing::ModelFixture fixture;
+    ModelEnvironment environment = fixture.environment();
+    environment.folderLock = std::make_shared<DataFolderLock>(fixture.dataFolder());
+    ASSERT_EQ(environment.folderLock->take(), DataFolderLock::Claim::noFolder);
+    ModelParts parts(environment);
+    SimulatorModel model(parts);
+
+    ASSERT_TRUE(QDir().mkpath(fixture.dataFolder()));
+    DataFolderLock other(fixture.dataFolder());
+    ASSERT_EQ(other.take(), DataFolderLock::Claim::taken);
+    SimulatorProject others = SimulatorProject::example();
+    others.objects.resize(4);
+    writeFile(fixture.projectPath(), others.jsonText());
+    const QDir data(fixture.dataFolder());
+    const QStringList before = data.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    if (changed) {
+      model.setPortText("47810");
+      model.saveNow();
+      const std::string why = QDir::toNativeSeparators(fixture.dataFolder()).toStdString() + ": " +
+                              l10n::Project::alreadyRunning();
+      EXPECT_EQ(model.errorMessage(), l10n::Project::changesNotSaved(why));
+      model.setErrorMessage(std::nullopt);
+      model.setPortText("47811");
+      model.saveNow();
+      EXPECT_EQ(model.errorMessage(), std::nullopt) << "told once";
+      EXPECT_EQ(data.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    }
+    model.saveNow(SaveOccasion::quit);
+
+    EXPECT_EQ(readFile(fixture.projectPath()), others.jsonText()) << "the other copy's project";
+    const QStringList beside =
+        data.entryList({QStringLiteral("project.conflicted-copy-*.json")}, QDir::Files);
+    if (!changed) {
+      EXPECT_EQ(data.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+      continue;
+    }
+    ASSERT_EQ(beside.size(), 1);
+    EXPECT_EQ(SimulatorProject::fromJSONText(readFile(data.filePath(beside[0]))).port, 47811);
+    EXPECT_FALSE(environment.folderLock->isHeld());
+  }
 }
 
 TEST(ProjectFile, WithoutADataFolderNothingIsWritten) {

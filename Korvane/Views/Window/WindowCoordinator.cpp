@@ -58,7 +58,7 @@ void WindowCoordinator::finish() {
   emit finishing();
   if (help_) help_->close();
   model_.stop();
-  model_.saveNow();
+  model_.saveNow(SaveOccasion::quit);
 }
 
 }  // namespace korvane
