@@ -145,6 +145,52 @@ void autosaveTheProgramsProjectOnAFullDisk() {
       << "no temporary file left behind";
 }
 
+// A save that finds another project in the file's place on a full disk keeps that project and says
+// only what happened: this copy's could not go beside it. Quitting then leaves nothing beside it; once
+// there is room, the next save puts it there and says where.
+void keepAnotherProjectOnAFullDisk() {
+  testing::ModelFixture fixture;
+  ASSERT_TRUE(QDir().mkpath(fixture.dataFolder()));
+  writeFile(fixture.projectPath(), QByteArray::fromStdString(SimulatorProject::example().jsonText()));
+  ModelEnvironment environment = fixture.environment();
+  environment.folderLock = std::make_shared<DataFolderLock>(fixture.dataFolder());
+  ASSERT_EQ(environment.folderLock->take(), DataFolderLock::Claim::taken);
+  ModelParts parts(environment);
+  SimulatorModel model(parts);
+
+  SimulatorProject other = SimulatorProject::example();
+  other.objects.resize(2);
+  const QByteArray others = QByteArray::fromStdString(other.jsonText());
+  const QString restored = fixture.projectPath() + QStringLiteral(".restored");
+  writeFile(restored, others);
+  ASSERT_EQ(
+      ::rename(QFile::encodeName(restored).constData(), QFile::encodeName(fixture.projectPath()).constData()),
+      0);
+  const QDir data(fixture.dataFolder());
+  const QStringList before = data.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  {
+    const FileSizeLimit limit(tinyDisk);
+    model.setPortText("47810");
+    model.saveNow();
+    ASSERT_TRUE(model.errorMessage().has_value());
+    const std::string told = *model.errorMessage();
+    EXPECT_EQ(told.rfind(l10n::Project::keptButNotBeside(""), 0), 0u) << told;
+    EXPECT_NE(told.find(std::strerror(EFBIG)), std::string::npos) << told;
+    model.saveNow(SaveOccasion::quit);
+  }
+  EXPECT_EQ(readFile(fixture.projectPath()), others);
+  EXPECT_EQ(data.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before)
+      << "nothing beside it, no temporary file";
+
+  model.setErrorMessage(std::nullopt);
+  model.saveNow();
+  const QStringList beside = data.entryList({QStringLiteral("project.conflicted-copy-*.json")}, QDir::Files);
+  ASSERT_EQ(beside.size(), 1);
+  EXPECT_EQ(model.errorMessage(),
+            l10n::Project::keptBeside(QDir::toNativeSeparators(data.filePath(beside[0])).toStdString()));
+  EXPECT_EQ(readFile(fixture.projectPath()), others);
+}
+
 void writeEachFileOnAFullDisk() {
   autosaveTheProgramsProjectOnAFullDisk();
   keepAnotherProjectOnAFullDisk();
@@ -177,50 +223,6 @@ void writeEachFileOnAFullDisk() {
     ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(told[0].contains(saveFailedOnAFullDisk(target))) << told[0].toStdString();
   }
-}
-
-// A save that finds another project in the file's place on a full disk keeps that project and says
-// only what happened: this copy's could not go beside it. Quitting then leaves nothing beside it; once
-// there is room, the next save puts it there and says where.
-void keepAnotherProjectOnAFullDisk() {
-  testing::ModelFixture fixture;
-  ASSERT_TRUE(QDir().mkpath(fixture.dataFolder()));
-  writeFile(fixture.projectPath(), QByteArray::fromStdString(SimulatorProject::example().jsonText()));
-  ModelEnvironment environment = fixture.environment();
-  environment.folderLock = std::make_shared<DataFolderLock>(fixture.dataFolder());
-  ASSERT_EQ(environment.folderLock->take(), DataFolderLock::Claim::taken);
-  ModelParts parts(environment);
-  SimulatorModel model(parts);
-
-  SimulatorProject other = SimulatorProject::example();
-  other.objects.resize(2);
-  const QByteArray others = QByteArray::fromStdString(other.jsonText());
-  const QString restored = fixture.projectPath() + QStringLiteral(".restored");
-  writeFile(restored, others);
-  ASSERT_TRUE(QFile::rename(restored, fixture.projectPath()));
-  const QDir data(fixture.dataFolder());
-  const QStringList before = data.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-  {
-    const FileSizeLimit limit(tinyDisk);
-    model.setPortText("47810");
-    model.saveNow();
-    ASSERT_TRUE(model.errorMessage().has_value());
-    const std::string told = *model.errorMessage();
-    EXPECT_EQ(told.rfind(l10n::Project::keptButNotBeside(""), 0), 0u) << told;
-    EXPECT_NE(told.find(std::strerror(EFBIG)), std::string::npos) << told;
-    model.saveNow(SaveOccasion::quit);
-  }
-  EXPECT_EQ(readFile(fixture.projectPath()), others);
-  EXPECT_EQ(data.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before)
-      << "nothing beside it, no temporary file";
-
-  model.setErrorMessage(std::nullopt);
-  model.saveNow();
-  const QStringList beside = data.entryList({QStringLiteral("project.conflicted-copy-*.json")}, QDir::Files);
-  ASSERT_EQ(beside.size(), 1);
-  EXPECT_EQ(model.errorMessage(),
-            l10n::Project::keptBeside(QDir::toNativeSeparators(data.filePath(beside[0])).toStdString()));
-  EXPECT_EQ(readFile(fixture.projectPath()), others);
 }
 
 // Runs in a process of its own: the file-size limit would fail every other write of the test run.
