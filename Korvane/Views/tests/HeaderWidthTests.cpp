@@ -94,13 +94,16 @@ class HeaderWidthTest : public WindowFixture, public ::testing::WithParamInterfa
       EXPECT_GE(part->width(), part->sizeHint().width())
           << part->objectName().toStdString() << " " << part->metaObject()->className();
     }
-    int leftEdge = 0;
+    // Left to right on each row: a control below the one before it begins a new row.
+    QRect before;
     for (const auto& [name, widget] : controls()) {
       const QRect area(widget->mapTo(&header(), QPoint(0, 0)), widget->size());
-      EXPECT_GE(area.left(), leftEdge) << name << " overlaps the control before it";
-      leftEdge = area.right() + 1;
+      EXPECT_TRUE(header().rect().contains(area)) << name << " is inside the header";
+      if (area.top() <= before.bottom()) {
+        EXPECT_GT(area.left(), before.right()) << name << " overlaps the control before it";
+      }
+      before = area;
     }
-    EXPECT_LE(leftEdge, header().width()) << "the last control is inside the header";
     const QLineEdit& port = *header().portField().lineEdit();
     EXPECT_TRUE(showsWholeText(port)) << port.text().toStdString() << " in " << port.width() << " pixels";
   }
