@@ -1,7 +1,7 @@
 // The main window on the screen it opens on, in the process's language, at a desktop's font of 10,
 // 12 and 14 points in each of the three sans-serif families. CTest runs this suite once in each of
 // the five languages on a laptop's screen of 1366 x 768 (the offscreen platform's configuration in
-// tests/screens/laptop.json); the usual run has the offscreen platform's own screen of 800 x 600,
+// tests/screens/laptop.json); the usual run has the offscreen platform's own screen of 800 x 800,
 // smaller than the window's least size.
 
 #include <gtest/gtest.h>
