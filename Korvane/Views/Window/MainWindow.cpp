@@ -3,8 +3,11 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
+#include <QScreen>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
 
 #include "Korvane/Model/OutputBuffer.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
@@ -30,7 +33,7 @@ constexpr int tableIdealHeight = 440;
 constexpr int logIdealHeight = 190;
 
 // The window's content: never smaller than the window's least size, and wider where the header
-// needs more in the chosen language, so nothing in it is ever cut.
+// or the table needs more in the chosen language, so nothing in it is ever cut.
 class ContentStack : public QWidget {
  public:
   using QWidget::QWidget;
@@ -38,6 +41,53 @@ class ContentStack : public QWidget {
   QSize minimumSizeHint() const override {
     return QWidget::minimumSizeHint().expandedTo(MainWindow::minimumContentSize);
   }
+};
+
+// Where a window of `length` starting at `start` lies within `room` from `first`: moved in as far
+// as it must, and to `first` where it is longer than the room.
+int within(int start, int length, int first, int room) {
+  return std::max(first, std::min(start, first + room - length));
+}
+
+// The window opens at its default size where the screen has room for it, else as large as the
+// screen's free area (without the desktop's panels) holds with the frame, never below its least
+// size; and it lies inside that area. The frame is known only once the window manager has taken
+// the window, after it is shown, so the fit runs again as the window manager places it, until it
+// has framed it.
+class OpeningPlacement : public QObject {
+ public:
+  explicit OpeningPlacement(QWidget& window) : QObject(&window), window_(window) {
+    window_.installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != &window_) return false;
+    if (event->type() == QEvent::Show) {
+      fit();
+    } else if (event->type() == QEvent::Move && window_.windowHandle() != nullptr) {
+      const bool framed = !window_.windowHandle()->frameMargins().isNull();
+      fit();
+      if (framed) deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  void fit() {
+    const QRect area = window_.screen()->availableGeometry();
+    const QMargins frame =
+        window_.windowHandle() != nullptr ? window_.windowHandle()->frameMargins() : QMargins();
+    const QSize least = window_.minimumSize().expandedTo(window_.minimumSizeHint());
+    const QSize fitted = window_.size().boundedTo(area.size().shrunkBy(frame)).expandedTo(least);
+    if (fitted != window_.size()) window_.resize(fitted);
+    const QSize outer = fitted.grownBy(frame);
+    const QPoint corner = window_.frameGeometry().topLeft();
+    const QPoint inside(within(corner.x(), outer.width(), area.left(), area.width()),
+                        within(corner.y(), outer.height(), area.top(), area.height()));
+    if (inside != corner) window_.move(inside);
+  }
+
+  QWidget& window_;
 };
 
 }  // namespace
@@ -65,6 +115,7 @@ MainWindow::MainWindow(SimulatorModel& model, CommandActions& actions, QWidget* 
   column->addWidget(footer_);
   setCentralWidget(stack);
   resize(defaultSize);
+  new OpeningPlacement(*this);
 
   services_ = std::make_unique<DialogWindowServices>(*this);
   model_.setWindowServices(services_.get());

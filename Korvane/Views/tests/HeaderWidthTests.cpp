@@ -94,13 +94,16 @@ class HeaderWidthTest : public WindowFixture, public ::testing::WithParamInterfa
       EXPECT_GE(part->width(), part->sizeHint().width())
           << part->objectName().toStdString() << " " << part->metaObject()->className();
     }
-    int leftEdge = 0;
+    // Left to right on each row: a control below the one before it begins a new row.
+    QRect before;
     for (const auto& [name, widget] : controls()) {
       const QRect area(widget->mapTo(&header(), QPoint(0, 0)), widget->size());
-      EXPECT_GE(area.left(), leftEdge) << name << " overlaps the control before it";
-      leftEdge = area.right() + 1;
+      EXPECT_TRUE(header().rect().contains(area)) << name << " is inside the header";
+      if (area.top() <= before.bottom()) {
+        EXPECT_GT(area.left(), before.right()) << name << " overlaps the control before it";
+      }
+      before = area;
     }
-    EXPECT_LE(leftEdge, header().width()) << "the last control is inside the header";
     const QLineEdit& port = *header().portField().lineEdit();
     EXPECT_TRUE(showsWholeText(port)) << port.text().toStdString() << " in " << port.width() << " pixels";
   }
@@ -159,17 +162,24 @@ class LiveFontChange : public FontChangingWindowFixture {
     QApplication::processEvents();
   }
 
-  int leastWidth() {
+  // The window's least width and the header's, which is that of its wider row: where that is
+  // narrower than the window's own least width, only the header shows the font's size.
+  struct LeastWidths {
+    int window = 0;
+    int header = 0;
+    bool operator==(const LeastWidths&) const = default;
+  };
+  LeastWidths leastWidths() {
     QApplication::processEvents();
     window().resize(1, MainWindow::minimumContentSize.height() + 100);
     QApplication::processEvents();
-    return window().width();
+    return {window().width(), window().header().minimumSizeHint().width()};
   }
 };
 
 // The header's monospaced texts (the port, its other notation, the endpoint) and the footer's
-// captions take the new size of the body text, whichever way it changes, and the window's least
-// width is then that of a window opened at the new size.
+// captions take the new size of the body text, whichever way it changes, and the window's and the
+// header's least widths are then those of a window opened at the new size.
 TEST_F(LiveFontChange, MonospacedTextsAndTheLeastWidthFollowTheDesktopsFont) {
   struct Case {
     qreal from, to;
@@ -180,10 +190,10 @@ TEST_F(LiveFontChange, MonospacedTextsAndTheLeastWidthFollowTheDesktopsFont) {
     model->setPortText("BAC1");
     setDesktopFont(change.to);
     openWindows();
-    const int leastAtNewSize = leastWidth();
+    const LeastWidths leastAtNewSize = leastWidths();
     setDesktopFont(change.from);
     openWindows();
-    ASSERT_NE(leastWidth(), leastAtNewSize) << "the window's least width depends on the font";
+    ASSERT_NE(leastWidths().header, leastAtNewSize.header) << "the header's least width depends on the font";
 
     setDesktopFont(change.to);
     HeaderBar& header = window().header();
@@ -196,7 +206,7 @@ TEST_F(LiveFontChange, MonospacedTextsAndTheLeastWidthFollowTheDesktopsFont) {
     Footer& footer = window().footer();
     EXPECT_DOUBLE_EQ(footer.counters().font().pointSizeF(), change.caption);
     EXPECT_DOUBLE_EQ(footer.clearButton().font().pointSizeF(), change.caption);
-    EXPECT_EQ(leastWidth(), leastAtNewSize);
+    EXPECT_EQ(leastWidths(), leastAtNewSize);
   }
 }
 
