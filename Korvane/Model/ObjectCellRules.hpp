@@ -33,6 +33,8 @@ class ObjectCellRules {
   static std::optional<int> selectedState(const simulator::SimulatedObject& object, double value);
   // Whether a binary object's value is active.
   static bool isActive(double value) { return value != 0; }
+  // The label beside a binary object's switch, the same in every language.
+  static std::string binaryLabel(bool active) { return active ? "active" : "inactive"; }
   // The instance a number typed into the No. column stores: the full 22-bit range.
   static std::uint32_t clampInstance(std::int64_t typed);
 

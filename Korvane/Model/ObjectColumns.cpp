@@ -95,7 +95,7 @@ struct ValueColumn : PlainColumn {
       if (!lock.simulated) cell.tooltip = l10n::Table::valueHelp();
     } else if (simulator::isBinary(object.kind)) {
       cell.on = ObjectCellRules::isActive(value);
-      cell.text = cell.on ? "active" : "inactive";
+      cell.text = ObjectCellRules::binaryLabel(cell.on);
       cell.look = CellLook::toggle;
       cell.action = CellAction::toggle;
     } else {
@@ -265,6 +265,7 @@ constexpr ObjectColumnLayout row(ObjectColumn column, std::string (*title)(l10n:
           &Rules::read, &Rules::choices, &Rules::editValue, &Rules::write, Rules::writeKind};
 }
 
+// The widths are pixels at the body text's usual size; the table scales them with its font.
 using enum ColumnFollows;
 constexpr auto layouts = std::to_array<ObjectColumnLayout>({
     row<TypeColumn>(ObjectColumn::type, &l10n::Table::type, 90, 170, 220, object),

@@ -42,11 +42,14 @@ struct CellWrite {
   std::variant<Refused, Change, ChangeKind, SetValue, ReleasePriorities> what;
 };
 
-// One column of the object table, all in one row: its title and width limits in pixels (no
-// maximum: 0), what its cells follow, what a cell says (read), the entries of its menu (none for a
-// cell without one), the value its editor starts from and the edit role carries (null: none), what
-// writing that role does, and what choosing a kind for the cell's content does (the simulation's,
-// with the defaults that come with it; null where the column has none to choose).
+// The body text's size, in points, that the columns' widths are given for.
+inline constexpr double columnWidthsPointSize = 10;
+
+// One column of the object table, all in one row: its title and width limits in pixels at a body
+// text of columnWidthsPointSize (no maximum: 0), what its cells follow, what a cell says (read), the entries
+// of its menu (none for a cell without one), the value its editor starts from and the edit role carries
+// (null: none), what writing that role does, and what choosing a kind for the cell's content does (the
+// simulation's, with the defaults that come with it; null where the column has none to choose).
 struct ObjectColumnLayout {
   ObjectColumn column;
   std::string (*title)(l10n::Language);

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QToolTip>
 #include <algorithm>
+#include <cmath>
 
 #include "Korvane/Model/ObjectCellRules.hpp"
 #include "Korvane/Views/Controls/LiveNumberField.hpp"
@@ -19,6 +20,7 @@
 #include "Korvane/Views/Style/SelectedItem.hpp"
 #include "Korvane/Views/Style/SwitchPainter.hpp"
 #include "Korvane/Views/Style/TextColour.hpp"
+#include "Korvane/Views/Style/TextSizes.hpp"
 #include "Korvane/Views/Style/ThemedPickerBox.hpp"
 #include "Korvane/Views/Table/ObjectTableModel.hpp"
 #include "Korvane/Views/Table/SimulationEditor.hpp"
@@ -45,11 +47,26 @@ constexpr int compactRowHeight = 26;
 // The room around a cell's content: a picker's box, a value's text.
 constexpr int pickerHorizontalInset = 4;
 constexpr int cellVerticalInset = 3;
+// The room between a drawn text (or a switch) and the cell's edges, so that a text never touches
+// the next column's.
+constexpr int cellTextInset = 6;
 
 // The track of a switch drawn in a cell: at the leading edge, centred vertically.
 QRectF switchTrack(const QRect& cell) {
-  return {cell.left() + 6.0, cell.center().y() - switchTrackSize.height() / 2, switchTrackSize.width(),
-          switchTrackSize.height()};
+  return {cell.left() + double(cellTextInset), cell.center().y() - switchTrackSize.height() / 2,
+          switchTrackSize.width(), switchTrackSize.height()};
+}
+
+// Where a switch's label is drawn: after the track, up to the cell's inset.
+QRect switchLabelRect(const QRect& cell) {
+  const int left = int(switchTrack(cell).right()) + cellTextInset;
+  return {left, cell.top(), std::max(0, cell.right() + 1 - cellTextInset - left), cell.height()};
+}
+
+// The font of a cell's text: the table's, or the monospaced font at its size where the cell asks
+// for the monospaced one, so both follow the desktop's text size together.
+QFont cellFont(const QFont& body, const QModelIndex& index) {
+  return index.data(Qt::FontRole).isValid() ? monospacedFont(body) : body;
 }
 
 class TextCellEditor : public QLineEdit {
@@ -70,7 +87,10 @@ ObjectTableDelegate::ObjectTableDelegate(QObject* parent)
 ObjectTableDelegate::~ObjectTableDelegate() = default;
 
 void ObjectTableDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+  const QFont body = option->font;
   QStyledItemDelegate::initStyleOption(option, index);
+  option->font = cellFont(body, index);
+  option->fontMetrics = QFontMetrics(option->font);
   if (lookOf(index) == CellLook::markedText) option->decorationPosition = QStyleOptionViewItem::Right;
   if (option->text.isEmpty()) {
     option->text = index.data(placeholderRole).toString();
@@ -85,8 +105,14 @@ int ObjectTableDelegate::rowHeight(const QFont& font) const {
   QStyleOptionComboBox combo;
   const int picker =
       picker_->sizeFromContents(QStyle::CT_ComboBox, &combo, QSize(0, QFontMetrics(font).height())).height();
-  const int monospaced = QFontMetrics(QFontDatabase::systemFont(QFontDatabase::FixedFont)).height();
+  const int monospaced = QFontMetrics(monospacedFont(font)).height();
   return std::max({compactRowHeight, picker + 2 * cellVerticalInset, monospaced + 2 * cellVerticalInset});
+}
+
+int ObjectTableDelegate::switchCellWidth(const QFont& font, const QString& label) {
+  // The label starts where it does in a cell at 0 and ends an inset before the cell's edge.
+  return switchLabelRect(QRect()).left() + int(std::ceil(QFontMetricsF(font).horizontalAdvance(label))) +
+         cellTextInset;
 }
 
 // The colour of a cell's text as drawn: its own colour, or the selection's text colour.
@@ -137,9 +163,15 @@ ObjectTableDelegate::MarkedText ObjectTableDelegate::markedText(const QStyleOpti
   const bool centred = index.data(Qt::TextAlignmentRole).toInt() & Qt::AlignHCenter;
   const int spacing = centred ? 4 : 3;
   const int markSide = centred ? 14 : 12;
-  const int textWidth = QFontMetrics(item.font).horizontalAdvance(layout.label);
+  const QRect cell = option.rect.adjusted(cellTextInset, 0, -cellTextInset, 0);
+  const QFontMetrics metrics(item.font);
+  const int room = std::max(0, cell.width() - (layout.mark.isNull() ? 0 : spacing + markSide));
+  if (metrics.horizontalAdvance(layout.label) > room) {
+    layout.label = metrics.elidedText(layout.label, Qt::ElideRight, room);
+    layout.cut = true;
+  }
+  const int textWidth = metrics.horizontalAdvance(layout.label);
   const int groupWidth = textWidth + (layout.mark.isNull() ? 0 : spacing + markSide);
-  const QRect cell = option.rect.adjusted(6, 0, -6, 0);
   const int left = centred ? cell.left() + std::max(0, (cell.width() - groupWidth) / 2) : cell.left();
   layout.text = QRect(left, cell.top(), textWidth, cell.height());
   if (!layout.mark.isNull()) {
@@ -206,12 +238,10 @@ void ObjectTableDelegate::paintSwitch(QPainter* painter, const QStyleOptionViewI
                        option.palette);
   if (!label.isEmpty()) {
     painter->setPen(textColor(option, index));
-    const QVariant font = index.data(Qt::FontRole);
-    painter->setFont(font.canConvert<QFont>() ? font.value<QFont>() : option.font);
-    const QRect text(int(track.right()) + 6, cell.top(), cell.right() - int(track.right()) - 6,
-                     cell.height());
+    painter->setFont(cellFont(option.font, index));
+    const QRect text = switchLabelRect(cell);
     painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                      painter->fontMetrics().elidedText(label, Qt::ElideRight, text.width()));
+                      QFontMetricsF(painter->font()).elidedText(label, Qt::ElideRight, text.width()));
   }
   painter->restore();
 }
@@ -225,15 +255,18 @@ QWidget* ObjectTableDelegate::createEditor(QWidget* parent, const QStyleOptionVi
   switch (value.typeId()) {
     case QMetaType::LongLong: {
       auto* field = new LiveNumberField(NumberKind::integer, QStringLiteral("1"), parent);
-      field->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+      field->setFont(monospacedFont(parent->font()));
       field->setAlignment(Qt::AlignCenter);
       field->setFrame(false);
       connect(field, &LiveNumberField::valueCommitted, field,
               [cell](double typed) { write(cell, QVariant::fromValue(static_cast<qint64>(typed))); });
       return field;
     }
-    case QMetaType::Double:
-      return new ValueField([cell](double number) { write(cell, number); }, parent);
+    case QMetaType::Double: {
+      auto* field = new ValueField([cell](double number) { write(cell, number); }, parent);
+      field->setFont(monospacedFont(parent->font()));
+      return field;
+    }
     default: {
       auto* field = new TextCellEditor(parent);
       field->setFrame(false);
@@ -302,8 +335,9 @@ bool ObjectTableDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
 
 bool ObjectTableDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
                                     const QStyleOptionViewItem& option, const QModelIndex& index) {
-  if (event->type() == QEvent::ToolTip && index.data(Qt::ToolTipRole).isNull() && isCut(option, index)) {
-    QToolTip::showText(event->globalPos(), index.data().toString(), view->viewport(), option.rect);
+  if (event->type() == QEvent::ToolTip && isCut(option, index)) {
+    QToolTip::showText(event->globalPos(), index.data(cutToolTipRole).toString(), view->viewport(),
+                       option.rect);
     return true;
   }
   return QStyledItemDelegate::helpEvent(event, view, option, index);
@@ -315,7 +349,9 @@ bool ObjectTableDelegate::isCut(const QStyleOptionViewItem& option, const QModel
     case CellLook::picker: {
       const QStyleOptionComboBox combo = pickerOption(option, index);
       const QRect text = picker_->subControlRect(QStyle::CC_ComboBox, &combo, QStyle::SC_ComboBoxEditField);
-      return combo.fontMetrics.horizontalAdvance(combo.currentText) > text.width();
+      // Shortened by the same rule the picker draws it with.
+      return combo.fontMetrics.elidedText(combo.currentText, Qt::ElideRight, text.width()) !=
+             combo.currentText;
     }
     case CellLook::text: {
       // Where the style draws the text, inside its margins, in the cell's own font.
@@ -328,8 +364,12 @@ bool ObjectTableDelegate::isCut(const QStyleOptionViewItem& option, const QModel
       return QFontMetricsF(item.font).horizontalAdvance(item.text) > text.width() - 2 * margin;
     }
     case CellLook::markedText:
-    case CellLook::toggle:
-      return false;
+      return markedText(option, index).cut;
+    case CellLook::toggle: {
+      const QFont font = cellFont(option.font, index);
+      return QFontMetricsF(font).horizontalAdvance(index.data().toString()) >
+             switchLabelRect(option.rect).width();
+    }
   }
   return false;
 }

@@ -32,8 +32,8 @@ class ObjectTableDelegate : public QStyledItemDelegate {
                             const QModelIndex& index) const override;
   bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
-  // A picker or a text whose text is cut short (a long name) shows the whole text as its tooltip,
-  // unless the cell has a tooltip of its own.
+  // A cell whose text is drawn cut short (a long name, a switch's label, a picker's choice) shows
+  // the whole text as its tooltip, before the cell's own help where it has one.
   bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                  const QModelIndex& index) override;
 
@@ -41,6 +41,8 @@ class ObjectTableDelegate : public QStyledItemDelegate {
   // the font, a value's the height of the monospaced font, so rows grow with the fonts the desktop
   // gives; they are never lower than the compact height of the usual fonts.
   int rowHeight(const QFont& font) const;
+  // The least width of a cell that shows a switch with `label` in `font` whole.
+  static int switchCellWidth(const QFont& font, const QString& label);
 
   // What a click on a cell's control does; the mouse release on the control and Space on a switch
   // call it. Returns whether the click was used.
@@ -59,6 +61,7 @@ class ObjectTableDelegate : public QStyledItemDelegate {
     QFont font;
     QRect text;
     QRect markRect;
+    bool cut = false;  // the label is shortened to fit
   };
   MarkedText markedText(const QStyleOptionViewItem& option, const QModelIndex& index) const;
   // Whether the cell's text is drawn cut short at the width it has.

@@ -96,7 +96,8 @@ QHash<int, QByteArray> ObjectTableModel::roleNames() const {
                 {choiceValuesRole, "choiceValues"},
                 {stateNamesRole, "stateNames"},
                 {objectKindRole, "objectKind"},
-                {simulationKindRole, "simulationKind"}});
+                {simulationKindRole, "simulationKind"},
+                {cutToolTipRole, "cutToolTip"}});
   return names;
 }
 
@@ -142,6 +143,9 @@ QVariant ObjectTableModel::data(const QModelIndex& index, int role) const {
       return columnLayout(column).editValue(object, cached.context);
     case Qt::ToolTipRole:
       return cell.tooltip.empty() ? QVariant() : QVariant(toQString(cell.tooltip));
+    case cutToolTipRole:
+      if (cell.text.empty()) return {};
+      return toQString(cell.tooltip.empty() ? cell.text : cell.text + "\n" + cell.tooltip);
     case Qt::ForegroundRole:
       return colorOf(cell.tone);
     case Qt::DecorationRole:

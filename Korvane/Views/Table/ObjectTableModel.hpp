@@ -53,6 +53,9 @@ enum ObjectTableRole {
   objectKindRole,
   // Written only: the simulation kind the user chose (int), with the defaults that come with it.
   simulationKindRole,
+  // The tooltip of a cell whose text is drawn cut short: the whole text, then the cell's own help
+  // on the next line where it has one.
+  cutToolTipRole,
 };
 
 // The table's rows: a copy of each object of the model's list, keyed by the object's id. A change

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QFontInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,7 +14,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
+#include "Korvane/Model/ObjectCellRules.hpp"
 #include "Korvane/Model/QtText.hpp"
 #include "Korvane/Model/SimulatorModel.hpp"
 #include "Korvane/Views/Commands/CommandActions.hpp"
@@ -21,6 +24,7 @@
 #include "Korvane/Views/Style/BrandColors.hpp"
 #include "Korvane/Views/Style/SymbolIcon.hpp"
 #include "Korvane/Views/Style/TextColour.hpp"
+#include "Korvane/Views/Style/TextSizes.hpp"
 #include "Korvane/Views/Style/ThemedButtonStyle.hpp"
 #include "Korvane/Views/Table/EmptyTableView.hpp"
 #include "Korvane/Views/Table/ObjectTableDelegate.hpp"
@@ -160,25 +164,12 @@ void ObjectTableView::setUpTable() {
   table_->viewport()->setAutoFillBackground(false);
   table_->verticalHeader()->hide();
   table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  followFont();
   table_->horizontalHeader()->setHighlightSections(false);
   table_->horizontalHeader()->setSectionsClickable(false);
   table_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   table_->horizontalHeader()->setStretchLastSection(false);
-  // The header lets every column get as narrow as the narrowest column's limit.
-  const auto narrowest = std::min_element(objectColumns.begin(), objectColumns.end(),
-                                          [](const auto& a, const auto& b) { return a.minimum < b.minimum; });
-  table_->horizontalHeader()->setMinimumSectionSize(narrowest->minimum);
-  for (int column = 0; column < objectColumnCount; ++column) {
-    table_->setColumnWidth(column, objectColumns[static_cast<std::size_t>(column)].ideal);
-  }
-  auto* fitter = new TableFitter(table_);
-  for (int column = 0; column < objectColumnCount; ++column) {
-    const auto& layout = objectColumns[static_cast<std::size_t>(column)];
-    fitter->setColumnLimits(
-        column, {.minimum = double(layout.minimum),
-                 .maximum = layout.maximum > 0 ? double(layout.maximum) : ColumnLimits{}.maximum});
-  }
+  fitter_ = new TableFitter(table_);
+  followFont();
   table_->installEventFilter(this);
   table_->viewport()->installEventFilter(this);
 
@@ -278,7 +269,34 @@ void ObjectTableView::refreshToolbar() {
 }
 
 void ObjectTableView::followFont() {
-  table_->verticalHeader()->setDefaultSectionSize(delegate_->rowHeight(table_->font()));
+  const QFont font = table_->font();
+  table_->verticalHeader()->setDefaultSectionSize(delegate_->rowHeight(font));
+
+  // The columns' widths are given for the usual text size; a larger text widens them alike, and
+  // the Value column always has room for a switch's label whole.
+  const double scale = std::max(1.0, QFontInfo(font).pointSizeF() / columnWidthsPointSize);
+  const QFont values = monospacedFont(font);
+  int valueLeast = 0;
+  for (const bool active : {false, true}) {
+    valueLeast = std::max(valueLeast, ObjectTableDelegate::switchCellWidth(
+                                          values, toQString(ObjectCellRules::binaryLabel(active))));
+  }
+  double narrowest = ColumnLimits{}.maximum;
+  for (int column = 0; column < objectColumnCount; ++column) {
+    const auto& layout = objectColumns[static_cast<std::size_t>(column)];
+    double least = std::round(layout.minimum * scale);
+    if (layout.column == ObjectColumn::value) least = std::max(least, double(valueLeast));
+    const double most =
+        layout.maximum > 0 ? std::max(least, std::round(layout.maximum * scale)) : ColumnLimits{}.maximum;
+    narrowest = std::min(narrowest, least);
+    fitter_->setColumnLimits(column, {.minimum = least, .maximum = most});
+    table_->setColumnWidth(column, int(std::clamp(std::round(layout.ideal * scale), least, most)));
+  }
+  // The header lets every column get as narrow as the narrowest column's limit.
+  table_->horizontalHeader()->setMinimumSectionSize(int(narrowest));
+  // A new text size starts from the columns' own widths again, scaled to the table's width.
+  fitter_->recordBaseWidths();
+  fitter_->fit();
 }
 
 bool ObjectTableView::eventFilter(QObject* watched, QEvent* event) {

@@ -18,6 +18,7 @@ class CommandActions;
 class ObjectTableModel;
 class ObjectTableDelegate;
 class EmptyTableView;
+class TableFitter;
 
 // The editable list of objects: a toolbar with the list commands and the project menu above the
 // table. The project menu, the CSV button and the empty table's buttons are the shared commands. While the
@@ -59,7 +60,7 @@ class ObjectTableView : public QWidget {
  private:
   QWidget* makeToolbar(CommandActions& actions);
   void setUpTable();
-  // Rows as high as the table's font needs, now and whenever the font changes.
+  // Rows as high and columns as wide as the table's font needs, now and whenever the font changes.
   void followFont();
   void refreshToolbar();
   void showConflictColour();
@@ -69,6 +70,7 @@ class ObjectTableView : public QWidget {
   ObjectTableModel* tableModel_;
   ObjectTableDelegate* delegate_;
   QTableView* table_;
+  TableFitter* fitter_ = nullptr;
   EmptyTableView* emptyView_;
   QToolButton* objectButton_ = nullptr;
   QToolButton* duplicateButton_ = nullptr;

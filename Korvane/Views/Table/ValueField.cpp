@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QFontDatabase>
 #include <QKeyEvent>
 
 #include "Korvane/Views/Style/BrandColors.hpp"
@@ -14,8 +13,6 @@ ValueField::ValueField(std::function<void(double)> onSet, QWidget* parent)
     : QLineEdit(parent), onSet_(std::move(onSet)) {
   setPlaceholderText(QStringLiteral("0"));
   setFrame(false);
-  QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  setFont(mono);
   updateLook();
 }
 

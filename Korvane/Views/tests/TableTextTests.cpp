@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QPaintEngine>
 #include <QTableView>
 #include <QTest>
 #include <QToolTip>
@@ -18,8 +19,10 @@
 #include <optional>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "Korvane/Model/ObjectColumns.hpp"
+#include "Korvane/Model/SimulatorProject.hpp"
 #include "Korvane/Views/Style/BrandColors.hpp"
 #include "Korvane/Views/Style/ThemedPickerBox.hpp"
 #include "Korvane/Views/Window/MainWindow.hpp"
@@ -245,6 +248,136 @@ TEST_F(ColumnTitles, ATitleThatDoesNotFitEndsInAnEllipsisAndShowsItsFullTextAsTo
     }
     if (columns == Columns::oneAtItsLeast) {
       EXPECT_GT(shortened, 0) << "the dragged column shortens its title";
+    }
+  }
+}
+
+// A paint device that keeps the texts drawn on it and where they run, and draws nothing: what a
+// cell really shows, whichever way its delegate shortens or places its text.
+class DrawnTexts : public QPaintDevice {
+ public:
+  struct Run {
+    QString text;
+    qreal left;
+    qreal right;
+    qreal pointSize;
+  };
+
+  explicit DrawnTexts(int dpi) : engine_(*this), dpi_(dpi) {}
+  QPaintEngine* paintEngine() const override { return &engine_; }
+  const std::vector<Run>& runs() const { return runs_; }
+  void clear() { runs_.clear(); }
+
+ protected:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+      case PdmWidth:
+      case PdmHeight:
+        return 4000;
+      case PdmWidthMM:
+      case PdmHeightMM:
+        return 4000 * 254 / (dpi_ * 10);
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY:
+        return dpi_;
+      case PdmDepth:
+        return 32;
+      case PdmNumColors:
+        return std::numeric_limits<int>::max();
+      case PdmDevicePixelRatio:
+        return 1;
+      case PdmDevicePixelRatioScaled:
+        return int(devicePixelRatioFScale());
+      default:
+        return 0;
+    }
+  }
+
+ private:
+  class Engine : public QPaintEngine {
+   public:
+    explicit Engine(DrawnTexts& device) : device_(device) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawTextItem(const QPointF& at, const QTextItem& item) override {
+      const qreal left = state->transform().map(at).x();
+      device_.runs_.push_back({item.text(), left, left + item.width(), item.font().pointSizeF()});
+    }
+    Type type() const override { return QPaintEngine::User; }
+
+   private:
+    DrawnTexts& device_;
+  };
+
+  mutable Engine engine_;
+  int dpi_;
+  std::vector<Run> runs_;
+};
+
+class CutCells : public testing::FontChangingWindowFixture {};
+
+// Every cell of the example project, drawn at the default width of the window at 10, 12 and 14 pt,
+// either shows its whole text, clear of the next column, or ends it short and then gives it whole
+// as its tooltip (before the cell's own help, where it has one); a cell that is not cut gives only
+// its own help. The texts are those the cells really draw, the tooltips those a hover shows.
+TEST_F(CutCells, EveryCellCutShortGivesItsWholeTextAsTooltip) {
+  files.document().setObjects(SimulatorProject::example().objects);
+  QTableView& table = *window().findChild<ObjectTableView*>()->table();
+  const QAbstractItemModel& cells = *table.model();
+  // The least room between a cell's text and the next column.
+  constexpr qreal touchGap = 3;
+  for (const auto& [pointSize, width] :
+       {std::pair(10.0, MainWindow::defaultSize.width()), std::pair(12.0, MainWindow::defaultSize.width()),
+        std::pair(14.0, MainWindow::defaultSize.width()),
+        std::pair(14.0, MainWindow::minimumContentSize.width())}) {
+    SCOPED_TRACE(::testing::Message() << pointSize << " pt, " << width << " px");
+    QFont font = before_;
+    font.setPointSizeF(pointSize);
+    QApplication::setFont(font);
+    window().resize(width, MainWindow::defaultSize.height());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QCoreApplication::processEvents();
+    DrawnTexts drawn(table.viewport()->logicalDpiX());
+    for (int row = 0; row < cells.rowCount(); ++row) {
+      for (int column = 0; column < cells.columnCount(); ++column) {
+        const QModelIndex index = cells.index(row, column);
+        const QString whole = index.data().toString();
+        if (whole.isEmpty()) continue;
+        const QRect rect = table.visualRect(index);
+        drawn.clear();
+        {
+          QPainter painter(&drawn);
+          QStyleOptionViewItem option;
+          option.initFrom(table.viewport());
+          option.widget = &table;
+          option.rect = rect;
+          option.font = table.font();
+          option.fontMetrics = QFontMetrics(table.font());
+          table.itemDelegateForIndex(index)->paint(&painter, option, index);
+        }
+        QString shown;
+        bool clear = true;
+        for (const auto& run : drawn.runs()) {
+          shown += run.text;
+          // Monospaced or not, a cell's text takes the desktop's text size.
+          EXPECT_DOUBLE_EQ(run.pointSize, pointSize) << run.text.toStdString();
+          clear = clear && run.left >= rect.left() && run.right <= rect.right() + 1 - touchGap;
+        }
+        const bool cut = shown != whole || !clear;
+        const QString ownHelp = index.data(Qt::ToolTipRole).toString();
+        const auto tooltip = tooltipAt(*table.viewport(), rect.center());
+        const QString expected = !cut ? ownHelp : ownHelp.isEmpty() ? whole : whole + u'\n' + ownHelp;
+        EXPECT_EQ(tooltip.value_or(QString()).toStdString(), expected.toStdString())
+            << "row " << row << ", column " << column << " (" << rect.width() << " px) draws \""
+            << shown.toStdString() << "\" for \"" << whole.toStdString() << "\""
+            << (clear ? "" : " past its room");
+      }
     }
   }
 }
