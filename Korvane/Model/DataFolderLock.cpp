@@ -54,7 +54,7 @@ DataFolderLock::Claim DataFolderLock::take() {
     why_ = systemError(code);
     return Claim::unopenable;
   }
-  keepPrivate(folder, path);
+  keepPrivate(folder);
   int code = lockWithoutWaiting(folder);
   int locked = folder;
   if (code != 0 && code != EWOULDBLOCK) {
@@ -78,18 +78,16 @@ DataFolderLock::Claim DataFolderLock::take() {
   return Claim::impossible;
 }
 
-void DataFolderLock::keepPrivate(int folder, const QByteArray& path) {
+void DataFolderLock::keepPrivate(int folder) {
   struct stat opened {};
-  struct stat named {};
   // What the group and others may do.
   constexpr mode_t others = 0777 & ~privateFolderMode;
   if (::fstat(folder, &opened) != 0 || (opened.st_mode & others) == 0) return;
-  // Only the user's own folder, and only where the path names the folder itself: a link there leads
-  // to a folder someone chose to share this way.
+  // Only the user's own folder: one of another user's, or root's, that a link leads to is theirs to
+  // open to whom they like. Through the descriptor, so what is narrowed is the folder that is held,
+  // however many links its path runs through. Where the mode cannot be changed (a read-only file
+  // system) the folder is used as it is.
   if (opened.st_uid != ::geteuid()) return;
-  if (::lstat(path.constData(), &named) != 0 || !S_ISDIR(named.st_mode) || named.st_dev != opened.st_dev ||
-      named.st_ino != opened.st_ino)
-    return;
   [[maybe_unused]] const int narrowed = ::fchmod(folder, opened.st_mode & 07777 & ~others);
 }
 

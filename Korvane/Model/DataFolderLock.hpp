@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -36,8 +35,9 @@ class DataFolderLock : public QObject {
   ~DataFolderLock() override;
 
   // Tries once, without waiting; holding it already, it is taken. A folder of the user's own that
-  // others may enter (made by an earlier version) is made the user's alone first: another user who
-  // could open it could hold it, and keep every launch from starting.
+  // others may enter (made by an earlier version, or one the data folder's name links to) is made the
+  // user's alone first: another user who could open it could hold it, and keep every launch from
+  // starting.
   Claim take();
   bool isHeld() const { return descriptor_ >= 0; }
   // While held: a descriptor of the folder itself, through which its entries can be named whatever
@@ -51,7 +51,7 @@ class DataFolderLock : public QObject {
   void taken();
 
  private:
-  static void keepPrivate(int folder, const QByteArray& path);
+  static void keepPrivate(int folder);
 
   QString folder_;
   QString why_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -49,9 +50,9 @@ TEST(RunningCopy, EverySpellingOfOneDataFolderGivesOneName) {
 }
 
 // A data folder of the user's own that others may enter (made by an earlier version) is made the
-// user's alone when it is claimed; a folder that the data folder's name only links to is someone's
-// choice to share it, and stays as it is.
-TEST(DataFolderLock, NarrowsTheUsersOwnFolderButNotOneALinkLeadsTo) {
+// user's alone when it is claimed, whether its name is the folder itself or a link, or a chain of
+// links, to it; a folder of another user's that the name leads to is theirs, and stays as it is.
+TEST(DataFolderLock, NarrowsTheUsersOwnFolderWhereverItsNameLeadsButNoOneElses) {
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
   const QDir root(home.path());
@@ -59,24 +60,41 @@ TEST(DataFolderLock, NarrowsTheUsersOwnFolderButNotOneALinkLeadsTo) {
     struct stat info {};
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
   };
+  enum class Owner { user, anotherUser };
   const struct {
     const char* name;
-    const char* folder;
-    const char* linkedTo;
+    // How many links lead from the data folder's name to the folder.
+    int links;
+    Owner owner;
+    mode_t before;
     mode_t after;
   } cases[] = {
-      {"the user's own folder", "own/Korvane", nullptr, 0700},
-      {"a link to a folder elsewhere", "linked/Korvane", "shared", 0755},
+      {"the user's own folder", 0, Owner::user, 0755, 0700},
+      {"a link to the user's own folder elsewhere", 1, Owner::user, 0755, 0700},
+      {"a chain of links to the user's own folder", 3, Owner::user, 0755, 0700},
+      {"a link to the user's own folder, already the user's alone", 1, Owner::user, 0700, 0700},
+      {"a link to another user's folder", 1, Owner::anotherUser, 0755, 0755},
   };
-  for (const auto& c : cases) {
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
     SCOPED_TRACE(c.name);
-    const QString folder = root.filePath(QString::fromLatin1(c.folder));
-    const QString real = c.linkedTo ? root.filePath(QString::fromLatin1(c.linkedTo)) : folder;
-    ASSERT_TRUE(root.mkpath(real));
-    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0755), 0);
-    if (c.linkedTo) {
-      ASSERT_TRUE(root.mkpath(QFileInfo(folder).path()));
-      ASSERT_TRUE(QFile::link(real, folder));
+    // Only root can give a folder to another user; any other user could not change its mode anyway.
+    if (c.owner == Owner::anotherUser && ::geteuid() != 0) continue;
+    const QDir place(root.filePath(QString::number(i)));
+    ASSERT_TRUE(root.mkpath(place.path()));
+    const QString real = place.filePath(QStringLiteral("real"));
+    ASSERT_TRUE(place.mkpath(real));
+    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), c.before), 0);
+    constexpr uid_t stranger = 65534;
+    if (c.owner == Owner::anotherUser) {
+      ASSERT_EQ(::chown(QFile::encodeName(real).constData(), stranger, stranger), 0);
+    }
+    QString folder = real;
+    for (int link = 1; link <= c.links; ++link) {
+      const QString next =
+          place.filePath(link == c.links ? QStringLiteral("Korvane") : QString::number(link));
+      ASSERT_TRUE(QFile::link(folder, next));
+      folder = next;
     }
     DataFolderLock lock(folder);
     ASSERT_EQ(lock.take(), DataFolderLock::Claim::taken);

@@ -5,51 +5,36 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QXmlStreamReader>
-#include <map>
+#include <QProcess>
 
 namespace korvane {
 namespace {
 
-// The family each generic name ("sans-serif", "monospace") is set to by the file's rules.
-std::map<QString, QString> familiesNamedIn(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  std::map<QString, QString> families;
-  QXmlStreamReader xml(&file);
-  QString generic;
-  enum class In { nothing, test, edit } in = In::nothing;
-  while (!xml.atEnd()) {
-    xml.readNext();
-    if (xml.isStartElement()) {
-      if (xml.name() == QLatin1String("match")) generic.clear();
-      if (xml.name() == QLatin1String("test")) in = In::test;
-      if (xml.name() == QLatin1String("edit")) in = In::edit;
-      if (xml.name() == QLatin1String("string")) {
-        const QString value = xml.readElementText();
-        if (in == In::test) generic = value;
-        if (in == In::edit && !generic.isEmpty()) families[generic] = value;
-      }
-    }
-  }
-  return families;
+// The family fontconfig itself resolves a generic name ("sans-serif", "monospace") to under the
+// process's configuration, whatever form the file's rules take (a match that edits the family, an
+// alias that prefers one, a file included from another). Empty when fontconfig gives no answer.
+QString familyFontconfigResolves(const QString& generic) {
+  QProcess match;
+  match.start(QStringLiteral("fc-match"), {QStringLiteral("--format=%{family[0]}"), generic});
+  if (!match.waitForFinished(60000) || match.exitStatus() != QProcess::NormalExit || match.exitCode() != 0)
+    return {};
+  return QString::fromUtf8(match.readAllStandardOutput()).trimmed();
 }
 
 TEST(DesktopFont, TheWindowsDrawInTheFamiliesTheFontconfigFileNames) {
   const QString path = qEnvironmentVariable("FONTCONFIG_FILE");
   if (path.isEmpty()) GTEST_SKIP() << "the machine's own fonts: no fontconfig file names the families";
-  const auto families = familiesNamedIn(path);
-  ASSERT_EQ(families.count(QStringLiteral("sans-serif")), 1u) << path.toStdString();
-  ASSERT_EQ(families.count(QStringLiteral("monospace")), 1u) << path.toStdString();
-  EXPECT_EQ(QFontInfo(QApplication::font()).family(), families.at(QStringLiteral("sans-serif")));
-  EXPECT_EQ(QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family(),
-            families.at(QStringLiteral("monospace")));
+  const QString sans = familyFontconfigResolves(QStringLiteral("sans-serif"));
+  const QString monospace = familyFontconfigResolves(QStringLiteral("monospace"));
+  ASSERT_FALSE(sans.isEmpty()) << "fc-match names no sans-serif family under " << path.toStdString();
+  ASSERT_FALSE(monospace.isEmpty()) << "fc-match names no monospace family under " << path.toStdString();
+  EXPECT_EQ(QFontInfo(QApplication::font()).family(), sans);
+  EXPECT_EQ(QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family(), monospace);
   QFont bold = QApplication::font();
   bold.setWeight(QFont::DemiBold);
-  EXPECT_EQ(QFontInfo(bold).family(), families.at(QStringLiteral("sans-serif")));
+  EXPECT_EQ(QFontInfo(bold).family(), sans);
 }
 
 }  // namespace

@@ -77,8 +77,24 @@ TEST_F(TableFont, PickersKeepWholeLettersAsTheRowsGrowWithTheFont) {
   const Picker pickers[] = {
       {0, ObjectColumn::type}, {0, ObjectColumn::unit}, {1, ObjectColumn::type}, {1, ObjectColumn::value}};
 
+  // The tallest content of a row in the table's font: a picker of that font, or a value in the
+  // monospaced font. The row holds it with room above and below; at the usual font it keeps the
+  // compact 26 pixels, or a little more where the font's own line is tall (Noto's picker takes 23
+  // pixels where DejaVu's takes 17).
+  const auto expectRowHoldsItsContent = [](ObjectTableView& view, int pointSize) {
+    QComboBox picker;
+    picker.setFont(view.table()->font());
+    ThemedPickerBox::apply(&picker);
+    picker.addItem(QStringLiteral("Spring"));
+    const int content = std::max(picker.sizeHint().height(),
+                                 QFontMetrics(QFontDatabase::systemFont(QFontDatabase::FixedFont)).height());
+    const int row = view.table()->rowHeight(0);
+    EXPECT_GE(row, std::max(26, content + 2)) << pointSize << " pt: the row is lower than its content";
+    EXPECT_LE(row, std::max(26, content + 8)) << pointSize << " pt: the row is taller than its content needs";
+  };
   const auto check = [&](ObjectTableView& view, int pointSize) {
     QCoreApplication::processEvents();
+    expectRowHoldsItsContent(view, pointSize);
     const QImage image = view.table()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QFontMetrics metrics(view.table()->font());
     for (const Picker& p : pickers) {
@@ -100,17 +116,7 @@ TEST_F(TableFont, PickersKeepWholeLettersAsTheRowsGrowWithTheFont) {
   QApplication::setFont(font);
   auto view = makeView();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-  // The usual font keeps the compact rows: 26 pixels, or a little more where the font's own line
-  // is tall, as in a picker of that font (Noto's takes 23 pixels where DejaVu's takes 17) or in the
-  // monospaced font of the values.
   const int compactRow = view->table()->verticalHeader()->defaultSectionSize();
-  QComboBox picker;
-  picker.setFont(view->table()->font());
-  ThemedPickerBox::apply(&picker);
-  picker.addItem(QStringLiteral("Spring"));
-  const int tallestContent = std::max(
-      picker.sizeHint().height(), QFontMetrics(QFontDatabase::systemFont(QFontDatabase::FixedFont)).height());
-  EXPECT_LE(compactRow, std::max(26, tallestContent + 8)) << "the usual font keeps the compact rows";
   check(*view, 9);
   for (const int pointSize : {12, 13, 14}) {
     font.setPointSize(pointSize);
