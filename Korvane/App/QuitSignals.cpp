@@ -37,7 +37,10 @@ extern "C" void onQuitSignal(int) {
   const int saved = errno;
   if (!quitAsked) {
     quitAsked = 1;
-    handleQuitSignalsWith(SIG_DFL);
+    struct sigaction endNow {};
+    endNow.sa_handler = SIG_DFL;
+    sigemptyset(&endNow.sa_mask);
+    sigaction(SIGINT, &endNow, nullptr);
     ::alarm(QuitSignals::orderlyQuitBound);
   }
   const char byte = 1;
@@ -63,10 +66,16 @@ QuitSignals::QuitSignals(QObject* parent) : QObject(parent) {
 QuitSignals::~QuitSignals() {
   if (!notifier_) return;
   // The bound stays armed: what follows (the rest of the program's end) may be where it is stuck.
-  handleQuitSignalsWith(SIG_DFL);
-  ::close(pipeEnds[0]);
-  ::close(pipeEnds[1]);
+  // Once a quit signal came, a hang-up or termination that follows still meets the handler, which
+  // finds no pipe and leaves the end that is under way to finish (the socket of the running copy is
+  // still to go); a second Ctrl+C ends the process as before.
+  if (!quitAsked) handleQuitSignalsWith(SIG_DFL);
+  // No end of the pipe is named any more before it is closed: a handler that runs meanwhile must not
+  // write into a descriptor that another thread just opened under the same number.
+  const int ends[2] = {pipeEnds[0], pipeEnds[1]};
   pipeEnds[0] = pipeEnds[1] = -1;
+  ::close(ends[0]);
+  ::close(ends[1]);
 }
 
 void QuitSignals::drain() {

@@ -23,7 +23,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <utility>
+#include <vector>
 
 #include "Korvane/Model/AtomicFile.hpp"
 
@@ -32,8 +34,9 @@ namespace korvane {
 namespace {
 
 // What a later launch says, and what the running copy answers once its window is in front, or while
-// it starts (it reads its project and makes its window: the later launch waits for the window), or
-// while it ends (it writes its project and quits: the later launch waits for the folder, then runs).
+// it starts (it reads its project and makes its window: the later launch waits for the window; so
+// too while its window's thread is busy), or while it ends (it writes its project and quits: the
+// later launch waits for the folder, then runs).
 constexpr char showRequest[] = "show window\n";
 constexpr char shownReply[] = "shown\n";
 constexpr char startingReply[] = "starting\n";
@@ -48,8 +51,15 @@ constexpr unsigned long retryMilliseconds = 50;
 // start (the read of the largest project) and its end (its save and the teardown) take seconds, and a
 // quit signal bounds the end at 30 s.
 constexpr std::chrono::seconds busyPatience{60};
-// How long the busy copy waits for a later launch's question before it answers anyway.
-constexpr int questionMilliseconds = 1000;
+// How long the copy waits for a later launch's question before it answers anyway (or, while running,
+// hangs up).
+constexpr std::chrono::milliseconds questionPatience{1000};
+// How long a question waits for the event loop before the later launch is told to wait: long enough
+// for a window's thread that is merely at work between two events, far below a later launch's
+// patience for an answer.
+constexpr std::chrono::milliseconds eventLoopPatience{250};
+// Later launches (or other clients of the user's) answered at once; more wait to be taken.
+constexpr std::size_t maxClients = 64;
 
 // The socket in the data folder; hidden, as it is no file of the user's.
 constexpr char socketName[] = ".korvane.socket";
@@ -105,8 +115,7 @@ RunningCopy::RunningCopy(std::optional<QString> dataFolder, QObject* parent)
 RunningCopy::~RunningCopy() {
   // The socket goes first, while the folder is held and named: a launch that finds the folder free
   // finds no socket of this copy.
-  delete server_;
-  busy_.reset();
+  answerer_.reset();
 }
 
 QStringList RunningCopy::serverNames(const QString& dataFolder, int folderDescriptor) {
@@ -168,25 +177,19 @@ void RunningCopy::listen() {
   // The socket in the folder is made, and at the end removed, through the held folder itself.
   const QStringList names = serverNames(*dataFolder_, folder);
   // Until the event loop runs (the project is read and the window made first, which takes seconds
-  // for a large project), later launches are told to wait from a thread.
+  // for a large project), later launches are told to wait.
   if (phase_ == Phase::starting) QTimer::singleShot(0, this, &RunningCopy::answerFromEventLoop);
   for (const QString& name : std::as_const(names)) {
     // A socket left here belongs to a copy that no longer runs (the folder was free).
     QLocalServer::removeServer(name);
-    if (phase_ == Phase::starting) {
-      auto busy = std::make_unique<BusyAnswers>(QFile::encodeName(name), startingReply);
-      if (!busy->isListening()) continue;
-      busy_ = std::move(busy);
-      return;
-    }
-    auto* server = new QLocalServer(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (server->listen(name)) {
-      server_ = server;
-      connect(server_, &QLocalServer::newConnection, this, &RunningCopy::answer);
-      return;
-    }
-    delete server;
+    auto answerer = std::make_unique<Answerer>(QFile::encodeName(name), [this](std::uint64_t ticket) {
+      QMetaObject::invokeMethod(
+          this, [this, ticket] { showFromEventLoop(ticket); }, Qt::QueuedConnection);
+    });
+    if (!answerer->isListening()) continue;
+    answerer->setPhase(phase_);
+    answerer_ = std::move(answerer);
+    return;
   }
   // Listening nowhere, this copy still holds the folder: later launches find no answer and say so.
 }
@@ -194,26 +197,14 @@ void RunningCopy::listen() {
 void RunningCopy::answerFromEventLoop() {
   if (phase_ != Phase::starting) return;
   phase_ = Phase::running;
-  busy_.reset();
-  listen();
+  if (answerer_) answerer_->setPhase(phase_);
 }
 
-void RunningCopy::answer() {
-  while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-      if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > maxLine) socket->abort();
-        return;
-      }
-      if (socket->readLine(maxLine + 1) == showRequest) {
-        emit showWindowRequested();
-        socket->write(shownReply);
-        socket->flush();
-      }
-      socket->disconnectFromServer();
-    });
-  }
+void RunningCopy::showFromEventLoop(std::uint64_t ticket) {
+  // An ending copy brings no window to the front; its answerer tells the later launch so.
+  if (phase_ != Phase::running || !answerer_) return;
+  emit showWindowRequested();
+  answerer_->shown(ticket);
 }
 
 // One try: the first name a copy of this user's listens on is asked. None at once when none listens,
@@ -247,63 +238,173 @@ RunningCopy::Answer RunningCopy::askToShowWindow(const QDeadlineTimer& deadline)
 void RunningCopy::beginEnding() {
   if (phase_ == Phase::ending) return;
   phase_ = Phase::ending;
-  QByteArray name;
-  if (server_ != nullptr) name = QFile::encodeName(server_->fullServerName());
-  if (busy_) name = busy_->name();
-  // The event loop answers no more from here on (it writes the project, then the program ends):
-  // a socket of its own, answered on a thread of its own, takes the server's place under its name.
-  delete server_;
-  server_ = nullptr;
-  busy_.reset();
-  if (!name.isEmpty()) busy_ = std::make_unique<BusyAnswers>(name, endingReply);
+  // The event loop answers no more from here on (it writes the project, then the program ends).
+  if (answerer_) answerer_->setPhase(phase_);
 }
 
-RunningCopy::BusyAnswers::BusyAnswers(const QByteArray& name, const char* reply)
-    : name_(name), reply_(reply) {
+struct RunningCopy::Answerer::Client {
+  int socket = -1;
+  std::chrono::steady_clock::time_point questionBy;
+  QByteArray question;
+  bool asked = false;
+  // While running: the event loop's question this client waits for, and until when.
+  std::uint64_t ticket = 0;
+  std::chrono::steady_clock::time_point eventLoopBy;
+};
+
+RunningCopy::Answerer::Answerer(const QByteArray& name,
+                                std::function<void(std::uint64_t ticket)> askEventLoop)
+    : name_(name), askEventLoop_(std::move(askEventLoop)) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   if (std::size_t(name.size()) >= sizeof address.sun_path) return;
   std::copy(name.begin(), name.end(), address.sun_path);
-  listening_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  wake_ = ::eventfd(0, EFD_CLOEXEC);
+  listening_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  auto failed = qScopeGuard([this] { release(); });
   if (listening_ < 0 || wake_ < 0) return;
   if (::bind(listening_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return;
   bound_ = true;
   if (::chmod(name.constData(), 0600) != 0 || ::listen(listening_, SOMAXCONN) != 0) return;
-  thread_ = std::thread([this] { answerUntilWoken(); });
+  try {
+    thread_ = std::thread([this] { answerUntilStopped(); });
+  } catch (const std::system_error&) {
+    // No thread to answer (the process is at its limit): nothing of the socket stays behind.
+    return;
+  }
+  failed.dismiss();
 }
 
-RunningCopy::BusyAnswers::~BusyAnswers() {
+RunningCopy::Answerer::~Answerer() {
   if (thread_.joinable()) {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const auto written = ::write(wake_, &one, sizeof one);
+    stopping_ = true;
+    wake();
     thread_.join();
   }
-  if (bound_) ::unlink(name_.constData());
-  if (listening_ >= 0) ::close(listening_);
-  if (wake_ >= 0) ::close(wake_);
+  release();
 }
 
-// Plain system calls only: the main thread may be busy for seconds, and every later launch that asks
-// meanwhile is told to wait.
-void RunningCopy::BusyAnswers::answerUntilWoken() {
+void RunningCopy::Answerer::release() {
+  if (bound_) ::unlink(name_.constData());
+  bound_ = false;
+  if (listening_ >= 0) ::close(listening_);
+  if (wake_ >= 0) ::close(wake_);
+  listening_ = wake_ = -1;
+}
+
+void RunningCopy::Answerer::setPhase(Phase phase) {
+  phase_ = phase;
+  wake();
+}
+
+void RunningCopy::Answerer::shown(std::uint64_t ticket) {
+  shownTicket_ = std::max(shownTicket_.load(), ticket);
+  wake();
+}
+
+void RunningCopy::Answerer::wake() {
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const auto written = ::write(wake_, &one, sizeof one);
+}
+
+// Plain system calls only, and nothing that waits on one client: the main thread may be busy for
+// seconds, and every later launch that asks meanwhile is answered.
+void RunningCopy::Answerer::answerUntilStopped() {
+  using Clock = std::chrono::steady_clock;
+  std::vector<Client> clients;
+  // The last question handed to the event loop: one at a time, however many later launches ask.
+  std::uint64_t askedTicket = 0;
+  const auto reply = [](Client& client, const char* text) {
+    if (text != nullptr) {
+      [[maybe_unused]] const auto sent =
+          ::send(client.socket, text, std::strlen(text), MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
+    ::close(client.socket);
+    client.socket = -1;
+  };
+  const auto closeAll = [&] {
+    for (Client& client : clients) reply(client, nullptr);
+  };
+  std::vector<pollfd> watched;
   for (;;) {
-    pollfd watched[2] = {{listening_, POLLIN, 0}, {wake_, POLLIN, 0}};
-    if (::poll(watched, 2, -1) < 0) {
-      if (errno == EINTR) continue;
+    // Whom to answer now, and when the next client's wait runs out.
+    const auto now = Clock::now();
+    auto next = Clock::time_point::max();
+    const Phase phase = phase_;
+    const std::uint64_t shown = shownTicket_;
+    for (Client& client : clients) {
+      if (!client.asked && now >= client.questionBy) client.asked = true;
+      if (!client.asked) {
+        next = std::min(next, client.questionBy);
+        continue;
+      }
+      if (phase == Phase::starting) {
+        reply(client, startingReply);
+      } else if (phase == Phase::ending) {
+        reply(client, endingReply);
+      } else if (client.ticket == 0) {
+        // Only a question of this program's is taken to the event loop.
+        if (client.question.left(client.question.indexOf('\n') + 1) != showRequest) {
+          reply(client, nullptr);
+          continue;
+        }
+        if (askedTicket <= shown) {
+          ++askedTicket;
+          askEventLoop_(askedTicket);
+        }
+        client.ticket = askedTicket;
+        client.eventLoopBy = now + eventLoopPatience;
+        next = std::min(next, client.eventLoopBy);
+      } else if (client.ticket <= shown) {
+        reply(client, shownReply);
+      } else if (now >= client.eventLoopBy) {
+        // The window's thread is busy: the later launch waits for it as for a starting copy, and
+        // its next question finds the one already handed to the event loop.
+        reply(client, startingReply);
+      } else {
+        next = std::min(next, client.eventLoopBy);
+      }
+    }
+    std::erase_if(clients, [](const Client& client) { return client.socket < 0; });
+
+    watched.clear();
+    watched.push_back({wake_, POLLIN, 0});
+    watched.push_back({listening_, short(clients.size() < maxClients ? POLLIN : 0), 0});
+    for (const Client& client : clients)
+      watched.push_back({client.socket, short(client.asked ? 0 : POLLIN), 0});
+    int timeout = -1;
+    if (next != Clock::time_point::max()) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now());
+      timeout = int(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+    }
+    if (::poll(watched.data(), nfds_t(watched.size()), timeout) < 0 && errno != EINTR) {
+      closeAll();
       return;
     }
-    if (watched[1].revents != 0) return;
-    const int client = ::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (client < 0) continue;
-    // The question is read first: a socket closed with a question unread would reset the answer.
-    pollfd question{client, POLLIN, 0};
-    if (::poll(&question, 1, questionMilliseconds) > 0) {
-      char bytes[maxLine];
-      [[maybe_unused]] const auto read = ::recv(client, bytes, sizeof bytes, MSG_DONTWAIT);
+    if (stopping_) {
+      closeAll();
+      return;
     }
-    [[maybe_unused]] const auto sent = ::send(client, reply_, std::strlen(reply_), MSG_NOSIGNAL);
-    ::close(client);
+    if (watched[0].revents != 0) {
+      std::uint64_t count = 0;
+      [[maybe_unused]] const auto read = ::read(wake_, &count, sizeof count);
+    }
+    // The questions first (the clients' entries shift once new ones are taken).
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+      Client& client = clients[i];
+      if (client.asked || watched[i + 2].revents == 0) continue;
+      char bytes[maxLine + 1];
+      const auto got = ::recv(client.socket, bytes, sizeof bytes, MSG_DONTWAIT);
+      if (got > 0) client.question.append(bytes, got);
+      // A whole line, a line too long to be one of this program's, or nothing more to come.
+      if (got <= 0 && (got == 0 || (errno != EAGAIN && errno != EINTR))) client.asked = true;
+      if (client.question.contains('\n') || client.question.size() > maxLine) client.asked = true;
+    }
+    while (clients.size() < maxClients) {
+      const int socket = ::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (socket < 0) break;
+      clients.push_back({socket, Clock::now() + questionPatience, {}, false, 0, {}});
+    }
   }
 }
 

@@ -4,7 +4,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -12,7 +15,6 @@
 #include "Korvane/Model/DataFolderLock.hpp"
 
 class QDeadlineTimer;
-class QLocalServer;
 
 namespace korvane {
 
@@ -21,9 +23,11 @@ namespace korvane {
 // long as it runs, so every launch on that project finds it, whatever runtime folder its environment
 // names (another one, or none). The copy listens on a local socket in the folder; a later launch finds
 // the folder held, asks the running copy to bring its window to the front and ends, before it reads or
-// writes anything of the project. A copy that is starting (reading its project, making its window)
-// answers that it is: the later launch then waits for the window. A copy that is ending (writing its
-// project, then quitting) answers that it is: the later launch then waits for the folder and runs.
+// writes anything of the project. A thread of the copy's own answers every later launch at once,
+// whatever the window's thread is doing: a copy that is starting (reading its project, making its
+// window), or whose window's thread is busy (an autosave of a large project), answers that it is
+// starting: the later launch then waits for the window. A copy that is ending (writing its project,
+// then quitting) answers that it is: the later launch then waits for the folder and runs.
 class RunningCopy : public QObject {
   Q_OBJECT
 
@@ -65,7 +69,7 @@ class RunningCopy : public QObject {
 
  public slots:
   // The program begins to end (it stops the device, writes the project, then quits): from now on
-  // every later launch is told so, on a thread of its own, while the main thread is busy.
+  // every later launch is told so, while the main thread is busy.
   void beginEnding();
 
  signals:
@@ -74,43 +78,52 @@ class RunningCopy : public QObject {
 
  private:
   enum class Answer { none, shown, busy };
-  // Who answers later launches: a thread while the event loop does not run yet (starting) or no more
-  // (ending), the event loop in between.
+  // What later launches are told: to wait while the event loop does not run yet (starting) or no more
+  // (ending); in between, what the event loop answers, or to wait when it is busy.
   enum class Phase { starting, running, ending };
 
-  // The starting or ending copy's answers (`reply` to every question): the socket `name`, listened on
-  // and answered by a thread until this goes.
-  class BusyAnswers {
+  // The socket `name`, listened on and answered by a thread of its own until this goes; many later
+  // launches (and silent clients) at a time, none of them held up by another or by the window's
+  // thread. A question while running goes to the event loop through `askEventLoop` (with a ticket the
+  // event loop hands back to `shown`).
+  class Answerer {
    public:
-    BusyAnswers(const QByteArray& name, const char* reply);
-    ~BusyAnswers();
-    BusyAnswers(const BusyAnswers&) = delete;
-    BusyAnswers& operator=(const BusyAnswers&) = delete;
+    Answerer(const QByteArray& name, std::function<void(std::uint64_t ticket)> askEventLoop);
+    ~Answerer();
+    Answerer(const Answerer&) = delete;
+    Answerer& operator=(const Answerer&) = delete;
 
-    const QByteArray& name() const { return name_; }
     bool isListening() const { return thread_.joinable(); }
+    void setPhase(Phase phase);
+    // The event loop brought the window to the front for the question with `ticket`.
+    void shown(std::uint64_t ticket);
 
    private:
-    void answerUntilWoken();
+    struct Client;
+    void answerUntilStopped();
+    void wake();
+    void release();
 
     QByteArray name_;
-    const char* reply_;
+    std::function<void(std::uint64_t)> askEventLoop_;
     int listening_ = -1;
     int wake_ = -1;
     bool bound_ = false;
+    std::atomic<Phase> phase_ = Phase::starting;
+    std::atomic<std::uint64_t> shownTicket_ = 0;
+    std::atomic<bool> stopping_ = false;
     std::thread thread_;
   };
 
   Answer askToShowWindow(const QDeadlineTimer& deadline);
   void listen();
   void answerFromEventLoop();
-  void answer();
+  void showFromEventLoop(std::uint64_t ticket);
 
   std::optional<QString> dataFolder_;
   std::shared_ptr<DataFolderLock> lock_;
-  QLocalServer* server_ = nullptr;
   Phase phase_ = Phase::starting;
-  std::unique_ptr<BusyAnswers> busy_;
+  std::unique_ptr<Answerer> answerer_;
 };
 
 }  // namespace korvane

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,12 +12,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Korvane/App/tests/QuitSignalsCaught.hpp"
+#include "Korvane/Model/SimulatorProject.hpp"
 
 extern char** environ;
 
@@ -150,26 +153,36 @@ class RunningProgram {
   std::optional<int> status_;
 };
 
-TEST(ProgramQuit, QuitsInOrderOnTheQuitSignalsWhateverItsOutputIs) {
+// The built program, when CTest runs the test (it names the build folder).
+std::optional<std::string> builtProgram() {
   const char* build = std::getenv("KORVANE_BUILD_DIR");
-  if (!build) GTEST_SKIP() << "KORVANE_BUILD_DIR names the build folder when CTest runs this";
-  const std::string program = std::string(build) + "/Korvane/korvane";
-  ASSERT_TRUE(QFileInfo(QString::fromStdString(program)).isExecutable()) << program;
+  if (!build) return std::nullopt;
+  return std::string(build) + "/Korvane/korvane";
+}
+
+// A home of the program's own, with no update check from a test: the switch is off before the first
+// launch.
+void makeHome(const QTemporaryDir& home) {
+  ASSERT_TRUE(home.isValid());
+  ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("config/Korvane")));
+  QFile settings(home.filePath(QStringLiteral("config/Korvane/Korvane.conf")));
+  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+  settings.write("[General]\ncheckForUpdatesAutomatically=false\n");
+}
+
+TEST(ProgramQuit, QuitsInOrderOnTheQuitSignalsWhateverItsOutputIs) {
+  const auto program = builtProgram();
+  if (!program) GTEST_SKIP() << "KORVANE_BUILD_DIR names the build folder when CTest runs this";
+  ASSERT_TRUE(QFileInfo(QString::fromStdString(*program)).isExecutable()) << *program;
 
   for (const QuitCase& c : kQuitCases) {
     SCOPED_TRACE(c.title);
     QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    // No update check from a test: the switch is off before the first launch.
-    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("config/Korvane")));
-    QFile settings(home.filePath(QStringLiteral("config/Korvane/Korvane.conf")));
-    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write("[General]\ncheckForUpdatesAutomatically=false\n");
-    settings.close();
+    makeHome(home);
     const QString project = home.filePath(QStringLiteral("data/Korvane/project.json"));
 
     // The read end is opened in the test's own process; the pipes of a case must not outlive it.
-    RunningProgram running(program, home.path(), c.output);
+    RunningProgram running(*program, home.path(), c.output);
     ASSERT_GT(running.pid(), 0);
     ASSERT_TRUE(waitFor([&] { return catchesSignal(running.pid(), c.signal); }, 20s))
         << "the program never put its handler of the signal in place";
@@ -181,6 +194,87 @@ TEST(ProgramQuit, QuitsInOrderOnTheQuitSignalsWhateverItsOutputIs) {
     ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0);
     EXPECT_EQ(WEXITSTATUS(*status), 0);
     EXPECT_TRUE(QFileInfo(project).size() > 0) << project.toStdString();
+  }
+}
+
+// Whether a signal sent to the process `pid` as a whole waits to be taken by it.
+bool isPending(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("ShdPnd:", 0) != 0) continue;
+    return (std::stoull(line.substr(7), nullptr, 16) & (1ULL << (signal - 1))) != 0;
+  }
+  return false;
+}
+
+// A project of `count` objects, as the user's may grow; its end takes a moment to write.
+QByteArray projectOf(std::size_t count) {
+  korvane::SimulatorProject project = korvane::SimulatorProject::example();
+  const auto model = project.objects.front();
+  project.objects.assign(count, model);
+  for (std::size_t i = 0; i < count; ++i) {
+    project.objects[i].id = simulator::UUID::random();
+    project.objects[i].instance = std::uint32_t(i + 1);
+    project.objects[i].name = "AI-" + std::to_string(i + 1);
+  }
+  return QByteArray::fromStdString(project.jsonText());
+}
+
+// Hang-ups and terminations come in twos without the user asking twice: closing the terminal sends the
+// shell's hang-up and then the system's as the shell exits, a session's end a termination and then a
+// hang-up. The second, a moment after the first, does not cut the quit short: the project is written
+// whole, and the program ends as it always does.
+TEST(ProgramQuit, AHangUpOrTerminationDuringTheQuitStillSavesTheProject) {
+  const auto program = builtProgram();
+  if (!program) GTEST_SKIP() << "KORVANE_BUILD_DIR names the build folder when CTest runs this";
+  constexpr std::size_t objects = 20'000;
+  const QByteArray before = projectOf(objects);
+  const struct {
+    const char* title;
+    int first;
+    int second;
+  } cases[] = {
+      {"the terminal is closed: two hang-ups", SIGHUP, SIGHUP},
+      {"the session ends: a termination, then a hang-up", SIGTERM, SIGHUP},
+      {"Ctrl+C, then the terminal is closed", SIGINT, SIGHUP},
+      {"a hang-up, then a termination", SIGHUP, SIGTERM},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    QTemporaryDir home;
+    makeHome(home);
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("data/Korvane")));
+    const QString project = home.filePath(QStringLiteral("data/Korvane/project.json"));
+    QFile file(project);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(before), before.size());
+    file.close();
+    const auto inode = [&] {
+      struct stat info {};
+      return ::stat(QFile::encodeName(project).constData(), &info) == 0 ? info.st_ino : 0;
+    };
+    const auto read = inode();
+
+    RunningProgram running(*program, home.path(), Output::readPipe);
+    ASSERT_GT(running.pid(), 0);
+    ASSERT_TRUE(waitFor([&] { return catchesSignal(running.pid(), c.first); }, 60s))
+        << "the program never put its handler of the signal in place";
+    ASSERT_EQ(::kill(running.pid(), c.first), 0);
+    // The second signal once the first was taken: two of a kind sent at once would arrive as one.
+    const auto giveUp = std::chrono::steady_clock::now() + 20s;
+    while (isPending(running.pid(), c.first) && std::chrono::steady_clock::now() < giveUp) {
+    }
+    ASSERT_EQ(::kill(running.pid(), c.second), 0);
+
+    const auto status = running.waitForExit(60s);
+    ASSERT_TRUE(status.has_value()) << "still running 60 s after the signals";
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0);
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_NE(inode(), read) << "the project was not written at the quit";
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(korvane::SimulatorProject::fromJSONText(file.readAll().toStdString()).objects.size(), objects);
+    file.close();
   }
 }
 

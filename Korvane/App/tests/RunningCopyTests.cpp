@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <atomic>
 #include <chrono>
+#include <future>
+#include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "Korvane/App/RunningCopy.hpp"
 
@@ -144,6 +150,12 @@ class FirstCopy {
   void beginEnding() {
     QMetaObject::invokeMethod(copy_, &RunningCopy::beginEnding, Qt::BlockingQueuedConnection);
   }
+  // Its thread, the window's, is at work until `free` is ready (as in a long autosave).
+  void keepBusyUntil(std::future<void> free) {
+    QMetaObject::invokeMethod(
+        copy_, [free = std::make_shared<std::future<void>>(std::move(free))] { free->wait(); },
+        Qt::QueuedConnection);
+  }
 
  private:
   QThread thread_;
@@ -210,23 +222,87 @@ TEST(RunningCopy, ALaterLaunchOnTheFolderNeverClaimsItWhateverItsRuntimeFolder) 
   }
 }
 
-// A copy that is ending (it writes its project, then quits) says so, on a thread of its own while its
-// main thread is busy: a later launch waits for it beyond its patience for an answer, takes the
-// folder once the copy is gone, and runs.
-TEST(RunningCopy, ALaterLaunchWaitsForACopyThatIsEnding) {
-  QTemporaryDir home;
-  ASSERT_TRUE(home.isValid());
-  const QString folder = QDir(home.path()).filePath(QStringLiteral("Korvane"));
-  std::optional<FirstCopy> first(std::in_place, folder);
-  ASSERT_TRUE(first->claimed());
-  first->beginEnding();
-  std::thread ending([&] {
-    std::this_thread::sleep_for(2s);
-    first.reset();
-  });
-  RunningCopy later(folder);
-  EXPECT_EQ(later.claim(500ms), RunningCopy::Outcome::run);
-  ending.join();
+// A client of the user's that connects to the running copy and never asks (or not yet).
+class SilentClient {
+ public:
+  explicit SilentClient(const QString& serverName)
+      : socket_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(serverName);
+    std::copy(path.begin(), path.end(), address.sun_path);
+    connected_ = ::connect(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~SilentClient() { ::close(socket_); }
+  SilentClient(const SilentClient&) = delete;
+  SilentClient& operator=(const SilentClient&) = delete;
+
+  bool connected() const { return connected_; }
+
+ private:
+  int socket_;
+  bool connected_ = false;
+};
+
+// A running copy that is ending (it writes its project, then quits), or whose window's thread is busy
+// (an autosave of a large project), answers at once, on a thread of its own, whatever silent clients
+// of the user's are connected meanwhile: a later launch waits for it beyond its patience for an
+// answer, and then takes the folder once the copy is gone, or has its window brought to the front once
+// the window's thread is free. It never takes the copy for one that hangs (and says so in a box).
+TEST(RunningCopy, ALaterLaunchWaitsForACopyThatIsEndingOrBusy) {
+  enum class Busy { ending, windowThread };
+  const struct {
+    const char* name;
+    Busy busy;
+    int silentClients;
+    RunningCopy::Outcome outcome;
+  } cases[] = {
+      {"ending", Busy::ending, 0, RunningCopy::Outcome::run},
+      {"ending, ten silent clients connected", Busy::ending, 10, RunningCopy::Outcome::run},
+      {"its window's thread busy", Busy::windowThread, 0, RunningCopy::Outcome::shownElsewhere},
+      {"its window's thread busy, ten silent clients connected", Busy::windowThread, 10,
+       RunningCopy::Outcome::shownElsewhere},
+  };
+  constexpr auto patience = 500ms;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString folder = QDir(home.path()).filePath(QStringLiteral("Korvane"));
+    std::optional<FirstCopy> first(std::in_place, folder);
+    ASSERT_TRUE(first->claimed());
+    // It runs: a later launch has its window shown.
+    ASSERT_EQ(RunningCopy(folder).claim(), RunningCopy::Outcome::shownElsewhere);
+
+    std::promise<void> free;
+    if (c.busy == Busy::ending) {
+      first->beginEnding();
+    } else {
+      first->keepBusyUntil(free.get_future());
+    }
+    std::vector<std::unique_ptr<SilentClient>> silent;
+    for (int i = 0; i < c.silentClients; ++i) {
+      silent.push_back(std::make_unique<SilentClient>(RunningCopy::serverNames(folder).constFirst()));
+      ASSERT_TRUE(silent.back()->connected());
+    }
+
+    // The copy ends, or its window's thread is free again, once the later launch has waited beyond
+    // its patience (or has given up).
+    std::atomic<bool> done = false;
+    const auto asked = std::chrono::steady_clock::now();
+    std::thread release([&] {
+      while (!done && std::chrono::steady_clock::now() < asked + 3 * patience)
+        std::this_thread::sleep_for(10ms);
+      if (c.busy == Busy::ending)
+        first.reset();
+      else
+        free.set_value();
+    });
+    RunningCopy later(folder);
+    EXPECT_EQ(later.claim(patience), c.outcome) << "the copy was taken for one that hangs";
+    done = true;
+    release.join();
+  }
 }
 
 }  // namespace
