@@ -167,8 +167,10 @@ std::vector<TextReading> readShownTexts(QWidget& window, std::vector<VisibleText
     // lines left out.
     if (auto* view = qobject_cast<QAbstractItemView*>(text.widget->parentWidget());
         view != nullptr && text.widget == view->viewport() && qobject_cast<QHeaderView*>(view) == nullptr) {
-      shown =
-          view->visualRect(view->indexAt(text.rect.center())).adjusted(1, 1, -1, -1) & text.widget->rect();
+      const QRect cell = view->visualRect(view->indexAt(text.rect.center())).adjusted(1, 1, -1, -1);
+      // A row the view's edge cuts (the log shown below the table) may show too little to read.
+      if (!text.widget->rect().contains(cell)) continue;
+      shown = cell;
     }
     // A text its ancestors cut off (a page scrolled part of the way) may show too little to read.
     if (shown.isEmpty() || (shown & text.visible) != shown) continue;
