@@ -30,13 +30,6 @@ QColor mixed(const QColor& from, const QColor& to, double share) {
   return {mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue())};
 }
 
-// A colour with some transparency as it shows over `ground`.
-QColor shownOver(const QColor& colour, const QColor& ground) {
-  QColor opaque = colour.toRgb();
-  opaque.setAlpha(255);
-  return mixed(ground, opaque, colour.alphaF());
-}
-
 // The first of `from` moved towards `to` in hundredths that `fits`: no further than it must; none
 // when none does.
 template <typename Fits>
@@ -73,11 +66,24 @@ double contrastRatio(const QColor& a, const QColor& b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+QColor shownOver(const QColor& colour, const QColor& ground) {
+  QColor opaque = colour.toRgb();
+  opaque.setAlpha(255);
+  return mixed(ground, opaque, colour.alphaF());
+}
+
 QColor textColourOn(const QColor& ground, const QColor& preferred) {
-  if (readsOn(preferred, ground)) return preferred;
   const QColor black(Qt::black);
   const QColor white(Qt::white);
-  return contrastRatio(black, ground) >= contrastRatio(white, ground) ? black : white;
+  const auto better = [&](StrokeCover cover) {
+    return drawnContrast(black, ground, cover) >= drawnContrast(white, ground, cover) ? black : white;
+  };
+  for (const StrokeCover cover : {StrokeCover::thin, StrokeCover::word}) {
+    if (readsOn(preferred, ground, cover)) return preferred;
+    if (const QColor extreme = better(cover); readsOn(extreme, ground, cover)) return extreme;
+  }
+  const QColor extreme = better(StrokeCover::thin);
+  return drawnContrast(preferred, ground) > drawnContrast(extreme, ground) ? preferred : extreme;
 }
 
 QColor selectedTextColor(const QPalette& palette) {
@@ -89,10 +95,14 @@ double strokeCoverage(StrokeCover cover) {
   return cover == StrokeCover::thin ? 0.85 : 0.975;
 }
 
-bool readsOn(const QColor& text, const QColor& ground, StrokeCover cover) {
+double drawnContrast(const QColor& text, const QColor& ground, StrokeCover cover) {
   QColor stroke = text.toRgb();
   stroke.setAlphaF(text.alphaF() * strokeCoverage(cover));
-  return contrastRatio(shownOver(stroke, ground), ground) >= readableContrast;
+  return contrastRatio(shownOver(stroke, ground), ground);
+}
+
+bool readsOn(const QColor& text, const QColor& ground, StrokeCover cover) {
+  return drawnContrast(text, ground, cover) >= readableContrast;
 }
 
 namespace {
@@ -131,6 +141,10 @@ QColor readableOnBackdrop(const QColor& colour, const QPalette& palette) {
 
 QColor readableAccentColor(const QPalette& palette, CaptionGround ground) {
   return readableOnGround(accentColor(palette), palette, ground);
+}
+
+QColor readableAccentOn(const QPalette& palette, std::initializer_list<QColor> grounds) {
+  return readableOver(accentColor(palette), palette, QPalette::WindowText, QPalette::Window, grounds);
 }
 
 QColor readableWarningColor(const QPalette& palette) {

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPalette>
+#include <initializer_list>
 
 #include "Korvane/Model/LogSegment.hpp"
 
@@ -58,6 +59,11 @@ enum class CaptionGround { window, base, backdrop };
 // the text colour until it reads at 4.5:1, over the logo too.
 QColor readableAccentColor(const QPalette& palette, CaptionGround ground = CaptionGround::backdrop);
 
+// The accent colour for a label on grounds of its own over the palette's window (a switched-on
+// toggle's tinted fill, held down or not): the teal moved towards the window's text colour until
+// it reads on every one of them.
+QColor readableAccentOn(const QPalette& palette, std::initializer_list<QColor> grounds);
+
 // The colour of every kind of log line as the log shows it on the palette's backdrop: the kind's
 // own colour, moved as `readableOnBackdrop` moves it.
 LogColours readableLogColours(const QPalette& palette);
@@ -73,13 +79,22 @@ double contrastRatio(const QColor& a, const QColor& b);
 enum class StrokeCover { thin, word };
 double strokeCoverage(StrokeCover cover);
 
-// Whether a text in `text` reads on `ground` as it is drawn: at least 4.5:1 where its strokes
-// cover a pixel only so far, not only in the colour as designed.
+// The contrast of a text in `text` with `ground` as it is drawn, where its strokes cover a pixel
+// only so far, not the colour's as designed.
+double drawnContrast(const QColor& text, const QColor& ground, StrokeCover cover = StrokeCover::thin);
+
+// Whether a text in `text` reads on `ground` as it is drawn: a drawn contrast of at least 4.5:1.
 bool readsOn(const QColor& text, const QColor& ground, StrokeCover cover = StrokeCover::thin);
 
-// The colour of a text on a ground it does not choose (a selection, a tinted button): `preferred`
-// where it reads there, else black or white, whichever reads better.
+// The colour of a text on a ground it does not choose (a selection, a tinted button), by the rule
+// of `readsOn`: `preferred` where it reads there in thin strokes, else black or white, whichever
+// reads better as drawn, where that one does; then the same in a word's stems. Where none reads
+// even so, whichever of the three comes closest.
 QColor textColourOn(const QColor& ground, const QColor& preferred);
+
+// A colour with some transparency as it shows over the opaque `ground`, in whole 8-bit channels as
+// the screen shows it.
+QColor shownOver(const QColor& colour, const QColor& ground);
 
 // A secondary text's colour on its ground: the text colour at the secondary opacity over the
 // ground, made opaque, or moved towards the text colour just far enough that it reads at 4.5:1

@@ -171,8 +171,14 @@ bool ThemedToggleStyle::isOn(const QStyleOption& option) const {
 }
 
 QColor ThemedToggleStyle::labelColor(const QStyleOption& option) const {
-  if (option.state & State_On) return accentColor(appearanceOf(option.palette));
-  return option.palette.color(QPalette::Active, QPalette::WindowText);
+  if (!(option.state & State_On)) return option.palette.color(QPalette::Active, QPalette::WindowText);
+  // The label of a toggle that is on lies on its stronger fill, or on the pressed one while it is
+  // held: the teal of the fill is close to the accent's, so the accent is kept only as far as it
+  // reads on both.
+  const QColor window = option.palette.color(QPalette::Active, QPalette::Window);
+  const QColor tint = headerBackgroundColor(appearanceOf(option.palette));
+  return readableAccentOn(option.palette, {shownOver(withOpacity(tint, onFill), window),
+                                           shownOver(withOpacity(tint, pressedFill), window)});
 }
 
 }  // namespace korvane

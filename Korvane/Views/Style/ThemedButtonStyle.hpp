@@ -46,8 +46,8 @@ class ThemedButtonStyle : public QProxyStyle {
 };
 
 // A checkable button drawn as a themed button that shows whether it is on: checked, it has the
-// stronger fill and its label is in the accent colour; unchecked, its label is in the primary
-// text colour.
+// stronger fill and its label is in the accent colour, moved as far as it must to read on that
+// fill; unchecked, its label is in the primary text colour.
 class ThemedToggleStyle : public ThemedButtonStyle {
   Q_OBJECT
 

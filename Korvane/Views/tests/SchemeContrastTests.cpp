@@ -488,3 +488,40 @@ INSTANTIATE_TEST_SUITE_P(Schemes, DuplicateWarning, ::testing::ValuesIn(desktopS
 
 }  // namespace
 }  // namespace korvane::testing
+
+namespace korvane::testing {
+namespace {
+
+// On every grey and on a spread of tinted grounds, a text whose colour is chosen for it keeps its
+// preferred colour where that reads, else takes black or white by how they read as drawn (a thin
+// stroke covers a pixel only so far): one that reads if either does, else the closest of the three.
+TEST(TextColourOn, ReadsAsDrawnWhereAnyColourDoes) {
+  std::vector<QColor> grounds;
+  for (int grey = 0; grey < 256; ++grey) grounds.emplace_back(grey, grey, grey);
+  for (int hue = 0; hue < 360; hue += 15) {
+    for (const int value : {90, 140, 190}) grounds.push_back(QColor::fromHsv(hue, 200, value));
+  }
+  for (const QColor& ground : grounds) {
+    for (const QColor& preferred : {QColor(Qt::white), QColor(0x808080), headerBackgroundColor()}) {
+      SCOPED_TRACE(ground.name().toStdString() + " preferring " + preferred.name().toStdString());
+      const QColor chosen = textColourOn(ground, preferred);
+      const QColor candidates[] = {preferred, QColor(Qt::black), QColor(Qt::white)};
+      for (const StrokeCover cover : {StrokeCover::thin, StrokeCover::word}) {
+        const bool anyReads = std::any_of(std::begin(candidates), std::end(candidates),
+                                          [&](const QColor& c) { return readsOn(c, ground, cover); });
+        if (anyReads) {
+          EXPECT_TRUE(readsOn(chosen, ground, cover));
+          break;
+        }
+      }
+      for (const QColor& candidate : candidates) {
+        if (!readsOn(chosen, ground, StrokeCover::word)) {
+          EXPECT_GE(drawnContrast(chosen, ground), drawnContrast(candidate, ground));
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvane::testing

@@ -1,7 +1,10 @@
 // Every text the windows show reads at 4.5:1 as drawn, in whatever font family the desktop gives
 // (the suite runs under each), at 9 to 14 pt, through live changes of the desktop's scheme: the
-// main window with objects, stopped and running, and empty; the help window; the device settings.
-// Measured on the pixels each window draws, by one walk over all of their texts.
+// main window with objects, stopped and running, with the log and its raw bytes shown, and empty;
+// the help window; the device settings; the log options. Measured on the pixels each window
+// draws, by one walk over all of their texts, and again with each control in every state it can
+// show: hovered, focused, pressed, and switched the other way (the footer's Log toggle on and
+// off).
 
 #include <gtest/gtest.h>
 
@@ -17,6 +20,7 @@
 #include "Korvane/Views/Controls/AnchoredPopup.hpp"
 #include "Korvane/Views/Header/HeaderBar.hpp"
 #include "Korvane/Views/Help/HelpView.hpp"
+#include "Korvane/Views/Log/Footer.hpp"
 #include "Korvane/Views/Style/BrandColors.hpp"
 #include "Korvane/Views/Table/EmptyTableView.hpp"
 #include "Korvane/Views/Table/ObjectTableView.hpp"
@@ -67,6 +71,12 @@ class TextContrastWalk : public WindowFixture, public ::testing::WithParamInterf
           EXPECT_TRUE(reading.reads()) << state.name << ", " << scheme.name << ": " << reading;
         }
         EXPECT_GT(texts, 0) << state.name << ", " << scheme.name;
+        int inOtherStates = 0;
+        for (const TextReading& reading : readTextsInEveryState(*shown)) {
+          ++inOtherStates;
+          EXPECT_TRUE(reading.reads()) << state.name << ", " << scheme.name << ", " << reading;
+        }
+        EXPECT_GT(inOtherStates, 0) << state.name << ", " << scheme.name;
       }
     }
   }
@@ -96,6 +106,14 @@ TEST_P(TextContrastWalk, TheMainWindowsTextsReadThroughLiveChangesOfScheme) {
          model->start();
          EXPECT_TRUE(model->isRunning()) << model->startProblem().value_or("");
          QTest::qWait(100);
+         return &window();
+       }},
+      {"objects, the log with raw bytes shown, running",
+       [&] {
+         actions().showLog.setChecked(true);
+         LogOptions options = actions().logOptions();
+         options.showRaw = true;
+         actions().setLogOptions(options);
          return &window();
        }},
       {"no objects, no port",
@@ -128,6 +146,17 @@ TEST_P(TextContrastWalk, TheDeviceSettingsTextsReadThroughLiveChangesOfScheme) {
   expectEveryTextReads({{"device settings", [&] {
                            settings.open();
                            return static_cast<QWidget*>(settings.frame());
+                         }}});
+}
+
+TEST_P(TextContrastWalk, TheLogOptionsTextsReadThroughLiveChangesOfScheme) {
+  auto* button = window().footer().findChild<QWidget*>(QStringLiteral("logOptionsButton"));
+  ASSERT_NE(button, nullptr);
+  expectEveryTextReads({{"log options", [&] {
+                           QTest::mouseClick(button, Qt::LeftButton);
+                           auto* popup = qobject_cast<QWidget*>(QApplication::activePopupWidget());
+                           EXPECT_NE(popup, nullptr);
+                           return popup;
                          }}});
 }
 

@@ -131,9 +131,14 @@ TEST_P(ThemedToggleTest, OnToggleHasTheStrongerFillAndTheAccentLabel) {
   toggle->setChecked(toggleCase.checked);
   const QImage image = host.grab(toggle);
 
-  expectColorNear(image.pixelColor(4, image.height() / 2), over(brandTeal, toggleCase.fill, host.background));
+  const QColor fill = over(brandTeal, toggleCase.fill, host.background);
+  expectColorNear(image.pixelColor(4, image.height() / 2), fill);
   // Left of the exclamation mark, inside the filled circle.
-  expectColorNear(image.pixelColor(image.width() / 2 - 4, image.height() / 2), toggleCase.label);
+  const QColor label = image.pixelColor(image.width() / 2 - 4, image.height() / 2);
+  if (!toggleCase.checked) return expectColorNear(label, toggleCase.label);
+  // On, the accent's teal, moved only as far as it must to read on the fill.
+  EXPECT_TRUE(readsOn(label, fill)) << label.name().toStdString() << " on " << fill.name().toStdString();
+  EXPECT_NEAR(label.hsvHue(), toggleCase.label.hsvHue(), 6) << label.name().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ThemedToggleTest,

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetricsF>
@@ -399,6 +401,114 @@ std::ostream& operator<<(std::ostream& out, const VisibleText& text) {
 
 std::vector<VisibleText> visibleTexts(QWidget& root) {
   return Walk(root).run();
+}
+
+namespace {
+
+// The states `widget` can show as a control, or none where the user cannot handle it.
+std::vector<ControlState> statesOf(const QWidget& widget) {
+  const bool control =
+      qobject_cast<const QAbstractButton*>(&widget) || qobject_cast<const QComboBox*>(&widget) ||
+      qobject_cast<const QLineEdit*>(&widget) || qobject_cast<const QAbstractSpinBox*>(&widget) ||
+      qobject_cast<const QAbstractItemView*>(&widget) || qobject_cast<const QTabBar*>(&widget);
+  if (!control || !widget.isEnabled()) return {};
+  std::vector<ControlState> states{ControlState::hovered};
+  if (widget.focusPolicy() & Qt::TabFocus) states.push_back(ControlState::focused);
+  if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) {
+    states.push_back(ControlState::pressed);
+    if (button->isCheckable()) states.push_back(ControlState::switched);
+  }
+  return states;
+}
+
+void collectControls(QWidget& widget, std::vector<ControlStates>& controls) {
+  if (!widget.isVisible()) return;
+  if (std::vector<ControlState> states = statesOf(widget); !states.empty()) {
+    controls.push_back({&widget, std::move(states)});
+  }
+  for (QObject* child : widget.children()) {
+    if (auto* childWidget = qobject_cast<QWidget*>(child); childWidget && !childWidget->isWindow()) {
+      collectControls(*childWidget, controls);
+    }
+  }
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, ControlState state) {
+  switch (state) {
+    case ControlState::hovered:
+      return out << "hovered";
+    case ControlState::focused:
+      return out << "focused";
+    case ControlState::pressed:
+      return out << "pressed";
+    case ControlState::switched:
+      return out << "switched";
+  }
+  return out;
+}
+
+std::vector<ControlStates> controlsWithStates(QWidget& root) {
+  std::vector<ControlStates> controls;
+  collectControls(root, controls);
+  return controls;
+}
+
+ShownInState::ShownInState(QWidget& control, ControlState state)
+    : control_(&control), focusBefore_(QApplication::focusWidget()), state_(state) {
+  auto* button = qobject_cast<QAbstractButton*>(&control);
+  switch (state) {
+    case ControlState::hovered:
+      control.setAttribute(Qt::WA_UnderMouse, true);
+      shown_ = true;
+      break;
+    case ControlState::focused:
+      control.setFocus(Qt::TabFocusReason);
+      // Tab selects a field's text; a selection's colours are the desktop's, a state of the text
+      // rather than of the field.
+      if (auto* edit = qobject_cast<QLineEdit*>(&control)) edit->deselect();
+      shown_ = control.hasFocus();
+      break;
+    case ControlState::pressed:
+      if (button != nullptr) button->setDown(true);
+      shown_ = button != nullptr && button->isDown();
+      break;
+    case ControlState::switched:
+      if (button != nullptr) {
+        const bool before = button->isChecked();
+        button->click();
+        shown_ = button->isChecked() != before;
+      }
+      break;
+  }
+  control.update();
+  QApplication::processEvents();
+}
+
+ShownInState::~ShownInState() {
+  if (control_.isNull()) return;
+  auto* button = qobject_cast<QAbstractButton*>(control_.data());
+  switch (state_) {
+    case ControlState::hovered:
+      control_->setAttribute(Qt::WA_UnderMouse, false);
+      break;
+    case ControlState::focused:
+      if (!focusBefore_.isNull()) {
+        focusBefore_->setFocus(Qt::OtherFocusReason);
+      } else {
+        control_->clearFocus();
+      }
+      break;
+    case ControlState::pressed:
+      if (button != nullptr) button->setDown(false);
+      break;
+    case ControlState::switched:
+      if (button != nullptr && shown_) button->click();
+      break;
+  }
+  if (!control_.isNull()) control_->update();
+  QApplication::processEvents();
 }
 
 }  // namespace korvane::testing

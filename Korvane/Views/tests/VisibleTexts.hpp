@@ -55,4 +55,42 @@ std::ostream& operator<<(std::ostream& out, const VisibleText& text);
 // and text documents. Widgets hidden, or lying wholly outside the window, are skipped.
 std::vector<VisibleText> visibleTexts(QWidget& root);
 
+// A state a control can be brought to in which it may draw its texts in other colours: the pointer
+// over it, the focus given by the keyboard, the mouse button held on it, or switched the other way
+// (a check box, a toggle button).
+enum class ControlState { hovered, focused, pressed, switched };
+
+std::ostream& operator<<(std::ostream& out, ControlState state);
+
+// A control under a walk's root and the states it can show besides the one it is found in.
+struct ControlStates {
+  QPointer<QWidget> control;
+  std::vector<ControlState> states;
+};
+
+// Every enabled control drawn under `root` that the user can hover, focus, press or switch, in the
+// order of the widget tree.
+std::vector<ControlStates> controlsWithStates(QWidget& root);
+
+// Brings a control to one state as the user does, for as long as it lives, and takes it back
+// after: a switched control is clicked (so the program follows it, as it follows the user: the
+// log toggle shows the log) and clicked again; the focus goes back where it was.
+class ShownInState {
+ public:
+  ShownInState(QWidget& control, ControlState state);
+  ~ShownInState();
+  ShownInState(const ShownInState&) = delete;
+  ShownInState& operator=(const ShownInState&) = delete;
+
+  // Whether the control shows the state (a checked button of an exclusive group cannot be
+  // switched off by a click).
+  bool shown() const { return shown_; }
+
+ private:
+  QPointer<QWidget> control_;
+  QPointer<QWidget> focusBefore_;
+  ControlState state_;
+  bool shown_ = false;
+};
+
 }  // namespace korvane::testing
