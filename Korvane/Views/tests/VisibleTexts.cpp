@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -116,6 +117,7 @@ class Walk {
 
   void collect(QWidget& widget) {
     if (auto* label = qobject_cast<QLabel*>(&widget)) return addLabel(*label);
+    if (auto* menu = qobject_cast<QMenu*>(&widget)) return addMenuItems(*menu);
     if (auto* label = qobject_cast<HeadElidedLabel*>(&widget)) {
       VisibleText entry = start(widget, label->text());
       entry.shown = label->shownText();
@@ -328,6 +330,29 @@ class Walk {
         entry.where = pathOf(view, root_) + QStringLiteral("[%1,%2]").arg(row).arg(column);
         add(std::move(entry));
       }
+    }
+  }
+
+  // An open menu draws each item's text, beside its check or icon and before its shortcut, in the
+  // room the menu makes for the widest: what the menu asks beyond that text comes off its width.
+  void addMenuItems(QMenu& menu) {
+    const QList<QAction*> actions = menu.actions();
+    int widest = 0;
+    for (const QAction* action : actions) {
+      if (action->isVisible() && !action->isSeparator())
+        widest = std::max(widest, QFontMetrics(action->font().resolve(menu.font()))
+                                      .horizontalAdvance(withoutMnemonic(action->text())));
+    }
+    const int around = menu.sizeHint().width() - widest;
+    for (int item = 0; item < actions.size(); ++item) {
+      const QAction* action = actions[item];
+      if (!action->isVisible() || action->isSeparator()) continue;
+      VisibleText entry = start(menu, withoutMnemonic(action->text()));
+      entry.font = action->font().resolve(menu.font());
+      entry.rect = menu.actionGeometry(actions[item]);
+      entry.room = menu.width() - around;
+      entry.where += QStringLiteral("[%1]").arg(item);
+      add(std::move(entry));
     }
   }
 
