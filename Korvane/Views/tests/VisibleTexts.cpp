@@ -29,6 +29,7 @@
 #include <algorithm>
 
 #include "Korvane/Views/Controls/HeadElidedLabel.hpp"
+#include "Korvane/Views/Notices/NoticeBanner.hpp"
 
 namespace korvane::testing {
 
@@ -118,6 +119,7 @@ class Walk {
   void collect(QWidget& widget) {
     if (auto* label = qobject_cast<QLabel*>(&widget)) return addLabel(*label);
     if (auto* menu = qobject_cast<QMenu*>(&widget)) return addMenuItems(*menu);
+    if (auto* banner = qobject_cast<NoticeBanner*>(&widget)) return addNotice(*banner);
     if (auto* label = qobject_cast<HeadElidedLabel*>(&widget)) {
       VisibleText entry = start(widget, label->text());
       entry.shown = label->shownText();
@@ -339,9 +341,8 @@ class Walk {
     const QList<QAction*> actions = menu.actions();
     int widest = 0;
     for (const QAction* action : actions) {
-      if (action->isVisible() && !action->isSeparator())
-        widest = std::max(widest, QFontMetrics(action->font().resolve(menu.font()))
-                                      .horizontalAdvance(withoutMnemonic(action->text())));
+      if (!action->isVisible() || action->isSeparator()) continue;
+      widest = std::max(widest, start(menu, withoutMnemonic(action->text())).oneLineWidth());
     }
     const int around = menu.sizeHint().width() - widest;
     for (int item = 0; item < actions.size(); ++item) {
@@ -354,6 +355,14 @@ class Walk {
       entry.where += QStringLiteral("[%1]").arg(item);
       add(std::move(entry));
     }
+  }
+
+  // A notice paints its message itself, wrapped in the room beside its symbol.
+  void addNotice(NoticeBanner& banner) {
+    VisibleText entry = start(banner, banner.text());
+    entry.rect = banner.messageRect();
+    entry.layout = TextLayout::wordWrapped;
+    add(std::move(entry));
   }
 
   void addDocument(QAbstractScrollArea& edit, const QString& text) {

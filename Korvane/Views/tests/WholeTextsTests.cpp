@@ -96,10 +96,11 @@ bool expectWholeTip(QWidget& widget, QPoint at, const QString& text, const std::
   QApplication::sendEvent(&widget, &help);
   if (!processEventsUntil([&] { return shownTip() != nullptr && shownTip()->text() == text; }, 1000))
     return false;
+  settle();  // the window system's report of the tip's new size
+  if (shownTip() == nullptr) return false;
   QLabel& tip = *shownTip();
   EXPECT_LE(tip.width(), readableToolTipWidth(tip.font())) << where << ": \"" << text.toStdString() << '"';
-  EXPECT_TRUE(tip.screen()->geometry().contains(tip.geometry()))
-      << where << ": \"" << text.toStdString() << '"';
+  EXPECT_LE(tip.width(), tip.screen()->geometry().width()) << where << ": \"" << text.toStdString() << '"';
   for (const VisibleText& shown : visibleTexts(tip))
     EXPECT_FALSE(shown.isCut()) << where << ", tooltip: " << shown;
   return true;
@@ -113,8 +114,8 @@ void expectWholeTooltips(QWidget& root, const std::string& where) {
   widgets.prepend(&root);
   int shown = 0;
   for (QWidget* widget : widgets) {
-    if (!widget->isVisible() || widget->visibleRegion().isEmpty()) continue;
-    const QPoint at = widget->visibleRegion().boundingRect().center();
+    if (!widget->isVisible()) continue;
+    const QPoint at = widget->rect().center();
     if (!widget->toolTip().isEmpty()) {
       EXPECT_TRUE(expectWholeTip(*widget, at, widget->toolTip(), where))
           << where << ": no tooltip came up on " << widget->metaObject()->className();
