@@ -154,6 +154,12 @@ class Walk {
         label.contentsRect().adjusted(label.margin(), label.margin(), -label.margin(), -label.margin());
     entry.layout = label.wordWrap() ? TextLayout::wordWrapped : TextLayout::oneLine;
     entry.richSource = rich ? label.text() : QString();
+    // A label lays its text out in a document where it is rich or can be selected, else as the
+    // painter draws it.
+    const bool selectable =
+        (label.textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) != 0;
+    const bool document = rich || label.textFormat() == Qt::MarkdownText || selectable;
+    entry.breaking = document ? LineBreaking::document : LineBreaking::fontMetrics;
     // A label that cuts its own text ends it in "…" and tells the whole text in its tooltip.
     const QString tip = label.toolTip();
     if (!rich && text.endsWith(ellipsis) && tip.size() > text.size() &&
@@ -408,6 +414,15 @@ bool VisibleText::fitsWhole() const {
     case TextLayout::elided:
       return oneLineWidth() <= roomOnOneLine();
     case TextLayout::wordWrapped: {
+      const int width = std::min(rect.width(), roomOnOneLine());
+      if (breaking == LineBreaking::fontMetrics) {
+        // As the label measures its height for its width and then draws: a word wider than the
+        // width stands out of it, the lines below the rect are cut off.
+        const QRect bounds =
+            QFontMetrics(font).boundingRect(QRect(0, 0, rect.width(), QWIDGETSIZE_MAX),
+                                            Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+        return bounds.width() <= width && bounds.height() <= rect.height();
+      }
       QTextDocument document;
       fillDocument(document, *this, !richSource.isEmpty(), richSource.isEmpty() ? text : richSource);
       QTextOption option = document.defaultTextOption();
@@ -415,8 +430,7 @@ bool VisibleText::fitsWhole() const {
       document.setDefaultTextOption(option);
       document.setTextWidth(rect.width());
       // A word wider than the width stands out of it; the lines below the rect are cut off.
-      return qCeil(document.idealWidth()) <= std::min(rect.width(), roomOnOneLine()) &&
-             qFloor(document.size().height()) <= rect.height();
+      return qCeil(document.idealWidth()) <= width && qFloor(document.size().height()) <= rect.height();
     }
   }
   return true;
