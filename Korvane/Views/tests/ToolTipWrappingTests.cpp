@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -54,6 +55,18 @@ int widestLine(const QLabel& tip) {
   return qCeil(document.idealWidth());
 }
 
+// The text's first words, up to a line a quarter wider than the readable width: on a screen wider
+// than that line, the desktop's label would show it on one line.
+QString lineWiderThanReadable(const QString& text, const QFont& font) {
+  const QFontMetrics metrics(font);
+  QString line;
+  for (const QString& word : text.split(QLatin1Char(' '))) {
+    line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    if (metrics.horizontalAdvance(line) > readableToolTipWidth(font) * 5 / 4) break;
+  }
+  return line;
+}
+
 TEST_F(ToolTipWrappingTest, LongTipsWrapAtTheReadableWidthInEveryLanguageAndShortOnesStayOnOneLine) {
   QApplication::setFont(QFont(QApplication::font().family(), 10));
   QWidget first;
@@ -66,26 +79,33 @@ TEST_F(ToolTipWrappingTest, LongTipsWrapAtTheReadableWidthInEveryLanguageAndShor
   first.setToolTip(QStringLiteral("Stopped"));
   for (const l10n::Language language : l10n::allLanguages) {
     const QString portHelp = QString::fromStdString(l10n::Header::portHelp(language));
-    SCOPED_TRACE(portHelp.toStdString());
-    // A new tip, and the tip that is up taking the next widget's text.
-    QToolTip::hideText();
-    ASSERT_TRUE(processEventsUntil([] { return shownTip() == nullptr; }));
-    second.setToolTip(portHelp);
-    for (QWidget* widget : {&second, &first, &second}) {
-      QLabel* tip = hover(*widget);
-      ASSERT_NE(tip, nullptr);
-      ASSERT_EQ(tip->text(), widget->toolTip());
-      const int readable = readableToolTipWidth(tip->font());
-      EXPECT_LE(tip->width(), readable);
-      EXPECT_LE(widestLine(*tip), tip->contentsRect().width());
-      if (widget == &first) {
-        EXPECT_FALSE(tip->wordWrap());
-        continue;
+    // The whole help is wider than the screen, which the label wraps at a width of its own; its
+    // first line is not.
+    const QString line = lineWiderThanReadable(portHelp, QToolTip::font());
+    ASSERT_GT(QFontMetrics(QToolTip::font()).horizontalAdvance(line), readableToolTipWidth(QToolTip::font()));
+    ASSERT_LT(QFontMetrics(QToolTip::font()).horizontalAdvance(line), first.screen()->geometry().width());
+    for (const QString& text : {portHelp, line}) {
+      SCOPED_TRACE(text.toStdString());
+      // A new tip, and the tip that is up taking the next widget's text.
+      QToolTip::hideText();
+      ASSERT_TRUE(processEventsUntil([] { return shownTip() == nullptr; }));
+      second.setToolTip(text);
+      for (QWidget* widget : {&second, &first, &second}) {
+        QLabel* tip = hover(*widget);
+        ASSERT_NE(tip, nullptr);
+        ASSERT_EQ(tip->text(), widget->toolTip());
+        const int readable = readableToolTipWidth(tip->font());
+        EXPECT_LE(tip->width(), readable);
+        EXPECT_LE(widestLine(*tip), tip->contentsRect().width());
+        if (widget == &first) {
+          EXPECT_FALSE(tip->wordWrap());
+          continue;
+        }
+        EXPECT_TRUE(tip->wordWrap());
+        EXPECT_GE(tip->height(), 2 * tip->fontMetrics().height());  // two lines or more
+        // Every line shows: the label is as tall as its lines.
+        for (const VisibleText& shown : visibleTexts(*tip)) EXPECT_FALSE(shown.isCut()) << shown;
       }
-      EXPECT_TRUE(tip->wordWrap());
-      EXPECT_GT(tip->height(), 2 * tip->fontMetrics().lineSpacing());
-      // Every line shows: the label is as tall as its lines.
-      for (const VisibleText& text : visibleTexts(*tip)) EXPECT_FALSE(text.isCut()) << text;
     }
   }
 }
