@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -133,6 +134,23 @@ HelpView::HelpView(std::vector<l10n::HelpTopic> topics, HelpPageSettings setting
     fitSidebar();
   });
   showSelectedTopic();
+  addCloseKeys();
+}
+
+void HelpView::addCloseKeys() {
+  // The desktop's key for closing a window (Ctrl+W), and Escape as in the desktop's other help
+  // windows. Escape first empties a search field that holds a query and has the focus, as a
+  // search field does; the next Escape closes the window.
+  auto* close = new QShortcut(QKeySequence::Close, this);
+  connect(close, &QShortcut::activated, this, [this] { window()->close(); });
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, [this] {
+    if (searchField_->hasFocus() && !searchField_->text().isEmpty()) {
+      searchField_->clear();
+      return;
+    }
+    window()->close();
+  });
 }
 
 bool HelpView::eventFilter(QObject* watched, QEvent* event) {

@@ -39,6 +39,8 @@ class HelpView : public QSplitter {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Ctrl+W and Escape close the window the view is in.
+  void addCloseKeys();
   void searchChanged(const QString& text);
   void rowSelected();
   void fillList();

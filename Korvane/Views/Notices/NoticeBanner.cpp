@@ -191,7 +191,7 @@ void NoticeBanner::paintEvent(QPaintEvent*) {
                      SymbolIcon::pixmap(QString::fromStdString(std::string(symbol_)), QSize(size, size),
                                         tint_, devicePixelRatioF()));
   painter.setPen(palette().color(QPalette::WindowText));
-  painter.drawText(textRect(width()), kTextFlags, text_);
+  painter.drawText(messageRect(), kTextFlags, text_);
 }
 
 }  // namespace korvane

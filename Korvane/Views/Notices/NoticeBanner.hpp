@@ -37,6 +37,8 @@ class NoticeBanner : public QWidget {
   const std::string& symbol() const { return symbol_; }
   const QColor& tint() const { return tint_; }
   const QString& text() const { return text_; }
+  // Where the message is drawn, wrapped between its words, at the banner's width.
+  QRect messageRect() const { return textRect(width()); }
 
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;

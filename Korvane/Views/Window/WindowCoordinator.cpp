@@ -6,6 +6,7 @@
 #include "Korvane/Model/SimulatorModel.hpp"
 #include "Korvane/Views/Commands/CommandActions.hpp"
 #include "Korvane/Views/Help/HelpView.hpp"
+#include "Korvane/Views/Style/ToolTipWrapping.hpp"
 #include "Korvane/Views/Window/MainWindow.hpp"
 #include "Localization/HelpTopic.hpp"
 #include "Localization/L10n.hpp"
@@ -14,6 +15,8 @@ namespace korvane {
 
 WindowCoordinator::WindowCoordinator(SimulatorModel& model, AppSettings& settings, QObject* parent)
     : QObject(parent), model_(model) {
+  // Long tooltips wrap at a readable width in both windows, and in whatever they open.
+  new ToolTipWrapping(this);
   actions_ = std::make_unique<CommandActions>(model_, settings);
   main_ = std::make_unique<MainWindow>(model_, *actions_);
   connect(actions_.get(), &CommandActions::helpRequested, this, &WindowCoordinator::showHelpWindow);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -30,6 +31,7 @@
 #include <algorithm>
 
 #include "Korvane/Views/Controls/HeadElidedLabel.hpp"
+#include "Korvane/Views/Notices/NoticeBanner.hpp"
 
 namespace korvane::testing {
 
@@ -118,6 +120,8 @@ class Walk {
 
   void collect(QWidget& widget) {
     if (auto* label = qobject_cast<QLabel*>(&widget)) return addLabel(*label);
+    if (auto* menu = qobject_cast<QMenu*>(&widget)) return addMenuItems(*menu);
+    if (auto* banner = qobject_cast<NoticeBanner*>(&widget)) return addNotice(*banner);
     if (auto* label = qobject_cast<HeadElidedLabel*>(&widget)) {
       VisibleText entry = start(widget, label->text());
       entry.shown = label->shownText();
@@ -152,6 +156,12 @@ class Walk {
         label.contentsRect().adjusted(label.margin(), label.margin(), -label.margin(), -label.margin());
     entry.layout = label.wordWrap() ? TextLayout::wordWrapped : TextLayout::oneLine;
     entry.richSource = rich ? label.text() : QString();
+    // A label lays its text out in a document where it is rich or can be selected, else as the
+    // painter draws it.
+    const bool selectable =
+        (label.textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) != 0;
+    const bool document = rich || label.textFormat() == Qt::MarkdownText || selectable;
+    entry.breaking = document ? LineBreaking::document : LineBreaking::fontMetrics;
     // A label that cuts its own text ends it in "…" and tells the whole text in its tooltip.
     const QString tip = label.toolTip();
     if (!rich && text.endsWith(ellipsis) && tip.size() > text.size() &&
@@ -333,6 +343,36 @@ class Walk {
     }
   }
 
+  // An open menu draws each item's text, beside its check or icon and before its shortcut, in the
+  // room the menu makes for the widest: what the menu asks beyond that text comes off its width.
+  void addMenuItems(QMenu& menu) {
+    const QList<QAction*> actions = menu.actions();
+    int widest = 0;
+    for (const QAction* action : actions) {
+      if (!action->isVisible() || action->isSeparator()) continue;
+      widest = std::max(widest, start(menu, withoutMnemonic(action->text())).oneLineWidth());
+    }
+    const int around = menu.sizeHint().width() - widest;
+    for (int item = 0; item < actions.size(); ++item) {
+      const QAction* action = actions[item];
+      if (!action->isVisible() || action->isSeparator()) continue;
+      VisibleText entry = start(menu, withoutMnemonic(action->text()));
+      entry.font = action->font().resolve(menu.font());
+      entry.rect = menu.actionGeometry(actions[item]);
+      entry.room = menu.width() - around;
+      entry.where += QStringLiteral("[%1]").arg(item);
+      add(std::move(entry));
+    }
+  }
+
+  // A notice paints its message itself, wrapped in the room beside its symbol.
+  void addNotice(NoticeBanner& banner) {
+    VisibleText entry = start(banner, banner.text());
+    entry.rect = banner.messageRect();
+    entry.layout = TextLayout::wordWrapped;
+    add(std::move(entry));
+  }
+
   void addDocument(QAbstractScrollArea& edit, const QString& text) {
     VisibleText entry = start(*edit.viewport(), text);
     entry.rect = edit.viewport()->rect();
@@ -376,6 +416,15 @@ bool VisibleText::fitsWhole() const {
     case TextLayout::elided:
       return oneLineWidth() <= roomOnOneLine();
     case TextLayout::wordWrapped: {
+      const int width = std::min(rect.width(), roomOnOneLine());
+      if (breaking == LineBreaking::fontMetrics) {
+        // As the label measures its height for its width and then draws: a word wider than the
+        // width stands out of it, the lines below the rect are cut off.
+        const QRect bounds =
+            QFontMetrics(font).boundingRect(QRect(0, 0, rect.width(), QWIDGETSIZE_MAX),
+                                            Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+        return bounds.width() <= width && bounds.height() <= rect.height();
+      }
       QTextDocument document;
       fillDocument(document, *this, !richSource.isEmpty(), richSource.isEmpty() ? text : richSource);
       QTextOption option = document.defaultTextOption();
@@ -383,8 +432,7 @@ bool VisibleText::fitsWhole() const {
       document.setDefaultTextOption(option);
       document.setTextWidth(rect.width());
       // A word wider than the width stands out of it; the lines below the rect are cut off.
-      return qCeil(document.idealWidth()) <= std::min(rect.width(), roomOnOneLine()) &&
-             qFloor(document.size().height()) <= rect.height();
+      return qCeil(document.idealWidth()) <= width && qFloor(document.size().height()) <= rect.height();
     }
   }
   return true;

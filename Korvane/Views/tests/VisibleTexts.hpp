@@ -19,6 +19,13 @@ enum class TextLayout {
   scrolling,    // a document in a scroll area (the log): the user scrolls to what lies outside
 };
 
+// What breaks a word-wrapped text into lines, which decides the height its lines take.
+enum class LineBreaking {
+  fontMetrics,  // the painter's text drawing, as a plain label or a widget that paints its text uses it
+  document,     // a text document, as rich text and a label whose text can be selected use it: each
+                // line's height is rounded up to a whole pixel
+};
+
 // One text as a widget draws it: the text, the font it is drawn in, the widget and the room the
 // widget gives it (in the widget's coordinates; for an item view, in its viewport's).
 struct VisibleText {
@@ -28,6 +35,7 @@ struct VisibleText {
   QPointer<QWidget> widget;  // the widget that paints it (an item view's viewport for its cells)
   QRect rect;
   TextLayout layout = TextLayout::oneLine;
+  LineBreaking breaking = LineBreaking::fontMetrics;  // for a word-wrapped text
   // The width the widget gives the text on one line, where that is less than the rect (a button
   // keeps its padding and icon out of it, a line edit a pixel for its cursor); -1: the rect's width.
   int room = -1;
