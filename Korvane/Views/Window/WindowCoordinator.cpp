@@ -8,6 +8,7 @@
 #include "Korvane/Views/Help/HelpView.hpp"
 #include "Korvane/Views/Style/ToolTipWrapping.hpp"
 #include "Korvane/Views/Window/MainWindow.hpp"
+#include "Korvane/Views/Window/OpeningPlacement.hpp"
 #include "Localization/HelpTopic.hpp"
 #include "Localization/L10n.hpp"
 
@@ -46,6 +47,7 @@ void WindowCoordinator::showHelpWindow() {
     help_->setAttribute(Qt::WA_DeleteOnClose);
     help_->setWindowTitle(QString::fromStdString(l10n::Help::windowTitle()));
     help_->resize(helpDefaultSize);
+    new OpeningPlacement(*help_);
     auto* layout = new QVBoxLayout(help_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new HelpView(l10n::Help::topics(actions_->keys()), {}, help_));

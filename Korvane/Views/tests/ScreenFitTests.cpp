@@ -10,6 +10,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -91,6 +92,31 @@ TEST_P(ScreenFitTest, TheWindowOpensInsideItsScreenAndItsLeastSizeFitsALaptopScr
     EXPECT_LE(window().frameGeometry().width(), laptopScreen.width()) << where;
     EXPECT_LE(window().frameGeometry().height(), laptopScreen.height()) << where;
     expectEveryControlInside(where + ", least size");
+  }
+}
+
+// The help window opens inside the screen's free area too, at its default size where that fits.
+TEST_P(ScreenFitTest, TheHelpWindowOpensInsideItsScreen) {
+  for (const int pointSize : {10, 14}) {
+    QApplication::setFont(QFont(QString::fromLatin1(GetParam()), pointSize));
+    openWindows();
+    windows->showHelpWindow();
+    const QPointer<QWidget> help = windows->helpWindow();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    settle();
+    const std::string where = at(pointSize);
+    const QRect area = help->screen()->availableGeometry();
+    const QMargins frame = help->windowHandle()->frameMargins();
+    const QSize least = help->minimumSize().expandedTo(help->minimumSizeHint());
+    EXPECT_EQ(help->size(),
+              WindowCoordinator::helpDefaultSize.boundedTo(area.size().shrunkBy(frame)).expandedTo(least))
+        << where;
+    if (least.grownBy(frame).boundedTo(area.size()) == least.grownBy(frame)) {
+      const QRect outer = help->frameGeometry();
+      EXPECT_TRUE(area.contains(outer)) << where << ": " << outer.x() << "," << outer.y() << " "
+                                        << outer.width() << " x " << outer.height();
+    }
   }
 }
 
