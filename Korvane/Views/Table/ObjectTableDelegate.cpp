@@ -63,6 +63,12 @@ QRect switchLabelRect(const QRect& cell) {
   return {left, cell.top(), std::max(0, cell.right() + 1 - cellTextInset - left), cell.height()};
 }
 
+// A switch's label as drawn in `cell`: whole, or ended short with "…" where it does not fit. Both
+// the drawing and the tooltip of a cut label go by it.
+QString shownSwitchLabel(const QFont& font, const QString& label, const QRect& cell) {
+  return QFontMetricsF(font).elidedText(label, Qt::ElideRight, switchLabelRect(cell).width());
+}
+
 // The font of a cell's text: the table's, or the monospaced font at its size where the cell asks
 // for the monospaced one, so both follow the desktop's text size together.
 QFont cellFont(const QFont& body, const QModelIndex& index) {
@@ -238,10 +244,10 @@ void ObjectTableDelegate::paintSwitch(QPainter* painter, const QStyleOptionViewI
                        option.palette);
   if (!label.isEmpty()) {
     painter->setPen(textColor(option, index));
-    painter->setFont(cellFont(option.font, index));
-    const QRect text = switchLabelRect(cell);
-    painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetricsF(painter->font()).elidedText(label, Qt::ElideRight, text.width()));
+    const QFont font = cellFont(option.font, index);
+    painter->setFont(font);
+    painter->drawText(switchLabelRect(cell), Qt::AlignLeft | Qt::AlignVCenter,
+                      shownSwitchLabel(font, label, cell));
   }
   painter->restore();
 }
@@ -366,9 +372,8 @@ bool ObjectTableDelegate::isCut(const QStyleOptionViewItem& option, const QModel
     case CellLook::markedText:
       return markedText(option, index).cut;
     case CellLook::toggle: {
-      const QFont font = cellFont(option.font, index);
-      return QFontMetricsF(font).horizontalAdvance(index.data().toString()) >
-             switchLabelRect(option.rect).width();
+      const QString label = index.data().toString();
+      return shownSwitchLabel(cellFont(option.font, index), label, option.rect) != label;
     }
   }
   return false;

@@ -356,17 +356,10 @@ TEST_F(CutCells, EveryCellCutShortGivesItsWholeTextAsTooltip) {
         const QString whole = index.data().toString();
         if (whole.isEmpty()) continue;
         const QRect rect = table.visualRect(index);
+        // The viewport paints the cell itself, with the item option the view gives its delegate
+        // (its icon size, its features), as on the screen.
         drawn.clear();
-        {
-          QPainter painter(&drawn);
-          QStyleOptionViewItem option;
-          option.initFrom(table.viewport());
-          option.widget = &table;
-          option.rect = rect;
-          option.font = table.font();
-          option.fontMetrics = QFontMetrics(table.font());
-          table.itemDelegateForIndex(index)->paint(&painter, option, index);
-        }
+        table.viewport()->render(&drawn, rect.topLeft(), QRegion(rect), QWidget::DrawChildren);
         QString shown;
         bool clear = true;
         for (const auto& run : drawn.runs()) {
