@@ -84,9 +84,13 @@ void ThemedPickerBox::drawControl(ControlElement element, const QStyleOption* op
   painter->save();
   painter->setPen(
       combo->palette.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-  painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeading,
-                    combo->fontMetrics.elidedText(combo->currentText, Qt::ElideRight, text.width()));
+  painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeading, shownText(*combo));
   painter->restore();
+}
+
+QString ThemedPickerBox::shownText(const QStyleOptionComboBox& combo) {
+  return combo.fontMetrics.elidedText(combo.currentText, Qt::ElideRight,
+                                      textRect(combo.rect, combo.direction).width());
 }
 
 QRect ThemedPickerBox::subControlRect(ComplexControl control, const QStyleOptionComplex* option,

@@ -3,6 +3,7 @@
 #include <QProxyStyle>
 
 class QComboBox;
+class QStyleOptionComboBox;
 
 namespace korvane {
 
@@ -21,6 +22,9 @@ class ThemedPickerBox : public QProxyStyle {
 
   // Draws the box alone, for views that paint a picker without a widget (table cells).
   static void paintBox(QPainter& painter, const QRectF& rect, const QStyleOption& option);
+  // The picker's text as it draws it: shortened with "…" to the room before the chevron. Views that
+  // tell whether the text is cut ask this, so they and the drawing never disagree.
+  static QString shownText(const QStyleOptionComboBox& combo);
 
   void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                           const QWidget* widget = nullptr) const override;

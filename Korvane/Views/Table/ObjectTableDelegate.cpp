@@ -354,10 +354,7 @@ bool ObjectTableDelegate::isCut(const QStyleOptionViewItem& option, const QModel
   switch (lookOf(index)) {
     case CellLook::picker: {
       const QStyleOptionComboBox combo = pickerOption(option, index);
-      const QRect text = picker_->subControlRect(QStyle::CC_ComboBox, &combo, QStyle::SC_ComboBoxEditField);
-      // Shortened by the same rule the picker draws it with.
-      return combo.fontMetrics.elidedText(combo.currentText, Qt::ElideRight, text.width()) !=
-             combo.currentText;
+      return ThemedPickerBox::shownText(combo) != combo.currentText;
     }
     case CellLook::text: {
       // Where the style draws the text, inside its margins, in the cell's own font.
