@@ -129,9 +129,26 @@ QColor captionTextColor(const QPalette& palette, CaptionGround ground) {
   return readableOnGround(secondaryTextColor(palette, text), palette, ground);
 }
 
+namespace {
+
+// Of white and black, the one further from `colour`: where a ground moved away from a text colour
+// goes.
+QColor extremeAwayFrom(const QColor& colour) {
+  return contrastRatio(colour, Qt::black) >= contrastRatio(colour, Qt::white) ? QColor(Qt::black)
+                                                                              : QColor(Qt::white);
+}
+
+}  // namespace
+
+QColor backdropLogoColor(const QPalette& palette) {
+  const QColor base = palette.color(QPalette::Active, QPalette::Base);
+  const QColor text = palette.color(QPalette::Active, QPalette::Text);
+  return readsOn(text, mixed(base, text, backdropLogoOpacity)) ? text : extremeAwayFrom(text);
+}
+
 QColor backdropLogoGround(const QPalette& palette) {
-  return mixed(palette.color(QPalette::Active, QPalette::Base),
-               palette.color(QPalette::Active, QPalette::Text), backdropLogoOpacity);
+  return mixed(palette.color(QPalette::Active, QPalette::Base), backdropLogoColor(palette),
+               backdropLogoOpacity);
 }
 
 QColor readableOnBackdrop(const QColor& colour, const QPalette& palette) {
@@ -145,6 +162,15 @@ QColor readableAccentColor(const QPalette& palette, CaptionGround ground) {
 
 QColor readableAccentOn(const QPalette& palette, std::initializer_list<QColor> grounds) {
   return readableOver(accentColor(palette), palette, QPalette::WindowText, QPalette::Window, grounds);
+}
+
+QColor fillUnderLabel(const QColor& fill, const QPalette& palette) {
+  const QColor text = palette.color(QPalette::Active, QPalette::WindowText);
+  const QColor shown = shownOver(fill, palette.color(QPalette::Active, QPalette::Window));
+  if (readsOn(text, shown)) return fill;
+  const QColor away = extremeAwayFrom(text);
+  return movedUntil(shown, away, [&](const QColor& candidate) { return readsOn(text, candidate); })
+      .value_or(away);
 }
 
 QColor readableWarningColor(const QPalette& palette) {

@@ -35,8 +35,14 @@ inline QColor accentColor(const QPalette& palette) {
 // How strongly the faint logo behind the table and the log shows the text colour.
 inline constexpr double backdropLogoOpacity = 0.07;
 
+// The colour the faint logo behind the table and the log is drawn in: the palette's text colour,
+// which darkens a light Base and lightens a dark one. On a mid-grey Base, where the text would not
+// read over a logo so drawn (`readsOn`), white or black, whichever lies further from the text colour,
+// so the logo moves the ground away from the text instead of towards it.
+QColor backdropLogoColor(const QPalette& palette);
+
 // The ground of the table's rows and of the log where the faint logo crosses them: the palette's
-// Base with the logo's touch of the text colour over it. Elsewhere their ground is Base itself.
+// Base with the logo's touch of its colour over it. Elsewhere their ground is Base itself.
 QColor backdropLogoGround(const QPalette& palette);
 
 // A colour for texts on the backdrop (the table's rows, the log), made opaque over Base: kept
@@ -63,6 +69,14 @@ QColor readableAccentColor(const QPalette& palette, CaptionGround ground = Capti
 // toggle's tinted fill, held down or not): the teal moved towards the window's text colour until
 // it reads on every one of them.
 QColor readableAccentOn(const QPalette& palette, std::initializer_list<QColor> grounds);
+
+// The fill a themed control paints behind its label over the palette's Window (a button's light
+// tint, a switched-on toggle's stronger one, a held button's): `fill` itself where the window's text
+// colour reads on it (`readsOn`), as it does in most schemes. On a mid-grey window, where that text
+// barely reads on the window itself and the teal takes the rest, the fill is made opaque and moved
+// away from the text colour, towards white or black, just far enough that it reads: a label always
+// has a colour that reads on its fill.
+QColor fillUnderLabel(const QColor& fill, const QPalette& palette);
 
 // The colour of every kind of log line as the log shows it on the palette's backdrop: the kind's
 // own colour, moved as `readableOnBackdrop` moves it.

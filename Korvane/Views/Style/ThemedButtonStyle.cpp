@@ -73,7 +73,8 @@ void ThemedButtonStyle::drawButton(const QStyleOption& option, QPainter& painter
   painter.setOpacity(enabled ? 1.0 : disabledOpacity);
   const QColor tint = headerBackgroundColor(appearanceOf(option.palette));
   paintThemedBox(painter, option.rect,
-                 {.fill = withOpacity(tint, fill), .border = withOpacity(tint, borderOpacity)});
+                 {.fill = fillUnderLabel(withOpacity(tint, fill), option.palette),
+                  .border = withOpacity(tint, borderOpacity)});
 
   const QColor color = labelColor(option);
   QRect content = option.rect.adjusted(horizontalSpace, verticalSpace, -horizontalSpace, -verticalSpace);
@@ -177,8 +178,10 @@ QColor ThemedToggleStyle::labelColor(const QStyleOption& option) const {
   // reads on both.
   const QColor window = option.palette.color(QPalette::Active, QPalette::Window);
   const QColor tint = headerBackgroundColor(appearanceOf(option.palette));
-  return readableAccentOn(option.palette, {shownOver(withOpacity(tint, onFill), window),
-                                           shownOver(withOpacity(tint, pressedFill), window)});
+  const auto ground = [&](double fill) {
+    return shownOver(fillUnderLabel(withOpacity(tint, fill), option.palette), window);
+  };
+  return readableAccentOn(option.palette, {ground(onFill), ground(pressedFill)});
 }
 
 }  // namespace korvane

@@ -12,7 +12,8 @@ enum class ButtonEmphasis { off, on };
 
 // The application's button look: a lightly tinted rounded box with a thin border, both in the
 // header colour, around the label with 8 pixels of space at the sides and 3 above and below. A
-// pressed button has the middle fill; a disabled one is drawn whole at 45 % opacity. The label
+// pressed button has the middle fill; a disabled one is drawn whole at 45 % opacity. Each fill is
+// moved as `fillUnderLabel` moves it, so the label always has a colour that reads on it. The label
 // keeps the text colour of its surroundings; symbols in it take the same colour. Applies to push
 // buttons and tool buttons.
 class ThemedButtonStyle : public QProxyStyle {

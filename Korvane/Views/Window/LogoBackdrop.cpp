@@ -62,7 +62,7 @@ void LogoBackdrop::paintEvent(QPaintEvent*) {
   if (fitted.isEmpty()) return;
   const QRectF target(square.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
   const qreal ratio = devicePixelRatioF();
-  const QPixmap& pixmap = tintedLogo((fitted * ratio).toSize(), palette().color(QPalette::Text));
+  const QPixmap& pixmap = tintedLogo((fitted * ratio).toSize(), backdropLogoColor(palette()));
   if (pixmap.isNull()) return;
 
   painter.setRenderHint(QPainter::SmoothPixmapTransform);

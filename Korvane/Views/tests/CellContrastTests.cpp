@@ -46,6 +46,8 @@ const Scheme schemes[] = {
     // A dark scheme whose text is a dim grey: its faint texts at 60 % of it would read at 3.8:1.
     {"DimText", QColor(1, 11, 44), QColor(176, 176, 176), QColor(48, 47, 46), QColor(176, 176, 176),
      QColor(128, 128, 128)},
+    // A mid grey scheme with black text, which reads on the rows at only 5.2:1, thin strokes less.
+    {"MidGrey", QColor(127, 127, 127), Qt::black, QColor(48, 140, 198), Qt::white, QColor(190, 190, 190)},
 };
 
 class CellContrast : public testing::TableFixture, public ::testing::WithParamInterface<Scheme> {

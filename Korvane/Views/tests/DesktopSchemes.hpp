@@ -36,8 +36,10 @@ inline void PrintTo(const DesktopScheme& scheme, std::ostream* out) {
   *out << scheme.name;
 }
 
-// The usual light and dark, and four schemes a desktop's colour settings offer: "airy" (white
-// windows, grey text grounds), "darker", "simple" and "sand" (a pale yellow).
+// The usual light and dark, and six schemes a desktop's colour settings offer: "airy" (white
+// windows, grey text grounds), "darker", "simple", "sand" (a pale yellow), "dusk" (a mid grey with
+// black text, just dark enough to count as a dark appearance, so the teal is the lighter one) and
+// "waves" (a dark navy with dim grey text).
 inline const DesktopScheme desktopSchemes[] = {
     {"Light", QColor(0xefefef), Qt::black, Qt::white, Qt::black, QColor(0xefefef), Qt::black,
      QColor(0x308cc6), Qt::white},
@@ -51,6 +53,10 @@ inline const DesktopScheme desktopSchemes[] = {
      QColor(0x5f5b5d), QColor(0xf9f9f9)},
     {"Dark", QColor(0x2a2e32), QColor(0xfcfcfc), QColor(0x1b1e20), QColor(0xfcfcfc), QColor(0x31363b),
      QColor(0xfcfcfc), QColor(0x3daee9), QColor(0xfcfcfc)},
+    {"Dusk", QColor(0x7f7f7f), Qt::black, QColor(0x7f7f7f), Qt::black, QColor(0x7f7f7f), Qt::black,
+     QColor(0x308cc6), Qt::white},
+    {"Waves", QColor(0x010b2c), QColor(0xb0b0b0), QColor(0x010b2c), QColor(0xb0b0b0), QColor(0x010b2c),
+     QColor(0xb0b0b0), QColor(0x302f2e), QColor(0xb0b0b0)},
 };
 
 // A change of the desktop's colour scheme while the program runs, as a desktop theme makes it: the

@@ -11,6 +11,7 @@
 #include "Korvane/Views/Style/SymbolIcon.hpp"
 #include "Korvane/Views/Style/ThemedButtonStyle.hpp"
 #include "Korvane/Views/Style/ThemedPickerBox.hpp"
+#include "Korvane/Views/tests/DesktopSchemes.hpp"
 
 namespace korvane {
 namespace {
@@ -148,6 +149,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, ThemedToggleTest,
                                            ToggleCase{"OnDarkIsTheLighterTeal", Appearance::dark, true, 0.30,
                                                       QColor(76, 198, 201)}),
                          [](const auto& info) { return info.param.name; });
+
+class ThemedToggleInScheme : public ::testing::TestWithParam<testing::DesktopScheme> {};
+
+// In every scheme, a mid grey one too (whose window text barely reads on the window, and not on the
+// teal fills over it), the label of an on toggle reads on its fill as drawn, held down or not.
+TEST_P(ThemedToggleInScheme, OnLabelReadsOnItsFillHeldOrNot) {
+  QWidget host;
+  host.setPalette(GetParam().palette());
+  host.setAutoFillBackground(true);
+  host.resize(200, 60);
+  auto* toggle = new QPushButton(&host);
+  toggle->setIcon(SymbolIcon::icon(QStringLiteral("exclamationmark.circle.fill"), Qt::red));
+  toggle->setIconSize(QSize(16, 16));
+  ThemedToggleStyle::apply(toggle);
+  toggle->setChecked(true);
+  toggle->setGeometry(10, 10, 120, toggle->sizeHint().height());
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "held" : "not held");
+    toggle->setDown(held);
+    const QImage image = host.grab(toggle->geometry()).toImage();
+    const QColor fill = image.pixelColor(4, image.height() / 2);
+    const QColor label = image.pixelColor(image.width() / 2 - 4, image.height() / 2);
+    EXPECT_TRUE(readsOn(label, fill)) << label.name().toStdString() << " on " << fill.name().toStdString()
+                                      << ": " << drawnContrast(label, fill);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, ThemedToggleInScheme, ::testing::ValuesIn(testing::desktopSchemes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ThemedToggleTest, ClickingFlipsIt) {
   QPushButton toggle(QStringLiteral("Log"));
