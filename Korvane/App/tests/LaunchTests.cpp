@@ -732,6 +732,25 @@ int waitingConnections(pid_t pid) {
   return waiting;
 }
 
+// Whether every thread of `pid` has stopped (a stop signal reaches each thread in its own time: until
+// then a thread of the copy may still take a connection and answer it).
+bool allThreadsStopped(pid_t pid) {
+  const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+  const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  if (threads.isEmpty()) return false;
+  for (const QString& thread : threads) {
+    std::ifstream stat(QFile::encodeName(tasks.filePath(thread + QStringLiteral("/stat"))).toStdString());
+    std::string line;
+    std::getline(stat, line);
+    // The state follows the name in parentheses, which may itself hold spaces or parentheses.
+    const auto close = line.rfind(')');
+    if (close == std::string::npos || close + 2 >= line.size()) return false;
+    const char state = line[close + 2];
+    if (state != 'T' && state != 't') return false;
+  }
+  return true;
+}
+
 // The running copy ends while a later launch waits for its answer: killed while it hung, or quitting
 // on SIGTERM just as the later launch asks for its window. The later launch takes the folder over and
 // runs, or sees the window raised; it never says that Korvane is running when no copy does. The
@@ -762,6 +781,7 @@ TEST_F(LaunchTest, ALaterLaunchTakesOverFromACopyThatEndsWhileItWaits) {
       std::atomic<bool> askedWhileHung = false;
       if (c.end == End::killedWhileHung) {
         ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return allThreadsStopped(pid); }, 20000));
         ending = std::thread([&] {
           // Once the later launch's question waits on the hung copy's socket.
           const auto giveUp = std::chrono::steady_clock::now() + 20s;
