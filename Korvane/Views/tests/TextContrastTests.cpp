@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <sstream>
 
@@ -44,6 +46,14 @@ struct Shown {
   std::function<QWidget*()> open;
 };
 
+// Whether nothing under `root` moves or fades any more.
+bool animationsAtRest(const QWidget& root) {
+  const auto animations = root.findChildren<QAbstractAnimation*>();
+  return std::none_of(animations.begin(), animations.end(), [](const QAbstractAnimation* animation) {
+    return animation->state() == QAbstractAnimation::Running;
+  });
+}
+
 class TextContrastWalk : public WindowFixture, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
@@ -63,6 +73,8 @@ class TextContrastWalk : public WindowFixture, public ::testing::WithParamInterf
     for (const Shown& state : states) {
       QWidget* shown = state.open();
       ASSERT_NE(shown, nullptr) << state.name;
+      // A text is read as the user reads it: once it has faded in and moved to its place.
+      ASSERT_TRUE(QTest::qWaitFor([&] { return animationsAtRest(*shown); }, 10000)) << state.name;
       for (const DesktopScheme& scheme : everySchemeThereAndBack()) {
         switchSchemeLive(scheme.palette());
         int texts = 0;
